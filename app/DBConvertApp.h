@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/ConvertApp.h"
+
+//! Adds the two database kinds and their sides: the source "Access" and the destination "Oracle".
+class TDBConvertApp : public TConvertApp {
+public:
+    //! The application object; fails with "TDBConvertApp not create." before it exists.
+    static TDBConvertApp *GetInstance();
+
+    void CreateObjects() override;
+    void FreeObjects() override;
+    void GetSystemInfo(QString &text) const override;
+
+    virtual void InitSourceDBType();
+    virtual void InitDestDBType();
+    virtual bool IsSameDB() const { return false; }
+
+    //! "DB Type: " + kind + "\r\n" + "Version: " + server version, or empty when not connected.
+    void GetSourceDBInfo(QString &text) const;
+    void GetDestDBInfo(QString &text) const;
+
+    QString SourceDBType;
+    QString DestDBType;
+};

@@ -1,0 +1,39 @@
+#include "platform/AppConfig.h"
+
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+void TAppConfig::Load(const QString &fileName)
+{
+    *this = TAppConfig();
+    DecimalSeparator = QLocale::system().decimalPoint().at(0);
+    if (!QFileInfo::exists(fileName))
+        return;
+    const TIniFile ini(fileName);
+    DefaultFieldType = ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType"));
+    const QString separator = ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DecimalSeparator"));
+    if (!separator.isEmpty())
+        DecimalSeparator = separator.at(0);
+    ReadBuffer = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), 50);
+    if (ReadBuffer == 50)
+        ReadBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
+    NotCreateEmptyExportFile = ini.ReadBool(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), false);
+}
+
+TAppConfig &TAppConfig::Instance()
+{
+    static TAppConfig config = [] {
+        TAppConfig c;
+        c.DecimalSeparator = QLocale::system().decimalPoint().at(0);
+        return c;
+    }();
+    return config;
+}
+
+QString TAppConfig::DefaultFileName()
+{
+    return AppDataFolder(QStringLiteral("Ferrymark")) + QStringLiteral("config.ini");
+}

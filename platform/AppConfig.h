@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+//! The process-wide settings of "config.ini" in the "Ferrymark" application data folder,
+//! read once at start; every key is optional.
+struct TAppConfig {
+    //! [DBImport] DefaultFieldType: destination type of string columns when not empty.
+    QString DefaultFieldType;
+    //! [DBImport] DecimalSeparator: first character; the locale's separator by default.
+    QChar DecimalSeparator;
+    //! [DBRead] ReadBuffer, or [Unload] ReadBuffer when the first reads exactly 50.
+    int ReadBuffer = 50;
+    //! [DBExport] NotCreateEmptyExportFile: skip items whose source has no rows.
+    bool NotCreateEmptyExportFile = false;
+
+    //! Rows fetched per round trip as readers use it: out of 1..65535 counts as 50.
+    int ReadBufferRows() const { return ReadBuffer < 1 || ReadBuffer > 65535 ? 50 : ReadBuffer; }
+
+    //! Reads the file when it exists; otherwise the defaults.
+    void Load(const QString &fileName);
+
+    static TAppConfig &Instance();
+    //! The path of "config.ini".
+    static QString DefaultFileName();
+};

@@ -1,0 +1,51 @@
+#include "platform/Paths.h"
+
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString EnsureFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Cannot create \"%1\"").arg(QDir::toNativeSeparators(folder)));
+    return QDir::toNativeSeparators(folder) + QDir::separator();
+}
+
+} // namespace
+
+QString AppDataFolder(const QString &name)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return EnsureFolder(base + QLatin1Char('/') + name);
+}
+
+QString DocumentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir::toNativeSeparators(folder);
+}
+
+QString DocumentsSubFolder(const QString &name)
+{
+    return EnsureFolder(DocumentsFolder() + QLatin1Char('/') + name);
+}
+
+QString ExecutableAppName()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (name.isEmpty() && !QCoreApplication::arguments().isEmpty())
+        name = QFileInfo(QCoreApplication::arguments().first()).fileName();
+    const qsizetype exe = name.indexOf(QLatin1String(".exe"));
+    if (exe >= 0)
+        name.remove(exe, 4);
+    return name;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+//! The per-user application data folder for name, with a trailing separator; created when
+//! missing. Fails with "Cannot create" and the quoted folder when it cannot be created.
+QString AppDataFolder(const QString &name);
+//! The user's documents folder (the home folder when there is none), without a trailing separator.
+QString DocumentsFolder();
+//! A folder below the documents folder, created when missing, with a trailing separator.
+QString DocumentsSubFolder(const QString &name);
+//! The executable's file name with the first ".exe" removed.
+QString ExecutableAppName();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+//! The text before the first occurrence of separator; empty when it does not occur.
+QString LeftOf(const QString &text, const QString &separator);
+//! The text after the first occurrence of separator; empty when it does not occur.
+QString RightOf(const QString &text, const QString &separator);
+//! Short kind words ("Ora", "Mdb", …) to the kind names used for class lookup.
+QString NormalizeDBType(const QString &word);
+//! The name of a kind as the user reads it ("MsSql" → "SQL Server").
+QString DBTypeDisplayName(const QString &kind);
+//! "-1" / "0", the boolean text of name=value lists and the settings store.
+QString BoolToText(bool value);
+//! Reads "-1", "1", "true" (any case) as true, anything else as fallback-free false.
+bool TextToBool(const QString &text, bool defaultValue = false);
+//! Decimal text to an integer, or the default when the text is not a whole number.
+int TextToInt(const QString &text, int defaultValue);
