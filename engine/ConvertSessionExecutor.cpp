@@ -1,0 +1,189 @@
+#include "engine/ConvertSessionExecutor.h"
+
+#include "engine/ConvertItem.h"
+#include "engine/ExecutableSession.h"
+#include "engine/GridDataConverter.h"
+#include "engine/Outputer.h"
+#include "platform/DebugHelper.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/ProcessFlags.h"
+
+#include <QFile>
+
+TConvertSessionExecutor::TConvertSessionExecutor() : Converter(std::make_unique<TGridDataConverter>()) {}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TExecutableSession *session)
+{
+    TSessionExecutor::SetSession(session);
+    Converter->Item = session ? &session->GetConvertItem() : nullptr;
+}
+
+void TConvertSessionExecutor::Stop()
+{
+    Stopped = true;
+    Converter->Stop();
+    Report(QStringLiteral("Stopped"));
+}
+
+void TConvertSessionExecutor::DumpSession()
+{
+    TLogger &log = TLog::GetLogger();
+    QString path;
+    try {
+        path = AppDataFolder(QStringLiteral("Ferrymark")) + QStringLiteral("recent.") + Session->GetFileExt();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\n") != 1)
+            throw Error(file.errorString());
+    } catch (const std::exception &e) {
+        log.Debug(QStringLiteral("Cannot create template session file \"") + path + QStringLiteral("\": ") + ErrorMessage(e));
+        return;
+    }
+    try {
+        Session->WriteToFile(path);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            log.Debug(QString::fromUtf8(file.readAll()));
+    } catch (const std::exception &e) {
+        log.Debug(QStringLiteral("Cannot dump session file: ") + ErrorMessage(e));
+    }
+}
+
+bool TConvertSessionExecutor::Execute()
+{
+    if (TProcessFlags::IsGUI && Session)
+        DumpSession();
+    bool result = true;
+    try {
+        if (!Session)
+            throw Error(QStringLiteral("TConvertSessionExecutor.Execute: no session."));
+        ItemCount = Session->ItemCount();
+        if (BatchOutputer) {
+            BatchOutputer->BeginBatch();
+            BatchOutputer->SetItemTotal(ItemCount);
+        }
+        auto *convertOutputer = dynamic_cast<TConvertOutputer *>(Outputer);
+        if (!convertOutputer)
+            throw Error(QStringLiteral("TConvertSessionExecutor.Execute: the outputer must be a convert outputer."));
+        convertOutputer->SetStatus(Converter->Status.get());
+        convertOutputer->BindStatus();
+        Convert();
+    } catch (const std::exception &e) {
+        const QString message = ErrorMessage(e);
+        if (Outputer)
+            Outputer->WriteLine(message);
+        TLog::GetLogger().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + message);
+        result = false;
+    }
+    if (TProcessFlags::IsGUI)
+        TExceptionStat::ShowIfErrors(QStringLiteral("Convert Has Exception."));
+    return result;
+}
+
+void TConvertSessionExecutor::Report(const QString &text)
+{
+    if (Outputer)
+        Outputer->WriteLine(text);
+    TLog::GetLogger().Debug(text);
+}
+
+void TConvertSessionExecutor::ReportFailure(const QString &message, const QString &context)
+{
+    Report(QStringLiteral("Convert Failed"));
+    Report(QStringLiteral("ConvertSessionExecutor.Convert ") + context + QStringLiteral(" Exception"));
+    Report(message);
+    if (message.trimmed() == QLatin1String("I/O error 32"))
+        Report(QStringLiteral("Please close data file if it is opened in other application."));
+    ReportItemStatus(QStringLiteral("Failed"));
+    TLog::GetLogger().Error(QStringLiteral("In ") + context + QStringLiteral(", ") + message);
+}
+
+void TConvertSessionExecutor::ReportItemStatus(const QString &status)
+{
+    if (!BatchOutputer)
+        return;
+    BatchOutputer->BeginItem(Session->GetCurrentSourceItemName());
+    BatchOutputer->SetItemStatus(status);
+    if (status != QLatin1String("Failed"))
+        BatchOutputer->SetItemRows(Converter->Status->ConvertedRows);
+    BatchOutputer->SetDestItem(Session->GetCurrentDestItemName());
+}
+
+void TConvertSessionExecutor::Convert()
+{
+    const QString word = Session->ItemsWord();
+    TotalConverted = 0;
+    QStringList failed;
+    QStringList succeeded;
+    TLogger &log = TLog::GetLogger();
+
+    Report(QStringLiteral("Start Convert"));
+    int i = 0;
+    for (; i < ItemCount && !Stopped; ++i) {
+        QString name;
+        // An item that runs no rows (structure only, or failing early) reports none.
+        Converter->Status->ConvertedRows = 0;
+        Converter->Status->ErrorRows = 0;
+        try {
+            Session->ConfigOne(i);
+            name = Session->GetCurrentSourceLongName();
+        } catch (const std::exception &e) {
+            ReportFailure(ErrorMessage(e), QStringLiteral("ConvertSession.ConfigOne(%1)").arg(i));
+            if (name.isEmpty())
+                name = QStringLiteral("Item on index: ") + QString::number(i);
+            failed.append(name);
+            continue;
+        }
+
+        if (Session->CanConvertItem()) {
+            try {
+                Converter->Execute();
+            } catch (const std::exception &e) {
+                const QString message = ErrorMessage(e);
+                const QString context = Converter->Step.isEmpty() ? message : Converter->Step;
+                log.Debug(QStringLiteral("MaybeExceptReason: ") + context + QStringLiteral(" , DataIndex: ") + QString::number(Converter->LoopCount) + QStringLiteral(". "));
+                ReportFailure(message, QStringLiteral("GridDataConverter.Execute"));
+                failed.append(name);
+                continue;
+            }
+        }
+
+        try {
+            Session->AfterConvertOne(i);
+        } catch (const std::exception &e) {
+            log.Debug(QStringLiteral("ConvertSession.AfterConvertOne(%1): ").arg(i) + ErrorMessage(e));
+        }
+        TotalConverted += Converter->Status->ConvertedRows;
+
+        if (Converter->IsStopped() || Converter->Status->ErrorRows > 0) {
+            failed.append(name);
+            ReportItemStatus(QStringLiteral("Partly"));
+        } else {
+            succeeded.append(name);
+            ReportItemStatus(QStringLiteral("Success"));
+        }
+    }
+    Stopped = false;
+
+    Report(QStringLiteral("Total Convert Records: ") + QString::number(TotalConverted));
+    Report(QStringLiteral("End Convert"));
+    if (ItemCount > 1) {
+        const int n = i;
+        const int f = static_cast<int>(failed.size());
+        Report(QStringLiteral("Total ") + QString::number(ItemCount) + QLatin1Char(' ') + word);
+        Report(QStringLiteral("Converted ") + QString::number(n) + QLatin1Char(' ') + word);
+        Report(QStringLiteral("Succeeded ") + QString::number(n - f) + QLatin1Char(' ') + word);
+        Report(QStringLiteral("Failed (partly) ") + QString::number(f) + QLatin1Char(' ') + word);
+        if (f > 0) {
+            Report(QStringLiteral("Failed (partly) ") + word + QLatin1Char(':'));
+            for (const QString &name : failed)
+                Report(name);
+        }
+    }
+    if (BatchOutputer)
+        BatchOutputer->EndBatch(TotalConverted);
+    Session->SetSucceededItems(succeeded);
+}

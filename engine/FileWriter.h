@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/DataWriter.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+//! A writer whose destination is a file: its name (with date placeholders) and encoding.
+class TFileWriter : public TDataWriter {
+public:
+    //! Keeps the name as given and the name with "#yyyy#", "#mm#", "#dd#", "#hh#", "#mi#" and
+    //! "#ss#" replaced by the current date and time.
+    void SetFileName(const QString &name);
+    void SetEncoding(const QString &name) { Encoding = name; }
+    QStringList GetFieldNames() const override { return FieldNames; }
+    QString GetDestText() const override { return QStringLiteral("To File: ") + FileName; }
+
+    //! The file name with its date placeholders expanded (a name without "#" stays as it is).
+    static QString ExpandDatePlaceholders(const QString &name);
+
+    QString ItemName;
+    QString Encoding;
+    QString RawFileName;
+    QString FileName;
+    QStringList FieldNames;
+    QStringList SourceFieldNames;
+};
+
+//! A file writer that writes text lines in its encoding, keeping the previous file as ".bak".
+class TFlatFileWriter : public TFileWriter {
+public:
+    ~TFlatFileWriter() override;
+
+    //! Creates the folders, moves an existing file to ".bak", creates the file and writes the
+    //! byte order mark of the encoding.
+    void Open();
+    void WriteText(const QString &text);
+    void AfterWork() override;
+
+    //! The bytes of text in the named encoding ("ANSI", "UTF-8", "UTF-8 + BOM", "Unicode", …).
+    static QByteArray EncodeText(const QString &encoding, const QString &text);
+    //! The byte order mark written at the start of a file in the named encoding.
+    static QByteArray ByteOrderMark(const QString &encoding);
+
+    QString LineText;
+    //! Open adds to an existing file instead of starting a new one.
+    bool AppendToExisting = false;
+
+protected:
+    std::unique_ptr<QFile> stream_;
+};

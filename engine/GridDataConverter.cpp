@@ -1,0 +1,224 @@
+#include "engine/GridDataConverter.h"
+
+#include "engine/BadFileCreator.h"
+#include "engine/ConvertItem.h"
+#include "engine/DataReader.h"
+#include "engine/DataWriter.h"
+#include "platform/AppConfig.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+
+namespace {
+
+void InitStep(const QString &name)
+{
+    TLog::GetLogger().Debug(QStringLiteral("TGridDataConverter.Init ") + name);
+}
+
+} // namespace
+
+void TGridDataConverter::Init()
+{
+    InitStep(QStringLiteral("ConvertItem.Prepare"));
+    Item->Prepare();
+    InitStep(QStringLiteral("DataReader"));
+    reader_ = Item->DataReader;
+    InitStep(QStringLiteral("DataWriter"));
+    writer_ = Item->DataWriter;
+    InitStep(QStringLiteral("BadFileCreator"));
+    badFile_ = Item->BadFileCreator.get();
+    ErrorsToAllow = Item->ErrorsToAllow;
+
+    Status->SourceText = reader_->GetSourceText();
+    Status->DestText = writer_->GetDestText();
+    TLog::GetLogger().Debug(QStringLiteral("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1"));
+
+    InitStep(QStringLiteral("DataReader.Open"));
+    reader_->Open();
+    InitStep(QStringLiteral("ConvertItem.DoAfterDataReaderOpen"));
+    Item->DoAfterDataReaderOpen();
+    InitStep(QStringLiteral("BadFileCreator.StartCreate"));
+    badFile_->StartCreate();
+    FieldCount = reader_->FieldCount();
+}
+
+void TGridDataConverter::StartConvert()
+{
+    TIterativeConverter::StartConvert();
+    TLogger &log = TLog::GetLogger();
+    try {
+        if (Item->OpensDestination()) {
+            log.Debug(QStringLiteral("TGridDataConverter.StartConvert DataWriter.BeforeWork"));
+            writer_->BeforeWork();
+        }
+        log.Debug(QStringLiteral("TGridDataConverter.StartConvert DataReader.GotoIndex"));
+        if (!reader_->IsCountUnknown() && reader_->RecordCount() > 0)
+            reader_->GotoIndex(1);
+        log.Debug(QStringLiteral("TGridDataConverter.StartConvert Done"));
+    } catch (const std::exception &e) {
+        const QString message = ErrorMessage(e);
+        RecordError(message);
+        throw Error(message);
+    }
+}
+
+void TGridDataConverter::FinishRows()
+{
+    if (!writer_->IsBatch())
+        return;
+    try {
+        writer_->Flush();
+        DoAfterConvertSome(true);
+    } catch (const std::exception &e) {
+        DoWriteError(ErrorMessage(e));
+    }
+}
+
+void TGridDataConverter::EndConvert()
+{
+    TLogger &log = TLog::GetLogger();
+    try {
+        if (Item->ClosesDestination()) {
+            log.Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+            writer_->AfterWork();
+            log.Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
+        }
+        if (badFile_->HasRows)
+            RecordError(QStringLiteral("Please see the Bad File: ") + badFile_->Path + QLatin1Char('.'));
+    } catch (const std::exception &e) {
+        RecordError(ErrorMessage(e));
+        return;
+    }
+    TIterativeConverter::EndConvert();
+}
+
+void TGridDataConverter::CloseAll()
+{
+    if (badFile_)
+        badFile_->Finish();
+    if (reader_)
+        reader_->Close();
+}
+
+bool TGridDataConverter::ShouldSkip()
+{
+    return reader_->RecordCount() == 0 && TAppConfig::Instance().NotCreateEmptyExportFile;
+}
+
+bool TGridDataConverter::HasNext()
+{
+    return reader_->HasNext();
+}
+
+void TGridDataConverter::Next()
+{
+    const int before = reader_->CurrentIndex();
+    try {
+        reader_->Next();
+    } catch (const std::exception &e) {
+        DoReadError(ErrorMessage(e));
+        // A reader that cannot move past a row would repeat it for ever.
+        if (reader_->CurrentIndex() == before)
+            throw;
+    }
+}
+
+void TGridDataConverter::ConvertOneRecord()
+{
+    TLogger &log = TLog::GetLogger();
+    writer_->BeginRow();
+    for (int col = 0; col < FieldCount; ++col) {
+        QString value;
+        try {
+            value = reader_->FilteredValue(col);
+        } catch (const std::exception &e) {
+            log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(%1)").arg(col));
+            DoReadError(ErrorMessage(e));
+            return;
+        }
+        try {
+            writer_->SetValue(col, value);
+        } catch (const std::exception &e) {
+            log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(%1)").arg(col));
+            DoSetValueError(ErrorMessage(e), col, value);
+            return;
+        }
+    }
+    try {
+        writer_->Write();
+    } catch (const std::exception &e) {
+        const QString message = ErrorMessage(e);
+        if (Status->ErrorRows < 20)
+            log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") + reader_->GetPosition() + QStringLiteral(": ") + message);
+        else if (Status->ErrorRows == 20)
+            log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
+        DoWriteError(message);
+    }
+}
+
+bool TGridDataConverter::IsTotalUnknown() const
+{
+    return reader_->IsCountUnknown();
+}
+
+void TGridDataConverter::CalcTotalRows()
+{
+    Status->TotalRows = reader_->RecordCount();
+}
+
+int TGridDataConverter::CurrentIndex() const
+{
+    return reader_->CurrentIndex();
+}
+
+void TGridDataConverter::RecordError(const QString &message)
+{
+    Status->ErrorText = QStringLiteral("On record index ") + QString::number(reader_ ? reader_->CurrentIndex() : 0) + QStringLiteral(", ") + message;
+    Status->DoError();
+    TLog::GetLogger().Error(message);
+}
+
+void TGridDataConverter::RecordRowError(const QString &text, const QString &message)
+{
+    Status->ErrorText = text + QStringLiteral("\r\n") + message;
+    Status->DoError();
+    if (LoggedErrors <= 4) {
+        TLog::GetLogger().Error(message);
+        ++LoggedErrors;
+    }
+}
+
+void TGridDataConverter::DoReadError(const QString &message)
+{
+    Status->ErrorRows += 1;
+    RecordRowError(QStringLiteral("Read Data Error, at: ") + reader_->GetPosition(), message);
+}
+
+void TGridDataConverter::DoSetValueError(const QString &message, int column, const QString &value)
+{
+    Status->ErrorRows += 1;
+    const QString text = QStringLiteral("Set Value Error, at ") + reader_->GetPosition() + QStringLiteral(", Col: ") + QString::number(column) + QStringLiteral(" [") +
+                         reader_->GetFieldName(column) + QStringLiteral("]") + QStringLiteral(", Value: ") + value;
+    badFile_->WriteRow();
+    RecordRowError(text, message);
+}
+
+void TGridDataConverter::DoWriteError(const QString &message)
+{
+    QString text;
+    if (writer_->IsBatch()) {
+        Status->ErrorRows += writer_->GetErrorCount();
+        text = writer_->GetErrorMessages();
+        badFile_->AppendText(writer_->GetFailedRowsText());
+    } else {
+        Status->ErrorRows += 1;
+        text = QStringLiteral("Write Data Error, at: ") + reader_->GetPosition() + QStringLiteral("\r\n");
+        for (int i = 0; i < FieldCount; ++i) {
+            const QString v = reader_->GetValue(i).trimmed();
+            text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + v + QStringLiteral("  Length: ") + QString::number(v.size()) +
+                    QStringLiteral("\r\n");
+        }
+        badFile_->WriteRow();
+    }
+    RecordRowError(text, message);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/IterativeConverter.h"
+
+#include <exception>
+
+class TBadFileCreator;
+class TConvertItem;
+class TDataReader;
+class TDataWriter;
+
+//! The row loop between a data reader and a data writer: copies every value as text,
+//! records failed rows in the bad-row file, and honours the error limit and the row window.
+class TGridDataConverter : public TIterativeConverter {
+public:
+    explicit TGridDataConverter(TConvertItem *item = nullptr) : Item(item) {}
+
+    //! The session's item, refilled before each Execute (borrowed).
+    TConvertItem *Item;
+    int FieldCount = 0;
+
+protected:
+    void Init() override;
+    void StartConvert() override;
+    void FinishRows() override;
+    void EndConvert() override;
+    void CloseAll() override;
+    bool ShouldSkip() override;
+    bool HasNext() override;
+    void Next() override;
+    void ConvertOneRecord() override;
+    bool IsTotalUnknown() const override;
+    void CalcTotalRows() override;
+    int CurrentIndex() const override;
+
+private:
+    void RecordError(const QString &message);
+    void RecordRowError(const QString &text, const QString &message);
+    void DoReadError(const QString &message);
+    void DoSetValueError(const QString &message, int column, const QString &value);
+    void DoWriteError(const QString &message);
+
+    TDataReader *reader_ = nullptr;
+    TDataWriter *writer_ = nullptr;
+    TBadFileCreator *badFile_ = nullptr;
+};

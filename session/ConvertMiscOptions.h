@@ -1,0 +1,18 @@
+#pragma once
+
+#include "session/DataConvertModel.h"
+
+//! How many failed rows a run tolerates, and the run's log file.
+class TConvertMiscOptions : public TDataConvertModel {
+public:
+    void SaveToFile(const QString &fileName, const QString &section) override;
+    void LoadFromFile(const QString &fileName, const QString &section) override;
+    bool IsEqual(const TDataConvertModel &other) const override;
+
+    //! The application data folder "Ferrymark" + today as "yyyymmdd" + ".log".
+    static QString DefaultLogFile();
+
+    //! Failed rows after which a run stops; 0 is no limit. A session file without it reads 50.
+    int ErrorsToAllow = 0;
+    QString LogFile;
+};

@@ -1,0 +1,47 @@
+#include "session/TaskSession.h"
+
+#include <QFile>
+
+void TTaskSession::SetFileSetting(const TSessionFileSetting &setting)
+{
+    MruList.SetSubKey(setting.MruKey);
+    FileFilter = setting.FileFilter;
+    FileExt = setting.FileExt;
+    SectionName = setting.SectionName;
+}
+
+void TTaskSession::SaveToFile(const QString &fileName)
+{
+    FileName = fileName;
+    if (QFile::exists(fileName)) {
+        // A failing backup does not stop the save.
+        const QString backup = fileName + QStringLiteral(".bak");
+        QFile::remove(backup);
+        QFile::copy(fileName, backup);
+    }
+    MruList.Add(fileName);
+}
+
+void TTaskSession::LoadFromFile(const QString &fileName)
+{
+    FileName = fileName;
+    MruList.Add(fileName);
+}
+
+bool TTaskSession::IsModified() const
+{
+    if (FileName.isEmpty())
+        return true;
+    std::unique_ptr<TTaskSession> saved = NewBlank();
+    saved->MruList.SetSubKey(QString());
+    saved->LoadFromFile(FileName);
+    return !IsEqual(*saved);
+}
+
+void TTaskSession::GetCaption(QString &text) const
+{
+    if (!FileName.isEmpty())
+        text = FileName;
+    else
+        GetDescription(text);
+}

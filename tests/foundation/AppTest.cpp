@@ -1,0 +1,70 @@
+// The application object and its two run modes.
+#include "app/Ferrymark.h"
+#include "platform/Error.h"
+#include "platform/ProcessFlags.h"
+#include "ui/main/MainForm.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(App, AnyArgumentRunsWithoutAWindowAndExitsZero)
+{
+    for (const QStringList &args : {QStringList{QStringLiteral("anything")}, QStringList{QStringLiteral("session=none.uld"), QStringLiteral("logfile=")}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(FERRYMARK_EXE), args);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
+
+TEST(App, SingleInstanceAndAccessors)
+{
+    EXPECT_THROW(TApp::GetInstance(), Error);
+    try {
+        TDBConvertApp::GetInstance();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TDBConvertApp not create."));
+    }
+    TFerrymark *app = TFerrymark::GetInstance();
+    EXPECT_EQ(TFerrymark::GetInstance(), app);
+    EXPECT_EQ(TConvertApp::GetInstance(), app);
+    EXPECT_EQ(app->SourceDBType, QStringLiteral("Access"));
+    EXPECT_EQ(app->DestDBType, QStringLiteral("Oracle"));
+    EXPECT_TRUE(TProcessFlags::DateTimeAsIsoText);
+    QString info;
+    app->GetSystemInfo(info);
+    EXPECT_TRUE(info.contains(QStringLiteral("\r\nSystem Language: ")));
+    EXPECT_TRUE(info.contains(QStringLiteral("\r\nSystem Decimal Separator: ")));
+    TFerrymark::Release();
+    try {
+        TApp::GetInstance();
+        ADD_FAILURE();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("TApp not create."));
+    }
+}
+
+TEST(App, WindowModeShowsTheMainWindowUntilItIsClosed)
+{
+    InstallWindowMode();
+    TFerrymark *app = TFerrymark::GetInstance();
+    QString title;
+    QTimer::singleShot(200, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TMainForm *>(w)) {
+                title = form->windowTitle();
+                form->close();
+            }
+    });
+    app->RunWindow();
+    EXPECT_EQ(title, QStringLiteral("Ferrymark"));
+    TFerrymark::Release();
+}

@@ -1,0 +1,176 @@
+// INI files, the settings store, text utilities and the class registry.
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/RttiUtil.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ReadAll(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(f.readAll());
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(IniFile, KeepsTheFileLayoutAndMatchesWithoutCase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.ini"));
+    WriteAll(path, "; comment\r\n[Load]\r\nSourceType=Table\r\nOther=1\r\n\r\n[Keep]\r\nA = x \r\n");
+
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("LOAD"), QStringLiteral("sourcetype")), QStringLiteral("Table"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("keep"), QStringLiteral("a")), QStringLiteral("x"));
+    ini.WriteString(QStringLiteral("load"), QStringLiteral("SOURCETYPE"), QStringLiteral("Query"));
+    ini.WriteString(QStringLiteral("Load"), QStringLiteral("NewKey"), QStringLiteral("v"));
+    ini.WriteString(QStringLiteral("Fresh"), QStringLiteral("K"), QStringLiteral("1"));
+
+    // Replaced where it stood, appended at the end of its section, the rest untouched, CRLF kept.
+    EXPECT_EQ(ReadAll(path), QStringLiteral("; comment\r\n[Load]\r\nSOURCETYPE=Query\r\nOther=1\r\nNewKey=v\r\n\r\n"
+                                            "[Keep]\r\nA = x \r\n\r\n[Fresh]\r\nK=1\r\n"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("load")), (QStringList{QStringLiteral("SOURCETYPE"), QStringLiteral("Other"), QStringLiteral("NewKey")}));
+}
+
+TEST(IniFile, ReadsVeryLongValuesWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.ini"));
+    const QString sql = QStringLiteral("select ") + QString(307200, QLatin1Char('x'));
+    {
+        TIniFile ini(path);
+        ini.WriteString(QStringLiteral("Load"), QStringLiteral("Sql"), sql);
+    }
+    EXPECT_EQ(TIniFile(path).ReadString(QStringLiteral("Load"), QStringLiteral("Sql")), sql);
+}
+
+TEST(IniFile, BooleansAndIntegersWithDefaults)
+{
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath(QStringLiteral("b.ini")));
+    ini.WriteBool(QStringLiteral("S"), QStringLiteral("On"), true);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("Bad"), QStringLiteral("abc"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("On")), QStringLiteral("1"));
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("On"), false));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("Bad"), 50), 50);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("Missing"), 7), 7);
+}
+
+TEST(SettingsStore, KeepsKeyPathsAsWrittenAndIsPrivate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ombrelle/registry.ini"));
+    TFileSettingsStore store(path);
+    const QString key = QStringLiteral("Software\\Ombrelle\\AccessList\\C://data//a.mdb");
+    store.WriteString(key, QStringLiteral("Database"), QStringLiteral("C:\\data\\a.mdb"));
+    store.WriteInteger(QStringLiteral("Software\\Ombrelle\\AccessList\\D://b.mdb"), QStringLiteral("Port"), 5);
+
+    TFileSettingsStore again(path);
+    EXPECT_EQ(again.ReadString(key.toUpper(), QStringLiteral("database")), QStringLiteral("C:\\data\\a.mdb"));
+    EXPECT_EQ(again.ReadInteger(QStringLiteral("Software\\Ombrelle\\AccessList\\D://b.mdb"), QStringLiteral("Port"), 0), 5);
+    EXPECT_EQ(again.SubKeys(QStringLiteral("Software\\Ombrelle\\AccessList")),
+              (QStringList{QStringLiteral("C://data//a.mdb"), QStringLiteral("D://b.mdb")}));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+
+    again.DeleteKey(QStringLiteral("Software\\Ombrelle\\AccessList"));
+    EXPECT_TRUE(again.SubKeys(QStringLiteral("Software\\Ombrelle\\AccessList")).isEmpty());
+}
+
+TEST(SettingsStore, ReadingAMissingUserSettingCreatesItEmpty)
+{
+    QTemporaryDir dir;
+    TSettingsStore::SetCurrent(std::make_unique<TFileSettingsStore>(dir.filePath(QStringLiteral("r.ini"))));
+    const QString key = QStringLiteral("Software\\Ombrelle\\Ferrymark");
+    EXPECT_EQ(ReadUserSetting(key, QStringLiteral("NotShowLaunch")), QString());
+    EXPECT_TRUE(TSettingsStore::Current().ValueExists(key, QStringLiteral("NotShowLaunch")));
+    WriteUserSetting(key, QStringLiteral("NotShowLaunch"), QStringLiteral("-1"));
+    EXPECT_EQ(ReadUserSetting(key, QStringLiteral("NotShowLaunch")), QStringLiteral("-1"));
+    TSettingsStore::SetCurrent(nullptr);
+}
+
+TEST(TextUtil, Cases)
+{
+    struct Case {
+        const char *text, *sep, *left, *right;
+    } cases[] = {{"TableSetToTable", "To", "TableSet", "Table"}, {"abc", "x", "", ""}, {"a=b=c", "=", "a", "b=c"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(LeftOf(QString::fromUtf8(c.text), QString::fromUtf8(c.sep)), QString::fromUtf8(c.left)) << c.text;
+        EXPECT_EQ(RightOf(QString::fromUtf8(c.text), QString::fromUtf8(c.sep)), QString::fromUtf8(c.right)) << c.text;
+    }
+    const char *kinds[][3] = {{"My", "Mysql", "MySQL"}, {"Ora", "Oracle", "Oracle"}, {"PG", "Postgres", "PostgreSQL"},
+                              {"Sql", "MsSql", "SQL Server"}, {"Mdb", "Access", "Access"}, {"Sqlite", "Sqlite", "SQLite"}};
+    for (const auto &k : kinds) {
+        EXPECT_EQ(NormalizeDBType(QString::fromUtf8(k[0])), QString::fromUtf8(k[1]));
+        EXPECT_EQ(DBTypeDisplayName(NormalizeDBType(QString::fromUtf8(k[0]))), QString::fromUtf8(k[2]));
+    }
+    EXPECT_TRUE(TextToBool(QStringLiteral("-1")));
+    EXPECT_TRUE(TextToBool(QStringLiteral("True")));
+    EXPECT_FALSE(TextToBool(QStringLiteral("0"), true));
+    EXPECT_FALSE(TextToBool(QString()));
+}
+
+TEST(Paths, AppDataFolderIsCreatedOrFailsWithItsName)
+{
+    const QString folder = AppDataFolder(QStringLiteral("Ferrymark"));
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Ferrymark/")));
+    EXPECT_TRUE(QDir(folder).exists());
+
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    WriteAll(blocker, "x");
+    qputenv("XDG_DATA_HOME", blocker.toUtf8());
+    try {
+        AppDataFolder(QStringLiteral("Ferrymark"));
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create \""))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("/Ferrymark\""))) << e.Message().toStdString();
+    }
+    qunsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+class TSampleHelper : public TObject {};
+class TOtherBase : public TObject {
+public:
+    virtual void Work() {}
+};
+} // namespace
+
+TEST(ClassRegistry, CreatesByQualifiedNameAndChecksTheClass)
+{
+    TRttiUtil::RegisterType<TSampleHelper>(QStringLiteral("USampleHelper"));
+    EXPECT_EQ(TRttiUtil::QualifiedName(QStringLiteral("Oracle"), QStringLiteral("DBHelper")), QStringLiteral("UOracleDBHelper.TOracleDBHelper"));
+    auto object = TRttiUtil::CreateInstance(QStringLiteral("USampleHelper.TSampleHelper"));
+    EXPECT_EQ(object->ClassName(), QStringLiteral("TSampleHelper"));
+
+    const QString missing = TRttiUtil::QualifiedName(NormalizeDBType(QStringLiteral("Sql")), QStringLiteral("DBHelper"));
+    try {
+        TRttiUtil::CreateInstance(missing);
+        ADD_FAILURE();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can not find class type: UMsSqlDBHelper.TMsSqlDBHelper"));
+    }
+    try {
+        TRttiUtil::CreateAs<TOtherBase>(QStringLiteral("USampleHelper.TSampleHelper"));
+        ADD_FAILURE();
+    } catch (const Error &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cast Error: TObject to TOtherBase, Real type: TSampleHelper"));
+    }
+}
