@@ -20,6 +20,7 @@ void TAppConfig::Load(const QString &fileName)
     ReadBuffer = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), 50);
     if (ReadBuffer == 50)
         ReadBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
+    PassPhrase = ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), DefaultPassPhrase());
     NotCreateEmptyExportFile = ini.ReadBool(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), false);
 }
 

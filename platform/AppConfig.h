@@ -15,6 +15,12 @@ struct TAppConfig {
     //! [DBExport] NotCreateEmptyExportFile: skip items whose source has no rows.
     bool NotCreateEmptyExportFile = false;
 
+    //! [Security] PassPhrase: the phrase stored passwords are scrambled with. Files written by
+    //! earlier versions need the built-in default.
+    QString PassPhrase = DefaultPassPhrase();
+
+    static QString DefaultPassPhrase() { return QStringLiteral("Fm#7q"); }
+
     //! Rows fetched per round trip as readers use it: out of 1..65535 counts as 50.
     int ReadBufferRows() const { return ReadBuffer < 1 || ReadBuffer > 65535 ? 50 : ReadBuffer; }
 
