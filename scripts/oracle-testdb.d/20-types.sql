@@ -1,0 +1,106 @@
+-- schema-version 1
+-- Oracle's column types.
+set search_path = compat, oracle, pg_catalog;
+
+-- NUMBER(p,s): its own base type so that it takes numeric's precision and scale, stored and
+-- converted by numeric's own internal functions. The binary-coercible cast to numeric (as
+-- varchar has to text) lends it numeric's operators, aggregates and its default btree operator
+-- class, so primary keys, unique indexes, comparisons and MERGE conditions work unchanged.
+create type number;
+create function number_in(cstring, oid, integer) returns number
+  language internal immutable strict parallel safe as 'numeric_in';
+create function number_out(number) returns cstring
+  language internal immutable strict parallel safe as 'numeric_out';
+create function number_recv(internal, oid, integer) returns number
+  language internal immutable strict parallel safe as 'numeric_recv';
+create function number_send(number) returns bytea
+  language internal immutable strict parallel safe as 'numeric_send';
+create function number_typmod_in(cstring[]) returns integer
+  language internal immutable strict parallel safe as 'numerictypmodin';
+create function number_typmod_out(integer) returns cstring
+  language internal immutable strict parallel safe as 'numerictypmodout';
+create type number (
+  input = number_in, output = number_out, receive = number_recv, send = number_send,
+  typmod_in = number_typmod_in, typmod_out = number_typmod_out,
+  internallength = variable, alignment = int4, storage = main, category = 'N'
+);
+
+-- Rounds to the column's scale and rejects values beyond its precision, as numeric does.
+create function number(number, integer) returns number
+  language internal immutable strict parallel safe as 'numeric';
+create cast (number as number) with function number(number, integer) as implicit;
+
+create cast (number as numeric) without function as implicit;
+create cast (numeric as number) without function as assignment;
+
+create function number(smallint) returns number
+  language internal immutable strict parallel safe as 'int2_numeric';
+create function number(integer) returns number
+  language internal immutable strict parallel safe as 'int4_numeric';
+create function number(bigint) returns number
+  language internal immutable strict parallel safe as 'int8_numeric';
+create function number(real) returns number
+  language internal immutable strict parallel safe as 'float4_numeric';
+create function number(double precision) returns number
+  language internal immutable strict parallel safe as 'float8_numeric';
+create cast (smallint as number) with function number(smallint) as assignment;
+create cast (integer as number) with function number(integer) as assignment;
+create cast (bigint as number) with function number(bigint) as assignment;
+create cast (real as number) with function number(real) as assignment;
+create cast (double precision as number) with function number(double precision) as assignment;
+
+create function to_smallint(number) returns smallint
+  language internal immutable strict parallel safe as 'numeric_int2';
+create function to_integer(number) returns integer
+  language internal immutable strict parallel safe as 'numeric_int4';
+create function to_bigint(number) returns bigint
+  language internal immutable strict parallel safe as 'numeric_int8';
+create function to_real(number) returns real
+  language internal immutable strict parallel safe as 'numeric_float4';
+create function to_double(number) returns double precision
+  language internal immutable strict parallel safe as 'numeric_float8';
+create cast (number as smallint) with function to_smallint(number) as assignment;
+create cast (number as integer) with function to_integer(number) as assignment;
+create cast (number as bigint) with function to_bigint(number) as assignment;
+create cast (number as real) with function to_real(number) as assignment;
+create cast (number as double precision) with function to_double(number) as assignment;
+
+-- Number text arrives from the client as text; Oracle converts it on assignment.
+create cast (text as number) with inout as assignment;
+create cast (varchar as number) with inout as assignment;
+create cast (oracle.varchar2 as number) with inout as assignment;
+create cast (oracle.nvarchar2 as number) with inout as assignment;
+create cast (number as text) with inout as assignment;
+
+-- FLOAT(b), BINARY_FLOAT, BINARY_DOUBLE, INTEGER: PostgreSQL's own float and integer types
+-- already answer to FLOAT and INTEGER; the binary ones are plain aliases.
+create domain binary_float as real;
+create domain binary_double as double precision;
+
+-- RAW(n): bytea with a length modifier, which a domain cannot take.
+create type raw;
+create function raw_in(cstring) returns raw
+  language internal immutable strict parallel safe as 'byteain';
+create function raw_out(raw) returns cstring
+  language internal immutable strict parallel safe as 'byteaout';
+create function raw_recv(internal) returns raw
+  language internal immutable strict parallel safe as 'bytearecv';
+create function raw_send(raw) returns bytea
+  language internal immutable strict parallel safe as 'byteasend';
+create function raw_typmod_in(cstring[]) returns integer
+  language internal immutable strict parallel safe as 'varchartypmodin';
+create function raw_typmod_out(integer) returns cstring
+  language internal immutable strict parallel safe as 'varchartypmodout';
+create type raw (
+  input = raw_in, output = raw_out, receive = raw_recv, send = raw_send,
+  typmod_in = raw_typmod_in, typmod_out = raw_typmod_out,
+  internallength = variable, alignment = int4, storage = extended, category = 'U'
+);
+create cast (raw as bytea) without function as implicit;
+create cast (bytea as raw) without function as assignment;
+
+-- The large objects are plain values here; a domain keeps the client seeing bytea and text.
+create domain blob as bytea;
+create domain clob as text;
+create domain nclob as text;
+create domain long as text;
