@@ -1,0 +1,227 @@
+#include "platform/jet/JetDatabase.h"
+
+#include "platform/Error.h"
+#include "platform/jet/JetDataPageWriter.h"
+#include "platform/jet/JetHeader.h"
+#include "platform/jet/JetPageFile.h"
+#include "platform/jet/JetProperties.h"
+#include "platform/jet/JetTableWriter.h"
+#include "platform/jet/JetUsageMap.h"
+#include "platform/jet/JetValueCodec.h"
+
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <array>
+
+using namespace jet;
+
+namespace {
+
+// Catalog ids of the containers every database has; tables are children of "Tables".
+constexpr int64_t RootId = 0x0F000000;
+constexpr int64_t TablesId = 0x0F000001;
+constexpr int64_t DatabasesId = 0x0F000002;
+constexpr int64_t RelationshipsId = 0x0F000003;
+constexpr int64_t DatabaseObjectId = 0x10000000;
+//! Ids of the containers of forms, reports and the like start at the lowest 32-bit value.
+constexpr int64_t FirstDocumentContainerId = INT32_MIN;
+
+// Catalog object types.
+constexpr int64_t TypeTable = 1;
+constexpr int64_t TypeDatabase = 2;
+constexpr int64_t TypeContainer = 3;
+
+//! Flags that mark a catalog object as the engine's own.
+constexpr int64_t SystemObjectFlags = INT32_MIN;
+
+//! The version of the file format the catalog announces (Access 2002-2003 and later).
+const QString AccessVersion = QStringLiteral("09.50");
+
+TJetColumn Column(const QString &name, TJetColumnType type, int size = 0)
+{
+    TJetColumn c;
+    c.Name = name;
+    c.Type = type;
+    c.Size = size;
+    c.UnicodeCompression = false;
+    return c;
+}
+
+TJetTableDef CatalogDefinition()
+{
+    using T = TJetColumnType;
+    return {QStringLiteral("MSysObjects"),
+            {Column("Id", T::LongInteger), Column("ParentId", T::LongInteger), Column("Name", T::Text, 255),
+             Column("Type", T::Integer), Column("DateCreate", T::DateTime), Column("DateUpdate", T::DateTime),
+             Column("Owner", T::Binary, 255), Column("Flags", T::LongInteger), Column("Database", T::Memo),
+             Column("Connect", T::Memo), Column("ForeignName", T::Text, 255), Column("RmtInfoShort", T::Binary, 255),
+             Column("RmtInfoLong", T::OleObject), Column("Lv", T::OleObject), Column("LvProp", T::OleObject),
+             Column("LvModule", T::OleObject), Column("LvExtra", T::OleObject)},
+            {}};
+}
+
+std::vector<TJetTableDef> SystemTableDefinitions()
+{
+    using T = TJetColumnType;
+    TJetColumn inheritable = Column("FInheritable", T::Boolean);
+    inheritable.NotNull = true;
+    return {
+        {QStringLiteral("MSysACEs"),
+         {Column("ObjectId", T::LongInteger), Column("SID", T::Binary, 255), Column("ACM", T::LongInteger), inheritable},
+         {}},
+        {QStringLiteral("MSysQueries"),
+         {Column("ObjectId", T::LongInteger), Column("Attribute", T::Byte), Column("Order", T::Binary, 255),
+          Column("Name1", T::Text, 255), Column("Name2", T::Text, 255), Column("Expression", T::Memo),
+          Column("Flag", T::Integer), Column("LvExtra", T::LongInteger)},
+         {}},
+        {QStringLiteral("MSysRelationships"),
+         {Column("szRelationship", T::Text, 255), Column("grbit", T::LongInteger), Column("ccolumn", T::LongInteger),
+          Column("icolumn", T::LongInteger), Column("szObject", T::Text, 255), Column("szColumn", T::Text, 255),
+          Column("szReferencedObject", T::Text, 255), Column("szReferencedColumn", T::Text, 255)},
+         {}},
+    };
+}
+
+QByteArray ToBytes(const std::vector<uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+}
+
+} // namespace
+
+TJetFormat TJetDatabase::FormatForPath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0 ? TJetFormat::Ace12
+                                                                                               : TJetFormat::Jet4;
+}
+
+TJetDatabase::TJetDatabase(const QString &path, TJetFormat format, const TOptions &options)
+    : path_(path), format_(format), options_(options)
+{
+    if (!options_.Password.isEmpty()) {
+        // An .accdb keeps its password only together with encrypting the whole file.
+        if (format_ == TJetFormat::Ace12)
+            throw Error(QStringLiteral("A database password is not supported for .accdb files (they would have to be "
+                                       "encrypted). Access file: %1")
+                            .arg(path));
+        if (options_.Password.size() > MaxPasswordLength)
+            throw Error(QStringLiteral("A database password can have at most %1 characters.").arg(MaxPasswordLength));
+    }
+    if (!options_.Created.isValid()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        options_.Created = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()),
+                                     Qt::UTC);
+    }
+    created_ = ToAccessDate(options_.Created);
+
+    file_ = std::make_unique<TJetPageFile>(path);
+    file_->Allocate(); // page 0: the header, written last
+    file_->Allocate(); // page 1: the map of all pages
+    maps_ = std::make_unique<TJetDataPageWriter>(*file_, 0);
+    // Readers find the catalog's definition on page 2.
+    catalog_ = std::make_unique<TJetTableWriter>(*file_, *maps_, CatalogDefinition(), true);
+    CreateSystemTables();
+}
+
+TJetDatabase::~TJetDatabase()
+{
+    if (!closed_) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+void TJetDatabase::CreateSystemTables()
+{
+    for (TJetTableDef &definition : SystemTableDefinitions())
+        systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, std::move(definition), true));
+}
+
+TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
+{
+    if (closed_)
+        throw Error(QStringLiteral("The database \"%1\" is already closed.").arg(path_));
+    auto sameName = [&](const std::unique_ptr<TJetTableWriter> &t) {
+        return t->Definition().Name.compare(definition.Name, Qt::CaseInsensitive) == 0;
+    };
+    if (sameName(catalog_) || std::any_of(systemTables_.begin(), systemTables_.end(), sameName) ||
+        std::any_of(tables_.begin(), tables_.end(), sameName))
+        throw Error(QStringLiteral("Table \"%1\" already exists.").arg(definition.Name));
+    tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, definition, false));
+    return *tables_.back();
+}
+
+void TJetDatabase::WriteCatalog()
+{
+    using TValues = std::vector<TJetValue>;
+    const QDateTime created = options_.Created;
+    auto row = [&](int64_t id, int64_t parent, const QString &name, int64_t type, int64_t flags, TJetValue props) {
+        TValues values(17);
+        values[0] = id;
+        values[1] = parent;
+        values[2] = name;
+        values[3] = type;
+        values[4] = created;
+        values[5] = created;
+        values[7] = flags;
+        values[14] = std::move(props);
+        catalog_->AddRow(values);
+    };
+
+    row(TablesId, RootId, QStringLiteral("Tables"), TypeContainer, SystemObjectFlags, {});
+    row(DatabasesId, RootId, QStringLiteral("Databases"), TypeContainer, SystemObjectFlags, {});
+    row(RelationshipsId, RootId, QStringLiteral("Relationships"), TypeContainer, SystemObjectFlags, {});
+    TJetProperties databaseProperties;
+    databaseProperties.AddText(QString(), QStringLiteral("AccessVersion"), AccessVersion);
+    row(DatabaseObjectId, DatabasesId, QStringLiteral("MSysDb"), TypeDatabase, SystemObjectFlags,
+        ToBytes(databaseProperties.Build()));
+    row(catalog_->DefinitionPage(), TablesId, catalog_->Definition().Name, TypeTable, SystemObjectFlags, {});
+    for (const auto &table : systemTables_)
+        row(table->DefinitionPage(), TablesId, table->Definition().Name, TypeTable, SystemObjectFlags, {});
+    const char *documentContainers[] = {"DataAccessPages", "Forms", "Modules", "Reports", "Scripts", "SysRel"};
+    int64_t containerId = FirstDocumentContainerId;
+    for (const char *name : documentContainers)
+        row(containerId++, RootId, QString::fromLatin1(name), TypeContainer, 0, {});
+
+    for (const auto &table : tables_) {
+        // Design properties that readers show: which columns are required and which accept "".
+        TJetProperties properties;
+        for (const TJetColumn &c : table->Definition().Columns) {
+            properties.AddBoolean(c.Name, QStringLiteral("Required"), c.NotNull);
+            if (c.Type == TJetColumnType::Text || c.Type == TJetColumnType::Memo)
+                properties.AddBoolean(c.Name, QStringLiteral("AllowZeroLength"), true);
+            if (c.Type == TJetColumnType::Text)
+                properties.AddBoolean(c.Name, QStringLiteral("UnicodeCompression"), c.UnicodeCompression);
+        }
+        row(table->DefinitionPage(), TablesId, table->Definition().Name, TypeTable, 0, ToBytes(properties.Build()));
+    }
+}
+
+void TJetDatabase::Close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    for (auto &table : tables_)
+        table->Finish();
+    for (auto &table : systemTables_)
+        table->Finish();
+    WriteCatalog();
+    catalog_->Finish();
+    maps_->Flush();
+
+    // Page 1 maps every page of the file.
+    std::vector<uint32_t> all(file_->PageCount());
+    for (uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    const std::vector<uint8_t> map = BuildUsageMap(*file_, all);
+    WriteSingleRowPage(*file_, 1, 0, map.data(), int(map.size()));
+
+    std::array<uint8_t, PageSize> header{};
+    BuildHeaderPage(format_, options_.Password, created_, header.data());
+    file_->Write(0, header.data());
+    file_->Close();
+}

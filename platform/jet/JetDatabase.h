@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/jet/JetTypes.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TJetPageFile;
+class TJetDataPageWriter;
+class TJetTableWriter;
+
+//! A new Access database being written: the header, the system tables a reader expects
+//! (MSysObjects with its catalog rows, MSysACEs, MSysQueries, MSysRelationships) and the
+//! tables the caller creates. Nothing is readable until Close.
+class TJetDatabase {
+public:
+    //! Options of a new database.
+    struct TOptions {
+        //! Database password kept in the header (Jet 4 only; at most 20 characters).
+        QString Password;
+        //! Creation time written to the header and the catalog; now when invalid.
+        QDateTime Created;
+    };
+
+    //! The format a file name asks for: ".accdb" (any case) is ACE 12, everything else Jet 4.
+    static TJetFormat FormatForPath(const QString &path);
+
+    //! Creates (or replaces) the file. An Error when it cannot be written or the options do not
+    //! fit the format.
+    TJetDatabase(const QString &path, TJetFormat format, const TOptions &options = {});
+    //! Closes the database if Close was not called; errors are swallowed there.
+    ~TJetDatabase();
+
+    TJetDatabase(const TJetDatabase &) = delete;
+    TJetDatabase &operator=(const TJetDatabase &) = delete;
+
+    //! Starts a new user table; add its rows through the writer (owned by the database).
+    //! An Error when the definition is not allowed (name, type, size, index).
+    TJetTableWriter &CreateTable(const TJetTableDef &definition);
+    //! Completes every table and writes the catalog and the header.
+    void Close();
+
+    TJetFormat Format() const { return format_; }
+
+private:
+    void CreateSystemTables();
+    void WriteCatalog();
+
+    QString path_;
+    TJetFormat format_;
+    TOptions options_;
+    double created_ = 0;
+    std::unique_ptr<TJetPageFile> file_;
+    std::unique_ptr<TJetDataPageWriter> maps_;
+    std::unique_ptr<TJetTableWriter> catalog_;
+    std::vector<std::unique_ptr<TJetTableWriter>> systemTables_;
+    std::vector<std::unique_ptr<TJetTableWriter>> tables_;
+    bool closed_ = false;
+};

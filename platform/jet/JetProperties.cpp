@@ -1,0 +1,97 @@
+#include "platform/jet/JetProperties.h"
+
+#include "platform/jet/JetFormat.h"
+#include "platform/jet/JetValueCodec.h"
+
+#include <algorithm>
+
+using namespace jet;
+
+namespace {
+
+constexpr uint16_t NamesChunk = 0x0080;
+constexpr uint16_t ObjectChunk = 0x0000;
+constexpr uint16_t ColumnChunk = 0x0001;
+
+void Append16(std::vector<uint8_t> &out, uint32_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void Append32(std::vector<uint8_t> &out, uint32_t v)
+{
+    Append16(out, v & 0xFFFF);
+    Append16(out, v >> 16);
+}
+
+void AppendName(std::vector<uint8_t> &out, const QString &name)
+{
+    Append16(out, uint32_t(2 * name.size()));
+    EncodeText(name, false, out);
+}
+
+} // namespace
+
+int TJetProperties::NameIndex(const QString &name)
+{
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name)
+            return int(i);
+    names_.push_back(name);
+    return int(names_.size() - 1);
+}
+
+void TJetProperties::AddBoolean(const QString &object, const QString &name, bool value)
+{
+    values_.push_back({object, NameIndex(name), TJetColumnType::Boolean, {uint8_t(value ? 1 : 0)}});
+}
+
+void TJetProperties::AddText(const QString &object, const QString &name, const QString &value)
+{
+    std::vector<uint8_t> data;
+    EncodeText(value, false, data);
+    values_.push_back({object, NameIndex(name), TJetColumnType::Text, std::move(data)});
+}
+
+std::vector<uint8_t> TJetProperties::Build() const
+{
+    std::vector<uint8_t> out = {'M', 'R', '2', 0};
+
+    std::vector<uint8_t> names;
+    for (const QString &name : names_)
+        AppendName(names, name);
+    Append32(out, uint32_t(6 + names.size()));
+    Append16(out, NamesChunk);
+    out.insert(out.end(), names.begin(), names.end());
+
+    // The object's own chunk comes first, then the columns in the order they were named.
+    std::vector<QString> objects = {QString()};
+    for (const TValue &v : values_)
+        if (std::find(objects.begin(), objects.end(), v.Object) == objects.end())
+            objects.push_back(v.Object);
+
+    for (const QString &object : objects) {
+        std::vector<uint8_t> chunk;
+        Append32(chunk, uint32_t(6 + 2 * object.size()));
+        AppendName(chunk, object);
+        bool any = false;
+        for (const TValue &v : values_) {
+            if (v.Object != object)
+                continue;
+            any = true;
+            Append16(chunk, uint32_t(8 + v.Data.size()));
+            chunk.push_back(0x00); // not a data definition property
+            chunk.push_back(uint8_t(v.Type));
+            Append16(chunk, uint32_t(v.NameIndex));
+            Append16(chunk, uint32_t(v.Data.size()));
+            chunk.insert(chunk.end(), v.Data.begin(), v.Data.end());
+        }
+        if (!any && !object.isEmpty())
+            continue;
+        Append32(out, uint32_t(6 + chunk.size()));
+        Append16(out, object.isEmpty() ? ObjectChunk : ColumnChunk);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    return out;
+}

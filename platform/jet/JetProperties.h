@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/jet/JetTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+//! Builds the property block of a catalog row (the table's and its columns' design properties,
+//! such as "Required"): a signature, a chunk of property names, then one chunk of values for the
+//! object itself and one for each column that has properties.
+class TJetProperties {
+public:
+    //! A yes/no property of the object (empty name) or of the column named object.
+    void AddBoolean(const QString &object, const QString &name, bool value);
+    //! A text property.
+    void AddText(const QString &object, const QString &name, const QString &value);
+    //! True when nothing was added.
+    bool Empty() const { return values_.empty(); }
+    //! The block as stored in the LvProp column.
+    std::vector<uint8_t> Build() const;
+
+private:
+    struct TValue {
+        QString Object;
+        int NameIndex;
+        TJetColumnType Type;
+        std::vector<uint8_t> Data;
+    };
+
+    int NameIndex(const QString &name);
+
+    std::vector<QString> names_;
+    std::vector<TValue> values_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/jet/JetTypes.h"
+
+#include <QStringList>
+
+#include <cstdint>
+
+//! The short text forms of table descriptions and values that mkaccess and tests use.
+namespace jet::spec {
+
+//! Parses a table description: columns separated by ",", each "Name:Type" with optional
+//! ":notnull", ":pk" (primary key, in the order given), ":index" (non-unique) and ":unique".
+//! Types: boolean, byte, integer, long, autonumber, currency, single, double, datetime,
+//! text(n), memo, ole, binary(n), guid, decimal(p,s). An Error names what is wrong.
+TJetTableDef ParseTableSpec(const QString &name, const QString &spec);
+
+//! Converts a text value to a column's value. Empty text is "" for Text and Memo and NULL for
+//! the other types; null says "no value at all" (an empty unquoted field of a delimited file).
+//! Formats: booleans true/false/yes/no/1/0/-1; numbers with "." as the decimal point; dates
+//! "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"; Binary and OLE as hexadecimal digits; GUIDs with or
+//! without braces.
+TJetValue ParseValue(const TJetColumn &column, const QString &text, bool null);
+
+//! Splits one line of a delimited file: fields may be quoted with '"' (a doubled quote inside
+//! stands for one); returns for each field whether it was an empty unquoted field.
+QStringList SplitDelimited(const QString &line, QChar delimiter, std::vector<bool> *unquotedEmpty);
+
+//! A value for row r of a column of a described table, in the spirit of the sample table:
+//! unique columns get distinct values, the others cycle through awkward cases and NULLs.
+TJetValue GeneratedValue(const TJetColumn &column, bool unique, int64_t row);
+
+} // namespace jet::spec

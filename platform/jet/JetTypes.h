@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+//! Which file an Access database is written as.
+enum class TJetFormat : uint8_t {
+    Jet4,  //!< .mdb of Access 2000 to 2003
+    Ace12, //!< .accdb of Access 2007
+};
+
+//! The column types the writer supports, with their codes in a table definition.
+enum class TJetColumnType : uint8_t {
+    Boolean = 0x01,
+    Byte = 0x02,
+    Integer = 0x03,
+    LongInteger = 0x04,
+    Currency = 0x05,
+    Single = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Text = 0x0A,
+    OleObject = 0x0B,
+    Memo = 0x0C,
+    ReplicationId = 0x0F,
+    Decimal = 0x10,
+};
+
+//! One column of a table to create.
+struct TJetColumn {
+    //! Column name (at most 64 characters).
+    QString Name;
+    //! Storage type.
+    TJetColumnType Type = TJetColumnType::LongInteger;
+    //! Text: characters (1..255); Binary: bytes (1..255, 510 at most in the file); others ignore it.
+    int Size = 0;
+    //! Decimal: total digits (1..28).
+    int Precision = 18;
+    //! Decimal: digits after the point (0..Precision).
+    int Scale = 0;
+    //! Required: NULL is refused when writing rows.
+    bool NotNull = false;
+    //! Long Integer filled by the writer with 1, 2, 3 ... when a row leaves it NULL.
+    bool AutoNumber = false;
+    //! Text: store characters below U+0100 as one byte (Access's "Unicode Compression").
+    bool UnicodeCompression = true;
+};
+
+//! One column of an index and its direction.
+struct TJetIndexColumn {
+    //! Position of the column in the table definition.
+    int Column = 0;
+    //! False for a descending column.
+    bool Ascending = true;
+};
+
+//! An index of a table to create.
+struct TJetIndex {
+    //! Index name; a primary key is usually called "PrimaryKey".
+    QString Name;
+    //! Indexed columns, at most 10.
+    std::vector<TJetIndexColumn> Columns;
+    //! The table's primary key (implies Unique and no NULLs).
+    bool Primary = false;
+    //! No two rows may have the same key.
+    bool Unique = false;
+};
+
+//! A table to create: its columns and indexes.
+struct TJetTableDef {
+    QString Name;
+    std::vector<TJetColumn> Columns;
+    std::vector<TJetIndex> Indexes;
+};
+
+//! A Currency value: the amount times 10,000.
+struct TJetCurrency {
+    int64_t Scaled = 0;
+    bool operator==(const TJetCurrency &) const = default;
+};
+
+//! A Decimal value: the digits without the point; the column's scale says where the point is.
+struct TJetDecimal {
+    bool Negative = false;
+    //! At most 28 digits, so it fits in 96 bits.
+    unsigned __int128 Unscaled = 0;
+    bool operator==(const TJetDecimal &) const = default;
+};
+
+//! A value of one column of one row. The column's type decides which alternative it must hold:
+//! bool (Boolean), int64_t (Byte, Integer, Long Integer), double (Single, Double), TJetCurrency,
+//! TJetDecimal, QDateTime (Date/Time; read as a wall clock time, time zone ignored), QString (Text,
+//! Memo), QByteArray (Binary, OLE Object), QUuid (Replication ID); std::monostate is NULL.
+using TJetValue = std::variant<std::monostate, bool, int64_t, double, TJetCurrency, TJetDecimal, QDateTime, QString,
+                               QByteArray, QUuid>;
+
+//! Display name of a column type, as Access calls it.
+QString JetColumnTypeName(TJetColumnType type);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/jet/JetTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+//! How values are laid out in rows and index keys.
+namespace jet {
+
+//! Bytes a fixed-length column takes in a row (0 for Boolean, whose value lives in the null mask).
+int FixedSize(TJetColumnType type);
+//! True for types stored in the variable part of a row.
+bool IsVariable(TJetColumnType type);
+//! True for Memo and OLE Object, whose values may live on long value pages.
+bool IsLongValue(TJetColumnType type);
+
+//! Access's day count: days since 1899-12-30, the time as a fraction. Before that day the
+//! fraction still counts forward from midnight (-1.25 is 1899-12-29 06:00).
+double ToAccessDate(const QDateTime &value);
+//! The inverse of ToAccessDate, to the millisecond.
+QDateTime FromAccessDate(double days);
+
+//! Text as the format stores it: UTF-16LE, or, when compress is set and it is shorter, the
+//! compressed form (0xFF 0xFE, then one byte per character below U+0100, a 0x00 byte switching
+//! to and from two-byte characters).
+void EncodeText(const QString &text, bool compress, std::vector<uint8_t> &out);
+
+//! Writes a fixed-length value into its place in a row (FixedSize(type) bytes).
+void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out);
+
+//! True when the writer can build index keys for the type.
+bool IsIndexable(TJetColumnType type);
+//! Appends a column's part of an index key: a flag byte (0x7F ascending, 0x80 descending,
+//! 0x00/0xFF for NULL) and the value's bytes in an order that sorts as bytes.
+void AppendIndexKey(const TJetColumn &column, const TJetValue &value, bool ascending, std::vector<uint8_t> &out);
+
+} // namespace jet

@@ -1,0 +1,136 @@
+// Index pages are checked by walking them with libmdb: every row once, in key order.
+
+#include "JetReaders.h"
+
+#include "platform/jet/JetDatabase.h"
+#include "platform/jet/JetTableWriter.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <mdbtools.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace jettest;
+
+namespace {
+
+constexpr int64_t Rows = 5000;
+
+int64_t CodeOf(int64_t id) { return (id * 7919) % 1000 - 500; }
+QDateTime StampOf(int64_t id)
+{
+    return QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC).addSecs((id * 104729) % 100000 * 60);
+}
+std::optional<double> ScoreOf(int64_t id)
+{
+    if (id % 17 == 0)
+        return std::nullopt;
+    return double((id * 2654435761) % 100000) / 7.0 - 5000.0;
+}
+
+//! Compares two rows by an index's columns: negative, zero or positive.
+int CompareKeys(const TJetIndex &index, int64_t a, int64_t b)
+{
+    for (const TJetIndexColumn &c : index.Columns) {
+        int order = 0;
+        switch (c.Column) {
+        case 0: order = a < b ? -1 : a > b; break;
+        case 1: order = CodeOf(a) < CodeOf(b) ? -1 : CodeOf(a) > CodeOf(b); break;
+        case 2: order = StampOf(a) < StampOf(b) ? -1 : StampOf(a) > StampOf(b); break;
+        case 3: {
+            const auto x = ScoreOf(a), y = ScoreOf(b);
+            // NULL sorts first.
+            order = !x && !y ? 0 : !x ? -1 : !y ? 1 : *x < *y ? -1 : *x > *y;
+            break;
+        }
+        }
+        if (!c.Ascending)
+            order = -order;
+        if (order != 0)
+            return order;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
+{
+    using T = TJetColumnType;
+    const TJetTableDef table{QStringLiteral("Keys"),
+                             {{QStringLiteral("Id"), T::LongInteger},
+                              {QStringLiteral("Code"), T::Integer},
+                              {QStringLiteral("Stamp"), T::DateTime},
+                              {QStringLiteral("Score"), T::Double}},
+                             {{QStringLiteral("PrimaryKey"), {{0, true}}, true, true},
+                              {QStringLiteral("CodeStamp"), {{1, true}, {2, false}}, false, false},
+                              {QStringLiteral("Score"), {{3, true}}, false, false}}};
+    for (const char *extension : {"mdb", "accdb"}) {
+        SCOPED_TRACE(extension);
+        const QString file = FreshFolder(QStringLiteral("indexes")) + QStringLiteral("/keys.") + QLatin1String(extension);
+        {
+            TJetDatabase db(file, TJetDatabase::FormatForPath(file));
+            TJetTableWriter &writer = db.CreateTable(table);
+            // Rows arrive out of key order, so the index has to sort them.
+            for (int64_t r = 0; r < Rows; ++r) {
+                const int64_t id = (r * 7 + 3) % Rows + 1;
+                const auto score = ScoreOf(id);
+                writer.AddRow({id, CodeOf(id), StampOf(id), score ? TJetValue(*score) : TJetValue()});
+            }
+            db.Close();
+        }
+
+        MdbHandle *mdb = mdb_open(file.toLocal8Bit().constData(), MDB_NOFLAGS);
+        ASSERT_NE(mdb, nullptr);
+        mdb_read_catalog(mdb, MDB_TABLE);
+        MdbCatalogEntry *entry = mdb_get_catalogentry_by_name(mdb, "Keys");
+        ASSERT_NE(entry, nullptr);
+        MdbTableDef *def = mdb_read_table(entry);
+        ASSERT_NE(def, nullptr);
+        mdb_read_columns(def);
+        mdb_read_indices(def);
+        ASSERT_EQ(def->num_idxs, table.Indexes.size());
+
+        // Where each row is stored, from a plain scan.
+        char idText[MDB_BIND_SIZE];
+        int idLength = 0;
+        mdb_bind_column(def, 1, idText, &idLength);
+        mdb_rewind_table(def);
+        std::map<uint64_t, int64_t> idAt;
+        while (mdb_fetch_row(def))
+            idAt[(uint64_t(def->cur_phys_pg) << 16) | (def->cur_row - 1)] = std::stoll(idText);
+        ASSERT_EQ(idAt.size(), size_t(Rows));
+
+        for (unsigned i = 0; i < def->num_idxs; ++i) {
+            const MdbIndex *idx = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, i));
+            const TJetIndex &expected = table.Indexes[i];
+            SCOPED_TRACE(expected.Name.toStdString());
+            EXPECT_EQ(QString::fromUtf8(idx->name), expected.Name);
+            EXPECT_EQ(idx->num_keys, expected.Columns.size());
+            EXPECT_EQ(idx->index_type == 1, expected.Primary);
+
+            MdbIndexChain chain{};
+            guint32 pg = 0;
+            guint16 row = 0;
+            std::vector<int64_t> order;
+            std::set<int64_t> seen;
+            while (mdb_index_find_next(mdb, const_cast<MdbIndex *>(idx), &chain, &pg, &row)) {
+                const auto found = idAt.find((uint64_t(pg) << 16) | row);
+                ASSERT_NE(found, idAt.end()) << "entry points to page " << pg << " row " << row;
+                order.push_back(found->second);
+                seen.insert(found->second);
+            }
+            EXPECT_EQ(order.size(), size_t(Rows));
+            EXPECT_EQ(seen.size(), size_t(Rows));
+            for (size_t k = 1; k < order.size(); ++k)
+                ASSERT_LE(CompareKeys(expected, order[k - 1], order[k]), 0) << "at entry " << k;
+        }
+        mdb_free_tabledef(def);
+        mdb_close(mdb);
+    }
+}

@@ -1,0 +1,180 @@
+// mkaccess: writes Access databases with our own Jet 4 / ACE 12 writer, for test fixtures,
+// benchmarks and anyone who needs a file to try the program on.
+
+#include "platform/Error.h"
+#include "platform/jet/JetDatabase.h"
+#include "platform/jet/JetSampleTable.h"
+#include "platform/jet/JetTableSpec.h"
+#include "platform/jet/JetTableWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char *const Usage =
+    "Usage: mkaccess FILE [options]\n"
+    "\n"
+    "Writes a new Access database FILE (replacing an existing file): ACE 12 format when the\n"
+    "name ends in .accdb, Jet 4 format otherwise. Without options the database is empty.\n"
+    "\n"
+    "Options:\n"
+    "  --password TEXT         database password kept in the header (.mdb only, at most 20\n"
+    "                          characters; the file is not encrypted)\n"
+    "  --sample-table NAME     add a table with a column of every supported type, a primary key\n"
+    "                          \"PrimaryKey\" on Id and an index \"WhenLong\" on (When, Long); its\n"
+    "                          values are generated and cover NULLs, non-ASCII text, quotes, line\n"
+    "                          breaks, empty text, long Memo and OLE values and extreme numbers\n"
+    "  --rows N                rows of the sample table or of the described table (default 100)\n"
+    "  --table NAME            add a table described by --columns\n"
+    "  --columns SPEC          the described table's columns, separated by commas, each\n"
+    "                          Name:Type[:notnull][:pk][:index][:unique]; types: boolean, byte,\n"
+    "                          integer, long, autonumber, currency, single, double, datetime,\n"
+    "                          text(n), memo, ole, binary(n), guid, decimal(p,s)\n"
+    "                          Example: \"Id:autonumber:pk,Name:text(50):notnull,Price:currency\"\n"
+    "  --data FILE             fill the described table from a delimited text file instead of\n"
+    "                          generating --rows rows: one row a line, the first line (column\n"
+    "                          names) skipped, fields in column order; an empty unquoted field is\n"
+    "                          NULL, \"\" is empty text; dates yyyy-MM-dd[ HH:mm:ss], binary as hex\n"
+    "  --delimiter C           field delimiter of --data (default \",\"; \"tab\" for a tab)\n"
+    "  --help                  show this text\n";
+
+struct TOptions {
+    QString File;
+    QString Password;
+    QString SampleTable;
+    QString Table;
+    QString Columns;
+    QString DataFile;
+    QChar Delimiter = QLatin1Char(',');
+    int64_t Rows = 100;
+};
+
+TOptions ParseArguments(const QStringList &args)
+{
+    TOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        auto value = [&]() {
+            if (i + 1 >= args.size())
+                throw Error(QStringLiteral("Option %1 needs a value.").arg(a));
+            return args.at(++i);
+        };
+        if (a == QLatin1String("--password"))
+            o.Password = value();
+        else if (a == QLatin1String("--sample-table"))
+            o.SampleTable = value();
+        else if (a == QLatin1String("--table"))
+            o.Table = value();
+        else if (a == QLatin1String("--columns"))
+            o.Columns = value();
+        else if (a == QLatin1String("--data"))
+            o.DataFile = value();
+        else if (a == QLatin1String("--delimiter")) {
+            const QString d = value();
+            if (d == QLatin1String("tab"))
+                o.Delimiter = QLatin1Char('\t');
+            else if (d.size() == 1)
+                o.Delimiter = d.at(0);
+            else
+                throw Error(QStringLiteral("The delimiter must be one character or \"tab\"."));
+        } else if (a == QLatin1String("--rows")) {
+            bool ok = false;
+            o.Rows = value().toLongLong(&ok);
+            if (!ok || o.Rows < 0)
+                throw Error(QStringLiteral("--rows needs a number of 0 or more."));
+        } else if (a.startsWith(QLatin1String("--")))
+            throw Error(QStringLiteral("Unknown option %1.").arg(a));
+        else if (o.File.isEmpty())
+            o.File = a;
+        else
+            throw Error(QStringLiteral("Only one database file can be given."));
+    }
+    if (o.File.isEmpty())
+        throw Error(QStringLiteral("No database file given."));
+    if (o.Table.isEmpty() != o.Columns.isEmpty())
+        throw Error(QStringLiteral("--table and --columns go together."));
+    if (!o.DataFile.isEmpty() && o.Table.isEmpty())
+        throw Error(QStringLiteral("--data needs --table and --columns."));
+    return o;
+}
+
+void WriteDescribedTable(TJetDatabase &db, const TOptions &o)
+{
+    const TJetTableDef definition = jet::spec::ParseTableSpec(o.Table, o.Columns);
+    TJetTableWriter &table = db.CreateTable(definition);
+    std::vector<TJetValue> row(definition.Columns.size());
+    if (o.DataFile.isEmpty()) {
+        std::vector<bool> unique(definition.Columns.size(), false);
+        for (const TJetIndex &index : definition.Indexes)
+            if ((index.Primary || index.Unique) && index.Columns.size() == 1)
+                unique[size_t(index.Columns.front().Column)] = true;
+        for (int64_t r = 0; r < o.Rows; ++r) {
+            for (size_t c = 0; c < row.size(); ++c)
+                row[c] = jet::spec::GeneratedValue(definition.Columns[c], unique[c], r);
+            table.AddRow(row);
+        }
+    } else {
+        QFile file(o.DataFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw Error(QStringLiteral("Can not read \"%1\": %2").arg(o.DataFile, file.errorString()));
+        QTextStream in(&file);
+        in.readLine(); // column names
+        std::vector<bool> empty;
+        int64_t lineNumber = 1;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            ++lineNumber;
+            if (line.isEmpty())
+                continue;
+            const QStringList fields = jet::spec::SplitDelimited(line, o.Delimiter, &empty);
+            if (size_t(fields.size()) != row.size())
+                throw Error(QStringLiteral("Line %1 of \"%2\" has %3 fields, the table %4 columns.")
+                                .arg(lineNumber)
+                                .arg(o.DataFile)
+                                .arg(fields.size())
+                                .arg(row.size()));
+            for (size_t c = 0; c < row.size(); ++c)
+                row[c] = jet::spec::ParseValue(definition.Columns[c], fields.at(qsizetype(c)), empty[c]);
+            table.AddRow(row);
+        }
+    }
+    table.Finish();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    QString created;
+    try {
+        const TOptions o = ParseArguments(args);
+        TJetDatabase::TOptions options;
+        options.Password = o.Password;
+        TJetDatabase db(o.File, TJetDatabase::FormatForPath(o.File), options);
+        created = o.File;
+        if (!o.SampleTable.isEmpty())
+            jet::sample::WriteSampleTable(db, o.SampleTable, o.Rows);
+        if (!o.Table.isEmpty())
+            WriteDescribedTable(db, o);
+        db.Close();
+    } catch (const Error &e) {
+        // Half a database is worse than none.
+        if (!created.isEmpty())
+            QFile::remove(created);
+        std::fprintf(stderr, "mkaccess: %s\n", e.what());
+        std::fputs("Run mkaccess --help for the options.\n", stderr);
+        return 1;
+    }
+    return 0;
+}
