@@ -1,4 +1,4 @@
--- schema-version 1
+-- schema-version 2
 -- Oracle's column types.
 set search_path = compat, oracle, pg_catalog;
 
@@ -104,3 +104,55 @@ create domain blob as bytea;
 create domain clob as text;
 create domain nclob as text;
 create domain long as text;
+
+-- The ODBC driver binds binary parameters only to columns it knows as bytea, and a BLOB or RAW
+-- column would describe its parameters as our own type. So such columns are turned into bytea
+-- as soon as they are made, and the Oracle type they were declared with is kept here for the
+-- catalogue views.
+create table binary_columns (
+  relid oid not null,
+  attnum smallint not null,
+  data_type varchar not null,
+  data_length integer,
+  primary key (relid, attnum)
+);
+grant select on binary_columns to public;
+
+create function store_binary_as_bytea() returns event_trigger
+  language plpgsql security definer set search_path = pg_catalog, compat as $$
+declare
+  col record;
+begin
+  for col in
+    select a.attrelid, a.attnum, a.attname, t.typname, a.atttypmod
+      from pg_event_trigger_ddl_commands() d
+      join pg_attribute a on a.attrelid = d.objid and a.attnum > 0 and not a.attisdropped
+      join pg_type t on t.oid = a.atttypid
+     where d.classid = 'pg_class'::regclass
+       and d.object_type = 'table'
+       and t.typnamespace = 'compat'::regnamespace
+       and t.typname in ('blob', 'raw')
+  loop
+    insert into binary_columns
+      values (col.attrelid, col.attnum, upper(col.typname),
+              case when col.atttypmod > 4 then col.atttypmod - 4 end)
+      on conflict (relid, attnum)
+      do update set data_type = excluded.data_type, data_length = excluded.data_length;
+    execute format('alter table %s alter column %I type bytea', col.attrelid::regclass,
+                   col.attname);
+  end loop;
+end $$;
+
+create function forget_binary_columns() returns event_trigger
+  language plpgsql security definer set search_path = pg_catalog, compat as $$
+begin
+  delete from binary_columns b
+   using pg_event_trigger_dropped_objects() d
+   where d.classid = 'pg_class'::regclass and d.objid = b.relid;
+end $$;
+
+create event trigger ferrymark_binary_columns on ddl_command_end
+  when tag in ('CREATE TABLE', 'ALTER TABLE')
+  execute function store_binary_as_bytea();
+create event trigger ferrymark_forget_binary_columns on sql_drop
+  execute function forget_binary_columns();

@@ -1,4 +1,4 @@
--- schema-version 1
+-- schema-version 2
 -- The catalogue views that an Oracle client reads, over pg_catalog. Names keep their case:
 -- a table created as "ORDERS" is listed as ORDERS, one created unquoted as orders as orders.
 set search_path = compat, oracle, pg_catalog;
@@ -14,11 +14,11 @@ create function is_system_schema(nsp name) returns boolean
   $$;
 
 -- Oracle's name of a column type, with the sizes Oracle reports for it.
-create function column_type(typ oid, typmod integer,
+create function column_type(typ oid, typmod integer, declared varchar, declared_length integer,
                             out data_type varchar, out data_length integer,
                             out data_precision integer, out data_scale integer,
                             out char_length integer)
-  language sql stable strict parallel safe as $$
+  language sql stable parallel safe as $$
     with t as (
       select n.nspname as nsp, t.typname as name, t.typtype as kind, t.typbasetype as base
         from pg_type t join pg_namespace n on n.oid = t.typnamespace
@@ -27,6 +27,7 @@ create function column_type(typ oid, typmod integer,
       -- Our own domains and orafce's date name the Oracle type; other domains fall back to
       -- the type underneath.
       select case
+               when declared is not null then lower(declared)
                when t.nsp in ('compat', 'oracle') then t.name
                when t.kind = 'd' then (select b.typname from pg_type b where b.oid = t.base)
                else t.name
@@ -64,7 +65,8 @@ create function column_type(typ oid, typmod integer,
              when k.name in ('number', 'numeric', 'int2', 'int4', 'int8') then 22
              when k.name in ('float4', 'float8', 'binary_double') then 8
              when k.name = 'binary_float' then 4
-             when k.name in ('varchar2', 'varchar', 'bpchar', 'raw') then
+             when k.name = 'raw' then coalesce(declared_length, 2000)
+             when k.name in ('varchar2', 'varchar', 'bpchar') then
                case when typmod > 4 then typmod - 4 else 1 end
              when k.name = 'nvarchar2' then case when typmod > 4 then 2 * (typmod - 4) else 2 end
              when k.name = 'date' then 7
@@ -114,7 +116,8 @@ create view all_tab_columns as
     join pg_namespace n on n.oid = c.relnamespace
     join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
     left join pg_attrdef d on d.adrelid = c.oid and d.adnum = a.attnum
-    cross join lateral column_type(a.atttypid, a.atttypmod) t
+    left join binary_columns b on b.relid = c.oid and b.attnum = a.attnum
+    cross join lateral column_type(a.atttypid, a.atttypmod, b.data_type, b.data_length) t
    where c.relkind in ('r', 'p', 'v', 'm', 'f')
      and not is_system_schema(n.nspname)
      and has_table_privilege(c.oid, 'select');
@@ -159,7 +162,8 @@ create view all_ind_columns as
     join pg_namespace n on n.oid = c.relnamespace
     cross join lateral unnest(x.indkey::smallint[]) with ordinality as k(attnum, position)
     join pg_attribute a on a.attrelid = c.oid and a.attnum = k.attnum
-    cross join lateral column_type(a.atttypid, a.atttypmod) ct
+    left join binary_columns b on b.relid = c.oid and b.attnum = a.attnum
+    cross join lateral column_type(a.atttypid, a.atttypmod, b.data_type, b.data_length) ct
    where k.position <= x.indnkeyatts
      and not is_system_schema(n.nspname)
      and has_table_privilege(c.oid, 'select');
