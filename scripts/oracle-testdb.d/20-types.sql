@@ -1,4 +1,4 @@
--- schema-version 2
+-- schema-version 3
 -- Oracle's column types.
 set search_path = compat, oracle, pg_catalog;
 
@@ -105,10 +105,11 @@ create domain clob as text;
 create domain nclob as text;
 create domain long as text;
 
--- The ODBC driver binds binary parameters only to columns it knows as bytea, and a BLOB or RAW
--- column would describe its parameters as our own type. So such columns are turned into bytea
--- as soon as they are made, and the Oracle type they were declared with is kept here for the
--- catalogue views.
+-- The ODBC driver knows PostgreSQL's own types only: it binds binary parameters only to columns
+-- it sees as bytea, and it would describe a NUMBER column as text. So the columns of these
+-- types are turned into bytea and numeric as soon as they are made (the same values, stored
+-- the same way), and for BLOB and RAW the Oracle type they were declared with is kept here for
+-- the catalogue views.
 create table binary_columns (
   relid oid not null,
   attnum smallint not null,
@@ -118,7 +119,7 @@ create table binary_columns (
 );
 grant select on binary_columns to public;
 
-create function store_binary_as_bytea() returns event_trigger
+create function store_as_native_types() returns event_trigger
   language plpgsql security definer set search_path = pg_catalog, compat as $$
 declare
   col record;
@@ -131,8 +132,13 @@ begin
      where d.classid = 'pg_class'::regclass
        and d.object_type = 'table'
        and t.typnamespace = 'compat'::regnamespace
-       and t.typname in ('blob', 'raw')
+       and t.typname in ('blob', 'raw', 'number')
   loop
+    if col.typname = 'number' then
+      execute format('alter table %s alter column %I type %s', col.attrelid::regclass,
+                     col.attname, format_type('numeric'::regtype, col.atttypmod));
+      continue;
+    end if;
     insert into binary_columns
       values (col.attrelid, col.attnum, upper(col.typname),
               case when col.atttypmod > 4 then col.atttypmod - 4 end)
@@ -151,8 +157,8 @@ begin
    where d.classid = 'pg_class'::regclass and d.objid = b.relid;
 end $$;
 
-create event trigger ferrymark_binary_columns on ddl_command_end
+create event trigger ferrymark_native_types on ddl_command_end
   when tag in ('CREATE TABLE', 'ALTER TABLE')
-  execute function store_binary_as_bytea();
+  execute function store_as_native_types();
 create event trigger ferrymark_forget_binary_columns on sql_drop
   execute function forget_binary_columns();
