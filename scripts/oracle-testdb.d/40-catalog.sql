@@ -1,4 +1,4 @@
--- schema-version 2
+-- schema-version 4
 -- The catalogue views that an Oracle client reads, over pg_catalog. Names keep their case:
 -- a table created as "ORDERS" is listed as ORDERS, one created unquoted as orders as orders.
 set search_path = compat, oracle, pg_catalog;
@@ -227,6 +227,28 @@ create view all_tables as
      and has_table_privilege(c.oid, 'select');
 create view user_tables as
   select table_name from all_tables where owner = current_user;
+
+create view all_views as
+  select n.nspname::varchar as owner, c.relname::varchar as view_name,
+         pg_get_viewdef(c.oid)::text as text
+    from pg_class c join pg_namespace n on n.oid = c.relnamespace
+   where c.relkind in ('v', 'm') and not is_system_schema(n.nspname)
+     and has_table_privilege(c.oid, 'select');
+create view user_views as
+  select view_name, text from all_views where owner = current_user;
+
+create view all_objects as
+  select n.nspname::varchar as owner,
+         c.relname::varchar as object_name,
+         case c.relkind when 'r' then 'TABLE' when 'p' then 'TABLE' when 'v' then 'VIEW'
+                        when 'm' then 'MATERIALIZED VIEW' when 'i' then 'INDEX'
+                        when 'S' then 'SEQUENCE' end::varchar as object_type,
+         'VALID'::varchar as status
+    from pg_class c join pg_namespace n on n.oid = c.relnamespace
+   where c.relkind in ('r', 'p', 'v', 'm', 'i', 'S') and not is_system_schema(n.nspname)
+     and has_table_privilege(c.oid, 'select');
+create view user_objects as
+  select object_name, object_type, status from all_objects where owner = current_user;
 
 -- Every login of the server is a user, as every Oracle user owns a schema.
 create schema sys;

@@ -523,7 +523,7 @@ TEST_F(OracleDialectServer, ArrayInsertWritesAllRowsOrFailsWithTheKeyViolation)
     EXPECT_EQ(Scalar(count), "10000");
 
     // In autocommit mode the driver runs the rows one after another and keeps those before the
-    // failing one, as Oracle does; the writer must not rely on it.
+    // failing one (known difference: array execution in autocommit mode).
     EXPECT_EQ(batch.Execute(), SQL_ERROR);
     EXPECT_EQ(Scalar(count), std::to_string(rows + rows / 2));
 }
@@ -683,8 +683,7 @@ TEST_F(OracleDialectServer, KnownDifferences)
     EXPECT_EQ(Scalar("select count(*) from " + Qualified("FM_DIFF") + " where \"NAME\" is null"), "0");
 
     // Unquoted identifier case: Oracle folds to upper case, this server to lower case, so an
-    // unquoted name does not find a table created with a quoted upper-case name... unless both
-    // spell it in upper case the same way, which only quoting guarantees.
+    // unquoted name does not find a table created with a quoted upper-case name.
     EXPECT_TRUE(TryRun("select * from FERRYTEST.FM_DIFF"));
     // Result column labels come back in lower case.
     Statement statement(Connection);
