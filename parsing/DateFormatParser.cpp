@@ -91,10 +91,13 @@ bool SplitSerial(double serial, QDate &date, QTime &time)
 // separator is taken as well.
 bool ReadSerial(const QString &text, double &serial)
 {
+    static const QLocale point = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
     bool ok = false;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    serial = c.toDouble(text, &ok);
+    serial = point.toDouble(text, &ok);
     if (!ok)
         serial = QLocale().toDouble(text, &ok);
     return ok;

@@ -108,6 +108,11 @@ TEST(OracleDateFormatParser, ConvertsValuesForTheirFormat)
     TOracleDateFormatParser parser;
     for (const TTextCase &c : cases)
         EXPECT_EQ(parser.ConvertValue(U(c.Input), U(c.Format)), U(c.Expected)) << c.Input << " / " << c.Format;
+
+    // Serial numbers are detected with a decimal point, which a decimal-comma locale must read too.
+    TLocaleScope comma("de_DE");
+    for (const char *serial : {"45322.75", "45322,75"})
+        EXPECT_EQ(parser.ConvertValue(U(serial), QStringLiteral("EXCEL DATETIME")), "2024-01-31 18:00:00") << serial;
 }
 
 TEST(OracleDateFormatParser, SysdateIsTheCurrentMomentInTheColumnsFormat)
