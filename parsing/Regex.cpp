@@ -53,7 +53,7 @@ TRegex::TRegex(QStringView pattern)
                     + QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer)));
     }
     // Without JIT support the interpreter takes over, so a failure here is not an error.
-    pcre2_jit_compile_16(code_, PCRE2_JIT_COMPLETE);
+    jit_ = pcre2_jit_compile_16(code_, PCRE2_JIT_COMPLETE) == 0;
 }
 
 TRegex::~TRegex()
@@ -61,7 +61,7 @@ TRegex::~TRegex()
     pcre2_code_free_16(code_);
 }
 
-TRegex::TRegex(TRegex &&other) noexcept : code_(other.code_)
+TRegex::TRegex(TRegex &&other) noexcept : code_(other.code_), jit_(other.jit_)
 {
     other.code_ = nullptr;
 }
@@ -69,8 +69,9 @@ TRegex::TRegex(TRegex &&other) noexcept : code_(other.code_)
 bool TRegex::Match(QStringView text, TRegexMatch &match) const
 {
     const char16_t *subject = text.isEmpty() ? EmptySubject : text.utf16();
-    const int rc = pcre2_match_16(code_, reinterpret_cast<PCRE2_SPTR16>(subject), PCRE2_SIZE(text.size()), 0, 0,
-                                  match.data_, nullptr);
+    // The JIT entry skips the checks of the general one, which matter for nothing here.
+    const auto call = jit_ ? pcre2_jit_match_16 : pcre2_match_16;
+    const int rc = call(code_, reinterpret_cast<PCRE2_SPTR16>(subject), PCRE2_SIZE(text.size()), 0, 0, match.data_, nullptr);
     match.count_ = rc > 0 ? rc : 0;
     return rc >= 0;
 }

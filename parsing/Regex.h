@@ -40,4 +40,6 @@ public:
 
 private:
     pcre2_real_code_16 *code_;
+    //! Whether the pattern was JIT-compiled.
+    bool jit_ = false;
 };
