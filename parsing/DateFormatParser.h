@@ -60,7 +60,9 @@ public:
     //! The format whose display form is the given text (any case), or the text itself.
     QString FormatName(const QString &format) const;
 
+    //! "Auto Detect": the format is decided from sample rows before the run.
     static const QString &AutoDetect();
+    //! "detect per record": the format is decided for every value.
     static const QString &DetectPerRecord();
 
 protected:
@@ -84,7 +86,9 @@ protected:
     struct TSourceInfo {
         //! Position in the detector's table, or -1.
         int Index = -1;
+        //! The kind converts values of this format itself.
         bool Direct = false;
+        //! Which spreadsheet serial the format reads, if any.
         TSerialKind Serial = TSerialKind::None;
         //! The format name holds "AM".
         bool HasAmPm = false;
@@ -116,25 +120,34 @@ protected:
     QString Value;
     //! What is known about SourceFormat.
     TSourceInfo Source;
+    //! Names the layout of values of "detect per record" columns and of samples.
     std::unique_ptr<TDateFormatDetector> Detector;
+    //! The user's month names and designators, read when the parser is made.
     std::unique_ptr<TDateLocaleTranslator> Translator;
 
 private:
     //! Works out SourceFormat and Source for a column format and (per record) the value.
     void Resolve(const QString &format, QStringView text);
+    //! What is known about a format name, with its position in the detector's table.
     TSourceInfo InfoFor(const QString &sourceFormat, int index) const;
+    //! Writes a spreadsheet serial Value as a date, a date and time, or a time.
     void ConvertSerial();
 
     //! Lower-cased display form or format name to the position in the detector's table.
     QHash<QString, int> displayFormats_;
     //! The source information of every table format, for per-record detection.
     std::vector<TSourceInfo> tableInfo_;
+    //! "Auto Detect" and the display forms, for the field-map page.
     QStringList formatChoices_;
     //! The column format the resolution below belongs to.
     QString resolvedFor_;
+    //! Whether the fields below belong to resolvedFor_.
     bool resolvedValid_ = false;
+    //! The column format is "detect per record".
     bool perRecord_ = false;
+    //! SourceFormat of a column whose format is fixed.
     QString resolvedSource_;
+    //! Source of a column whose format is fixed.
     TSourceInfo resolvedInfo_;
     //! The groups of the last ParseDateTime match.
     TRegexMatch match_;

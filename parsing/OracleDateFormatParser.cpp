@@ -165,6 +165,9 @@ QString TOracleDateFormatParser::Now() const
             mask.replace(QLatin1String("EXCEL DATE"), QLatin1String("YYYY-MM-DD"), Qt::CaseInsensitive);
             mask.replace(QLatin1String("EXCEL TIME"), QLatin1String("HH24:MI:SS"), Qt::CaseInsensitive);
         } else {
+            // The same mask the column's placeholder is built with.
+            if (mask.contains(QLatin1String("ISODATE"), Qt::CaseInsensitive))
+                mask = QStringLiteral("yyyy-mm-ddThh24:mi:ss.fffTZR");
             mask = DisplayForm(mask);
         }
         mask.replace(QLatin1String("MI"), QLatin1String("NN"));

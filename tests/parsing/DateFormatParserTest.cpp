@@ -128,6 +128,7 @@ TEST(OracleDateFormatParser, SysdateIsTheCurrentMomentInTheColumnsFormat)
         {"DD/MON/YYYY", R"(^\d\d/[A-Z]{3}/\d{4}$)"},
         {"MM/DD/YYYY HH:MI:SS AM", R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d [AP]M$)"},
         {"yyyy-mm-ddThh24:mi:ss", R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$)"},
+        {"ISODATE", R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$)"},
     };
     TOracleDateFormatParser parser;
     for (const TCase &c : cases) {
