@@ -1,0 +1,284 @@
+#include "platform/data/access/AccessSession.h"
+
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/data/MemoryCursor.h"
+#include "platform/data/access/AccessStatement.h"
+#include "platform/data/access/MdbFile.h"
+#include "platform/data/access/MdbValues.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Column = TMemoryCursor::Column;
+
+constexpr auto ftText = TFieldType::ftString;
+constexpr auto ftNumber = TFieldType::ftInteger;
+
+// The query kind sits in the high nibble of a saved query's MSysObjects flags; 0 is a query that
+// only selects rows (crosstab 0x10 … union 0x80 follow).
+constexpr int kQueryKindMask = 0xf0;
+
+bool Matches(const QMap<QString, QString> &restrictions, const QString &key, const QString &value)
+{
+    const QString wanted = restrictions.value(key).trimmed();
+    return wanted.isEmpty() || wanted.compare(value, Qt::CaseInsensitive) == 0;
+}
+
+bool TypeMatches(const QMap<QString, QString> &restrictions, const QString &type)
+{
+    const QString wanted = restrictions.value(QStringLiteral("TABLE_TYPE")).trimmed();
+    if (wanted.isEmpty())
+        return true;
+    for (const QString &one : wanted.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (one.trimmed().compare(type, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString TableType(const MdbCatalogEntry &entry)
+{
+    const QString name = QString::fromUtf8(entry.object_name);
+    if (entry.object_type == MDB_QUERY)
+        return QStringLiteral("VIEW");
+    if (!mdb_is_user_table(const_cast<MdbCatalogEntry *>(&entry)) || name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+        return QStringLiteral("SYSTEM TABLE");
+    return QStringLiteral("TABLE");
+}
+
+//! Tables the restrictions name, or all user tables when no name is given.
+std::vector<MdbCatalogEntry *> TablesOf(const TMdbFile &file, const QMap<QString, QString> &restrictions)
+{
+    std::vector<MdbCatalogEntry *> result;
+    const QString name = restrictions.value(QStringLiteral("TABLE_NAME")).trimmed();
+    MdbHandle *mdb = file.Handle();
+    if (!name.isEmpty()) {
+        if (MdbCatalogEntry *entry = file.FindObject(name, MDB_TABLE))
+            result.push_back(entry);
+        return result;
+    }
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && TableType(*entry) == QLatin1String("TABLE"))
+            result.push_back(entry);
+    }
+    return result;
+}
+
+std::unique_ptr<TProviderCursor> Tables(const TMdbFile &file, const QMap<QString, QString> &r)
+{
+    auto cursor = std::make_unique<TMemoryCursor>(std::vector<Column>{{QStringLiteral("TABLE_CATALOG"), ftText},
+                                                                      {QStringLiteral("TABLE_SCHEMA"), ftText},
+                                                                      {QStringLiteral("TABLE_NAME"), ftText},
+                                                                      {QStringLiteral("TABLE_TYPE"), ftText}});
+    MdbHandle *mdb = file.Handle();
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE && entry->object_type != MDB_QUERY)
+            continue;
+        const QString name = QString::fromUtf8(entry->object_name);
+        // Saved queries count as views when they only select: action queries and the hidden
+        // "~sq_" record sources of forms and reports do not.
+        if (entry->object_type == MDB_QUERY && ((entry->flags & kQueryKindMask) != 0 || name.startsWith(QLatin1Char('~'))))
+            continue;
+        const QString type = TableType(*entry);
+        if (!TypeMatches(r, type) || !Matches(r, QStringLiteral("TABLE_NAME"), name))
+            continue;
+        cursor->AppendRow();
+        cursor->AddNull();
+        cursor->AddNull();
+        cursor->Add(name);
+        cursor->Add(type);
+    }
+    return cursor;
+}
+
+std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QString, QString> &r)
+{
+    auto cursor = std::make_unique<TMemoryCursor>(std::vector<Column>{
+        {QStringLiteral("TABLE_CATALOG"), ftText}, {QStringLiteral("TABLE_SCHEMA"), ftText},
+        {QStringLiteral("TABLE_NAME"), ftText}, {QStringLiteral("COLUMN_NAME"), ftText},
+        {QStringLiteral("POSITION"), ftNumber}, {QStringLiteral("DATA_TYPE"), ftText},
+        {QStringLiteral("DATA_LENGTH"), ftNumber}, {QStringLiteral("DATA_PRECISION"), ftNumber},
+        {QStringLiteral("DATA_SCALE"), ftNumber}, {QStringLiteral("NULLABLE"), ftNumber},
+        {QStringLiteral("DEFAULT_VALUE"), ftText}});
+    for (MdbCatalogEntry *entry : TablesOf(file, r)) {
+        const TMdbTable table(entry, false);
+        for (unsigned i = 0; i < table.ColumnCount(); ++i) {
+            const MdbColumn &column = *table.Column(i);
+            const QString name = QString::fromUtf8(column.name);
+            if (!Matches(r, QStringLiteral("COLUMN_NAME"), name))
+                continue;
+            const char *required = mdb_col_get_prop(&column, "Required");
+            const char *defaultValue = mdb_col_get_prop(&column, "DefaultValue");
+            const bool numeric = column.col_type == MDB_NUMERIC;
+            cursor->AppendRow();
+            cursor->AddNull();
+            cursor->AddNull();
+            cursor->Add(QString::fromUtf8(entry->object_name));
+            cursor->Add(name);
+            cursor->Add(qint64(i + 1));
+            cursor->Add(AccessTypeName(column));
+            cursor->Add(qint64(AccessColumnLength(column, file.IsJet3())));
+            if (numeric)
+                cursor->Add(qint64(NumericPrecision(column)));
+            else
+                cursor->AddNull();
+            if (numeric)
+                cursor->Add(qint64(NumericScale(column)));
+            else
+                cursor->AddNull();
+            const bool notNull = (required && qstrcmp(required, "yes") == 0) || column.col_type == MDB_BOOL || column.is_long_auto;
+            cursor->Add(qint64(notNull ? 0 : 1));
+            if (defaultValue)
+                cursor->Add(QString::fromUtf8(defaultValue));
+            else
+                cursor->AddNull();
+        }
+    }
+    return cursor;
+}
+
+// Relationship entries (type 2) are references to other tables' keys, not indexes of this table.
+constexpr int kPrimaryKeyIndex = 1;
+constexpr int kForeignKeyIndex = 2;
+
+std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QString, QString> &r, bool withColumns)
+{
+    std::vector<Column> columns{{QStringLiteral("TABLE_CATALOG"), ftText}, {QStringLiteral("TABLE_SCHEMA"), ftText},
+                                {QStringLiteral("TABLE_NAME"), ftText},    {QStringLiteral("INDEX_CATALOG"), ftText},
+                                {QStringLiteral("INDEX_SCHEMA"), ftText},  {QStringLiteral("INDEX_NAME"), ftText}};
+    if (withColumns) {
+        columns.push_back({QStringLiteral("COLUMN_NAME"), ftText});
+        columns.push_back({QStringLiteral("COLUMN_POSITION"), ftNumber});
+        columns.push_back({QStringLiteral("SORT_ORDER"), ftText});
+    } else {
+        columns.push_back({QStringLiteral("UNIQUE"), ftNumber});
+        columns.push_back({QStringLiteral("PRIMARY_KEY"), ftNumber});
+    }
+    auto cursor = std::make_unique<TMemoryCursor>(std::move(columns));
+    for (MdbCatalogEntry *entry : TablesOf(file, r)) {
+        const TMdbTable table(entry, true);
+        MdbTableDef *def = table.Def();
+        for (unsigned x = 0; x < def->num_idxs; ++x) {
+            const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
+            if (index->index_type == kForeignKeyIndex || index->num_keys == 0)
+                continue;
+            const QString indexName = QString::fromUtf8(index->name);
+            if (!Matches(r, QStringLiteral("INDEX_NAME"), indexName))
+                continue;
+            const bool primary = index->index_type == kPrimaryKeyIndex;
+            auto addHead = [&] {
+                cursor->AppendRow();
+                cursor->AddNull();
+                cursor->AddNull();
+                cursor->Add(QString::fromUtf8(entry->object_name));
+                cursor->AddNull();
+                cursor->AddNull();
+                cursor->Add(indexName);
+            };
+            if (!withColumns) {
+                addHead();
+                cursor->Add(qint64(primary || (index->flags & MDB_IDX_UNIQUE) ? 1 : 0));
+                cursor->Add(qint64(primary ? 1 : 0));
+                continue;
+            }
+            for (unsigned k = 0; k < index->num_keys; ++k) {
+                const int colnum = index->key_col_num[k] - 1;
+                if (colnum < 0 || unsigned(colnum) >= table.ColumnCount())
+                    continue;
+                addHead();
+                cursor->Add(table.ColumnName(unsigned(colnum)));
+                cursor->Add(qint64(k + 1));
+                cursor->Add(index->key_col_order[k] == MDB_DESC ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+            }
+        }
+    }
+    return cursor;
+}
+
+//! The columns that identify a row: those of the primary key, else of the first unique index.
+std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap<QString, QString> &r)
+{
+    auto cursor = std::make_unique<TMemoryCursor>(std::vector<Column>{
+        {QStringLiteral("TABLE_CATALOG"), ftText}, {QStringLiteral("TABLE_SCHEMA"), ftText},
+        {QStringLiteral("TABLE_NAME"), ftText}, {QStringLiteral("COLUMN_NAME"), ftText},
+        {QStringLiteral("COLUMN_POSITION"), ftNumber}});
+    for (MdbCatalogEntry *entry : TablesOf(file, r)) {
+        const TMdbTable table(entry, true);
+        MdbTableDef *def = table.Def();
+        const MdbIndex *chosen = nullptr;
+        for (unsigned x = 0; x < def->num_idxs && !chosen; ++x) {
+            const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
+            if (index->index_type == kPrimaryKeyIndex && index->num_keys > 0)
+                chosen = index;
+        }
+        for (unsigned x = 0; x < def->num_idxs && !chosen; ++x) {
+            const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
+            if (index->index_type != kForeignKeyIndex && (index->flags & MDB_IDX_UNIQUE) && index->num_keys > 0)
+                chosen = index;
+        }
+        if (!chosen)
+            continue;
+        for (unsigned k = 0; k < chosen->num_keys; ++k) {
+            const int colnum = chosen->key_col_num[k] - 1;
+            if (colnum < 0 || unsigned(colnum) >= table.ColumnCount())
+                continue;
+            cursor->AppendRow();
+            cursor->AddNull();
+            cursor->AddNull();
+            cursor->Add(QString::fromUtf8(entry->object_name));
+            cursor->Add(table.ColumnName(unsigned(colnum)));
+            cursor->Add(qint64(k + 1));
+        }
+    }
+    return cursor;
+}
+
+} // namespace
+
+TAccessSession::TAccessSession() = default;
+
+TAccessSession::~TAccessSession() = default;
+
+void TAccessSession::Connect(const TConnection &settings)
+{
+    QString path = settings.Database.trimmed();
+    if (path.isEmpty())
+        path = settings.Server.trimmed();
+    file_ = std::make_unique<TMdbFile>(path);
+    const QString unicode = settings.SpecificOption(QStringLiteral("UseUnicode")).trimmed();
+    useUnicode_ = unicode.isEmpty() || unicode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || unicode == QLatin1String("1") || unicode == QLatin1String("-1");
+}
+
+void TAccessSession::Disconnect()
+{
+    file_.reset();
+}
+
+QString TAccessSession::ServerVersion()
+{
+    return file_ ? QStringLiteral("Access (%1)").arg(file_->VersionName()) : QString();
+}
+
+std::unique_ptr<TProviderStatement> TAccessSession::CreateStatement(const QString &sql)
+{
+    return std::make_unique<TAccessStatement>(*this, sql);
+}
+
+std::unique_ptr<TProviderCursor> TAccessSession::OpenMetaData(const QString &kind, const QMap<QString, QString> &restrictions)
+{
+    if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0)
+        return Tables(*file_, restrictions);
+    if (kind.compare(QLatin1String("Columns"), Qt::CaseInsensitive) == 0)
+        return Columns(*file_, restrictions);
+    if (kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0)
+        return Indexes(*file_, restrictions, false);
+    if (kind.compare(QLatin1String("IndexColumns"), Qt::CaseInsensitive) == 0)
+        return Indexes(*file_, restrictions, true);
+    if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0)
+        return SpecialColumns(*file_, restrictions);
+    throw Error(QStringLiteral("Unknown metadata kind: %1").arg(kind));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/data/Provider.h"
+
+#include <memory>
+
+class TMdbFile;
+
+//! The "Access" provider: reads .mdb and .accdb files in place through libmdb. Read-only.
+//! SELECT statements go through libmdbsql's parser: one table, a column list or "*", WHERE
+//! comparisons of columns with constants joined by AND, OR and NOT, IS [NOT] NULL, LIKE, TOP n
+//! [PERCENT] and count(*) / count(1). Anything else fails with a message saying so.
+class TAccessSession : public TProviderSession {
+public:
+    TAccessSession();
+    ~TAccessSession() override;
+
+    void Connect(const TConnection &settings) override;
+    void Disconnect() override;
+    void StartTransaction() override {}
+    void Commit() override {}
+    void Rollback() override {}
+    QString ServerVersion() override;
+    std::unique_ptr<TProviderStatement> CreateStatement(const QString &sql) override;
+    std::unique_ptr<TProviderCursor> OpenMetaData(const QString &kind, const QMap<QString, QString> &restrictions) override;
+
+    TMdbFile &File() const { return *file_; }
+    bool UseUnicode() const { return useUnicode_; }
+
+private:
+    std::unique_ptr<TMdbFile> file_;
+    bool useUnicode_ = true;
+};

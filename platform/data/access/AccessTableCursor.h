@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/data/Provider.h"
+#include "platform/data/access/MdbFile.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+//! Reads the rows of one Access table page by page on a handle of its own, cracking each row
+//! and decoding only the columns asked for.
+class TAccessTableCursor : public TProviderCursor {
+public:
+    //! Decides whether a row is part of the result; sees every column's decoded value (table order).
+    using RowFilter = std::function<bool(const std::vector<TValue> &row)>;
+
+    //! columns: table column indexes in result order; an empty filter takes every row; limit
+    //! < 0 means no limit.
+    TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const QString &tableName, std::vector<int> columns,
+                       RowFilter filter, qint64 limit, bool useUnicode);
+    ~TAccessTableCursor() override;
+
+    void DescribeFields(TFields &fields) override;
+    bool Fetch(TFields &fields) override;
+    qint64 RecordCount() override;
+
+
+private:
+    //! Moves to the next live row and cracks it; false at the end of the table.
+    bool NextRow();
+    void DecodeRow(const std::vector<int> &which);
+
+    std::unique_ptr<TMdbFile> handle_;
+    std::unique_ptr<TMdbTable> table_;
+    std::vector<int> columns_;
+    RowFilter filter_;
+    qint64 limit_;
+    bool useUnicode_;
+    std::vector<MdbField> cracked_;
+    //! Position of each table column among the cracked fields.
+    std::vector<int> crackedIndex_;
+    std::vector<TValue> values_;
+    std::vector<int> allColumns_;
+    bool pageLoaded_ = false;
+    bool finished_ = false;
+    int rowsOnPage_ = 0;
+    int nextRow_ = 0;
+    qint64 delivered_ = 0;
+    qint64 count_ = -1;
+    QString tableName_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <mdbtools.h>
+
+//! One open handle on an Access file. Each reader takes its own clone, because libmdb keeps the
+//! current page in the handle and two readers on one handle would overwrite each other's page.
+class TMdbFile {
+public:
+    //! Opens the file and reads its catalogue; fails with a message naming the file.
+    explicit TMdbFile(const QString &path);
+    //! A second handle on the same open file, with its own page buffers and catalogue.
+    explicit TMdbFile(const TMdbFile &other, int /*clone*/);
+    ~TMdbFile();
+    TMdbFile(const TMdbFile &) = delete;
+    TMdbFile &operator=(const TMdbFile &) = delete;
+
+    MdbHandle *Handle() const { return mdb_; }
+    const QString &Path() const { return path_; }
+    //! "JET3", "JET4", "ACE12", … as the file header says.
+    QString VersionName() const;
+    bool IsJet3() const { return mdb_->f->jet_version == MDB_VER_JET3; }
+
+    //! The catalogue entry of a table (or, with objectType MDB_QUERY, a saved query); nullptr
+    //! when there is none. Names match without regard to case.
+    MdbCatalogEntry *FindObject(const QString &name, int objectType) const;
+
+private:
+    MdbHandle *mdb_ = nullptr;
+    QString path_;
+};
+
+//! A table definition read from the catalogue, with its columns (and indexes on request).
+class TMdbTable {
+public:
+    TMdbTable(MdbCatalogEntry *entry, bool withIndexes);
+    ~TMdbTable();
+    TMdbTable(const TMdbTable &) = delete;
+    TMdbTable &operator=(const TMdbTable &) = delete;
+
+    MdbTableDef *Def() const { return table_; }
+    unsigned ColumnCount() const { return table_->num_cols; }
+    MdbColumn *Column(unsigned i) const { return static_cast<MdbColumn *>(g_ptr_array_index(table_->columns, i)); }
+    QString ColumnName(unsigned i) const { return QString::fromUtf8(Column(i)->name); }
+
+private:
+    MdbTableDef *table_ = nullptr;
+};

@@ -1,0 +1,335 @@
+#include "platform/data/access/MdbValues.h"
+
+#include "platform/Error.h"
+
+#include <QDate>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kLongValueHeader = 12;
+
+quint32 Le32(const unsigned char *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+qint64 Le64(const unsigned char *p)
+{
+    return qint64(quint64(Le32(p)) | (quint64(Le32(p + 4)) << 32));
+}
+
+QString GuidText(const unsigned char *b)
+{
+    // The first three groups are stored little-endian, the last two as they are written.
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(b),
+                  unsigned(b[4] | (b[5] << 8)), unsigned(b[6] | (b[7] << 8)), b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
+    return QString::fromLatin1(text);
+}
+
+// Numeric: a sign byte (0x80 when negative) and a 128-bit magnitude held as four 32-bit
+// little-endian words, the most significant word first.
+QString NumericText(const unsigned char *b, int scale)
+{
+    unsigned __int128 magnitude = 0;
+    for (int word = 0; word < 4; ++word)
+        magnitude = (magnitude << 32) | Le32(b + 1 + 4 * word);
+    char digits[48];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + int(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n <= scale)
+        digits[n++] = '0';
+    QString text;
+    text.reserve(n + 2);
+    if (b[0] & 0x80)
+        text += QLatin1Char('-');
+    for (int i = n - 1; i >= 0; --i) {
+        text += QLatin1Char(digits[i]);
+        if (i == scale && scale > 0)
+            text += QLatin1Char('.');
+    }
+    return text;
+}
+
+} // namespace
+
+QString AccessTypeName(const MdbColumn &column)
+{
+    switch (column.col_type) {
+    case MDB_BOOL:
+        return QStringLiteral("BIT");
+    case MDB_BYTE:
+        return QStringLiteral("BYTE");
+    case MDB_INT:
+        return QStringLiteral("SMALLINT");
+    case MDB_LONGINT:
+        return column.is_long_auto ? QStringLiteral("COUNTER") : QStringLiteral("INTEGER");
+    case MDB_MONEY:
+        return QStringLiteral("CURRENCY");
+    case MDB_FLOAT:
+        return QStringLiteral("REAL");
+    case MDB_DOUBLE:
+        return QStringLiteral("DOUBLE");
+    case MDB_DATETIME:
+        return QStringLiteral("DATETIME");
+    case MDB_BINARY:
+        return QStringLiteral("BINARY");
+    case MDB_TEXT:
+        return QStringLiteral("VARCHAR");
+    case MDB_OLE:
+        return QStringLiteral("LONGBINARY");
+    case MDB_MEMO:
+        return QStringLiteral("LONGCHAR");
+    case MDB_REPID:
+        return QStringLiteral("GUID");
+    case MDB_NUMERIC:
+        return QStringLiteral("NUMERIC");
+    case MDB_COMPLEX:
+        return QStringLiteral("INTEGER");
+    default:
+        return QStringLiteral("UNKNOWN");
+    }
+}
+
+TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
+{
+    switch (column.col_type) {
+    case MDB_BOOL:
+        return TFieldType::ftBoolean;
+    case MDB_BYTE:
+        return TFieldType::ftWord;
+    case MDB_INT:
+        return TFieldType::ftSmallint;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return TFieldType::ftInteger;
+    case MDB_MONEY:
+        return TFieldType::ftCurrency;
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+        return TFieldType::ftFloat;
+    case MDB_DATETIME:
+        return TFieldType::ftDateTime;
+    case MDB_BINARY:
+        return TFieldType::ftVarBytes;
+    case MDB_TEXT:
+        return useUnicode ? TFieldType::ftWideString : TFieldType::ftString;
+    case MDB_OLE:
+        return TFieldType::ftBlob;
+    case MDB_MEMO:
+        return useUnicode ? TFieldType::ftWideMemo : TFieldType::ftMemo;
+    case MDB_REPID:
+        return TFieldType::ftGuid;
+    case MDB_NUMERIC:
+        return TFieldType::ftFMTBcd;
+    default:
+        return TFieldType::ftUnknown;
+    }
+}
+
+int AccessColumnLength(const MdbColumn &column, bool jet3)
+{
+    switch (column.col_type) {
+    case MDB_TEXT:
+        // Jet 4 and later keep two bytes per character in the definition.
+        return jet3 ? column.col_size : column.col_size / 2;
+    case MDB_MEMO:
+    case MDB_OLE:
+        return 0;
+    case MDB_REPID:
+        return 38;
+    case MDB_BOOL:
+        return 1;
+    default:
+        return column.col_size;
+    }
+}
+
+QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size)
+{
+    if (size <= 0)
+        return QString();
+    if (mdb->f->jet_version == MDB_VER_JET3) {
+        // Jet 3 keeps text in the database's code page; libmdb's converter knows which.
+        std::vector<char> buffer(size_t(size) * 4 + 16);
+        const int length = mdb_unicode2ascii(mdb, reinterpret_cast<const char *>(bytes), size_t(size), buffer.data(), buffer.size());
+        return QString::fromUtf8(buffer.data(), length);
+    }
+    if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe) {
+        // Compressed: one byte per character; a zero byte switches between one-byte and
+        // two-byte characters.
+        QString text;
+        text.reserve(size);
+        bool compressed = true;
+        int i = 2;
+        while (i < size) {
+            if (bytes[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                text += QChar(char16_t(bytes[i]));
+                ++i;
+            } else if (i + 1 < size) {
+                text += QChar(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return text;
+    }
+    QString text(size / 2, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (int i = 0; i + 1 < size; i += 2)
+        *out++ = char16_t(bytes[i] | (bytes[i + 1] << 8));
+    return text;
+}
+
+QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size)
+{
+    if (size < kLongValueHeader)
+        return QByteArray();
+    const quint32 header = Le32(data);
+    const quint32 length = header & 0x3fffffffu;
+    if (header & 0x80000000u) {
+        // Kept inline, right after the header.
+        return QByteArray(reinterpret_cast<const char *>(data + kLongValueHeader), size - kLongValueHeader);
+    }
+    int pageRow = int(Le32(data + 4));
+    QByteArray result;
+    if (header & 0x40000000u) {
+        // One row on a long-value page holds all of it.
+        void *buffer = nullptr;
+        int start = 0;
+        size_t rowLength = 0;
+        if (mdb_find_pg_row(mdb, pageRow, &buffer, &start, &rowLength) != 0)
+            throw Error(QStringLiteral("A long value points to a missing page; the database is damaged"));
+        result.append(static_cast<const char *>(buffer) + start, qsizetype(std::min<size_t>(rowLength, length)));
+        return result;
+    }
+    // A chain of rows: each begins with the page/row of the next one.
+    result.reserve(qsizetype(length));
+    while (pageRow != 0 && quint32(result.size()) < length) {
+        void *buffer = nullptr;
+        int start = 0;
+        size_t rowLength = 0;
+        if (mdb_find_pg_row(mdb, pageRow, &buffer, &start, &rowLength) != 0 || rowLength < 4)
+            throw Error(QStringLiteral("A long value points to a missing page; the database is damaged"));
+        const auto *row = static_cast<const unsigned char *>(buffer) + start;
+        pageRow = int(Le32(row));
+        const size_t take = std::min<size_t>(rowLength - 4, length - quint32(result.size()));
+        result.append(reinterpret_cast<const char *>(row + 4), qsizetype(take));
+    }
+    if (quint32(result.size()) != length)
+        throw Error(QStringLiteral("A long value ends early; the database is damaged"));
+    return result;
+}
+
+TTimeStamp MdbDateToStamp(double days)
+{
+    double whole = std::trunc(days);
+    qint64 seconds = qint64(std::llround(std::fabs(days - whole) * 86400.0));
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        whole += days < 0 ? -1 : 1;
+    }
+    static const QDate epoch(1899, 12, 30);
+    // A negative day with a time stands for that day plus the time, not minus.
+    const QDate date = epoch.addDays(qint64(whole));
+    TTimeStamp stamp;
+    stamp.Year = date.year();
+    stamp.Month = date.month();
+    stamp.Day = date.day();
+    stamp.Hour = int(seconds / 3600);
+    stamp.Minute = int(seconds / 60 % 60);
+    stamp.Second = int(seconds % 60);
+    return stamp;
+}
+
+void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value)
+{
+    // A boolean lives in the null mask: a set bit is true, which libmdb reports as "not null".
+    if (column.col_type == MDB_BOOL) {
+        value.SetBoolean(!field.is_null);
+        return;
+    }
+    if (field.is_null) {
+        value.SetNull();
+        return;
+    }
+    const auto *b = static_cast<const unsigned char *>(field.value);
+    const int size = field.siz;
+    switch (column.col_type) {
+    case MDB_BYTE:
+        value.SetInteger(size >= 1 ? b[0] : 0);
+        break;
+    case MDB_INT:
+        value.SetInteger(size >= 2 ? qint16(b[0] | (b[1] << 8)) : 0);
+        break;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        value.SetInteger(size >= 4 ? qint32(Le32(b)) : 0);
+        break;
+    case MDB_MONEY:
+        value.SetCurrency(size >= 8 ? Le64(b) : 0);
+        break;
+    case MDB_FLOAT: {
+        float f = 0;
+        if (size >= 4) {
+            const quint32 bits = Le32(b);
+            std::memcpy(&f, &bits, 4);
+        }
+        value.SetSingle(f);
+        break;
+    }
+    case MDB_DOUBLE:
+    case MDB_DATETIME: {
+        double d = 0;
+        if (size >= 8) {
+            const qint64 bits = Le64(b);
+            std::memcpy(&d, &bits, 8);
+        }
+        if (column.col_type == MDB_DOUBLE)
+            value.SetFloat(d);
+        else
+            value.SetDateTime(MdbDateToStamp(d));
+        break;
+    }
+    case MDB_TEXT:
+        value.SetText(DecodeMdbText(mdb, b, size));
+        break;
+    case MDB_MEMO: {
+        const QByteArray bytes = ReadMdbLongValue(mdb, b, size);
+        value.SetText(DecodeMdbText(mdb, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size())));
+        break;
+    }
+    case MDB_OLE:
+        value.SetBytes(ReadMdbLongValue(mdb, b, size));
+        break;
+    case MDB_BINARY:
+        value.SetBytes(QByteArray(reinterpret_cast<const char *>(b), size));
+        break;
+    case MDB_REPID:
+        if (size >= 16)
+            value.SetGuid(GuidText(b));
+        else
+            value.SetNull();
+        break;
+    case MDB_NUMERIC:
+        if (size >= 17)
+            value.SetDecimal(NumericText(b, NumericScale(column)));
+        else
+            value.SetNull();
+        break;
+    default:
+        value.SetBytes(QByteArray(reinterpret_cast<const char *>(b), size));
+        break;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/data/FieldType.h"
+#include "platform/data/Value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <mdbtools.h>
+
+// Values are decoded from the row bytes directly: libmdb's own text forms round floats, drop
+// the seconds of some date formats, follow the locale and cut memos at the bind size, so none of
+// them is used here.
+
+//! The catalogue type name of a column as the Access catalogue reports it ("VARCHAR", "COUNTER").
+QString AccessTypeName(const MdbColumn &column);
+//! The field type a query reports for a column.
+TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode);
+//! Digits and decimals of a Numeric column. libmdb 1.0 stores them in its fields the other way
+//! round (col_scale holds the precision), as its own schema export shows: Numeric (18, 0).
+inline int NumericPrecision(const MdbColumn &column) { return column.col_scale; }
+inline int NumericScale(const MdbColumn &column) { return column.col_prec; }
+//! Characters of a text column, bytes of a binary one, the storage size of the others.
+int AccessColumnLength(const MdbColumn &column, bool jet3);
+
+//! Decodes one field of a cracked row into value. For memo and OLE values it follows the
+//! long-value pages through the handle's second page buffer, leaving the row page in place.
+void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value);
+
+//! Text as stored in a row or memo: Jet 4 UCS-2 (optionally compressed) or Jet 3 code page.
+QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size);
+//! The bytes of a memo or OLE value whose 12-byte header starts at data; fails on broken links.
+QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size);
+//! Days since 1899-12-30 with the time as the fraction (negative days keep a positive time),
+//! to the nearest second.
+TTimeStamp MdbDateToStamp(double days);

@@ -1,0 +1,155 @@
+// SELECT statements on an Access file: what the query engine runs gives exactly the right rows,
+// and what it cannot run fails with a message saying so.
+#include "TestSupport.h"
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccessQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SamplesDir().isEmpty())
+            GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+        connection.ProviderName = QStringLiteral("Access");
+        connection.Database = SamplesDir() + QStringLiteral("/northwind-jet3.mdb");
+        connection.Connect();
+    }
+
+    //! The first column of every row, joined with ",".
+    QString FirstColumn(const QString &sql)
+    {
+        TQuery query(&connection);
+        query.SetSQL(sql);
+        query.Open();
+        QStringList values;
+        for (; !query.Eof(); query.Next())
+            values << (query.Fields()[0].IsNull() ? QStringLiteral("NULL") : query.Fields()[0].AsString());
+        return values.join(QLatin1Char(','));
+    }
+
+    TConnection connection;
+};
+
+} // namespace
+
+TEST_F(AccessQuery, RunsWhatTheEngineSupportsWithExactRows)
+{
+    struct Case {
+        const char *sql;
+        const char *rows;
+    };
+    const Case cases[] = {
+        {"select top 3 OrderID from [Order Details]", "10248,10248,10248"},
+        {"select count(*) from Orders", "830"},
+        {"select count(1) from Orders where Freight > 800", "4"},
+        // Currency compared exactly (libmdb's own row test cannot compare currency at all).
+        {"select OrderID from Orders where Freight > 890.77 and Freight < 890.79", "10372"},
+        {"select OrderID from Orders where Freight = 890.78", "10372"},
+        // NULL is neither equal nor unequal to anything; IS NULL finds it.
+        {"select count(*) from Orders where ShipRegion = 'RJ' or not ShipRegion = 'RJ'", "323"},
+        {"select count(*) from Orders where ShipRegion is null", "507"},
+        {"select count(*) from Orders where ShipRegion is not null", "323"},
+        {"select OrderID from Orders where ShipRegion = 'rj' and OrderID < 10254", "10250,10253"},
+        {"select OrderID from Orders where ShipName like 'vins*' and OrderID < 10280", "10248,10274"},
+        {"select OrderID from Orders where ShipName like 'Vins%' and OrderID < 10280", "10248,10274"},
+        {"select OrderID from Orders where OrderDate >= '1996-06-05' and OrderDate < '1996-06-06'", "11074,11075,11076,11077"},
+        {"select OrderID from Orders where OrderID > 11076.5", "11077"},
+        {"select * from Orders where 1=0", ""},
+        {"select ProductID from [Order Details] where OrderID = 10248 and Discount = 0", "11,42,72"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FirstColumn(QString::fromUtf8(c.sql)), QString::fromUtf8(c.rows)) << c.sql;
+}
+
+TEST_F(AccessQuery, RefusesWhatTheEngineCannotRun)
+{
+    struct Case {
+        const char *sql;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"select o.OrderID from Orders o", "cannot run this statement"},
+        {"select * from Orders, Customers", "cannot run this statement"},
+        {"select * from Orders order by OrderID", "cannot run this statement"},
+        {"select OrderID from Orders where NoSuch = 1", "no column NoSuch"},
+        {"select * from [Alphabetical List of Products]", "is a saved query"},
+        {"select * from NoSuchTable", "No table NoSuchTable"},
+        {"select OrderID from Orders where OrderDate > 5", "comparing date column OrderDate"},
+        {"select OrderID from Orders where ShipName > 5", "comparing text column ShipName"},
+        {"delete from Orders", "read-only"},
+        {"select * from Orders where OrderID = :id", "does not take parameters"},
+    };
+    for (const Case &c : cases) {
+        TQuery query(&connection);
+        query.SetSQL(QString::fromUtf8(c.sql));
+        try {
+            query.Open();
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << c.sql << " gave: " << e.what();
+        }
+    }
+}
+
+TEST_F(AccessQuery, TellsNullFromEmptyTextAndKeepsTypes)
+{
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select ShipRegion, Freight, OrderDate from Orders where OrderID = 10248"));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_TRUE(query.Fields()[0].IsNull());
+    EXPECT_EQ(query.Fields()[0].AsString(), QString());
+    EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftCurrency);
+    EXPECT_EQ(query.Fields()[1].AsString(), QStringLiteral("32.3800"));
+    EXPECT_EQ(query.Fields()[2].DataType(), TFieldType::ftDateTime);
+    EXPECT_EQ(query.Fields()[2].AsString(), QStringLiteral("1994-08-04 00:00:00"));
+    query.Next();
+    EXPECT_TRUE(query.Eof());
+}
+
+TEST(AccessConnect, FailuresNameWhatWasAsked)
+{
+    const QString samples = SamplesDir();
+    const QString truncated = QString::fromLocal8Bit(qgetenv("FERRYMARK_BINARY_DIR")) + QStringLiteral("/truncated.mdb");
+    if (!samples.isEmpty()) {
+        QFile source(samples + QStringLiteral("/northwind-jet3.mdb"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile cut(truncated);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(source.read(100000));
+    }
+    struct Case {
+        QString file;
+        QString sql;
+        const char *message;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("/nonexistent/folder/missing.mdb"), {}, "not found: /nonexistent/folder/missing.mdb"},
+        {QStringLiteral("/etc/hostname"), {}, "/etc/hostname: it is not an Access database"},
+        {truncated, QStringLiteral("select * from Orders"), "Orders"},
+    };
+    for (const Case &c : cases) {
+        if (c.file == truncated && samples.isEmpty())
+            continue;
+        TConnection connection;
+        connection.ProviderName = QStringLiteral("Access");
+        connection.Database = c.file;
+        try {
+            connection.Connect();
+            TQuery query(&connection);
+            query.SetSQL(c.sql);
+            query.Open();
+            for (; !query.Eof(); query.Next()) {
+            }
+            ADD_FAILURE() << "no error for " << c.file.toStdString();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.what();
+        }
+    }
+}

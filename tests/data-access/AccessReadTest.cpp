@@ -1,0 +1,189 @@
+// Every table of every sample file read through the Access provider, checked value by value
+// against mdb-export and mdb-count of the same file.
+//
+// Normalisation applied before comparing (what mdb-export prints differently, not wrongly):
+//  - booleans: ours "True"/"False", mdb-export 1/0;
+//  - Single and Double: mdb-export prints fewer digits than it takes to read the value back;
+//    ours must print the same text when formatted with "%.<n>g" for some n in 6..17;
+//  - binary and OLE values: both hexadecimal, compared without regard to case;
+//  - GUIDs: compared without regard to case.
+// Known defects of mdb-export, named where a value meets them:
+//  - dates before 1900 and after 9999-12-31 23:59:59 come out with day "00" (its date
+//    conversion only handles 1900..9999); ours must then be a valid date;
+//  - memo values are cut at its bind size (200,000 bytes); ours must start with its text.
+#include "TestSupport.h"
+#include "platform/Error.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Separators no value of the samples holds (one of them has every control character).
+const QByteArray kFieldSep("\x1f<F>\x1f");
+const QByteArray kRowSep("\x1e<R>\x1e");
+const QByteArray kNull("\x02<N>\x02");
+
+struct Difference {
+    bool defect = false;
+    QString note;
+};
+
+// True when ours, printed like mdb-export would at some precision, gives its text.
+bool SameFloat(double ours, const QString &theirs)
+{
+    for (int digits = 6; digits <= 17; ++digits) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, ours);
+        if (theirs == QLatin1String(buffer))
+            return true;
+    }
+    return false;
+}
+
+// Empty when the values agree; otherwise a note saying why they differ and whether it is a
+// known defect of the export.
+Difference Compare(const TField &field, const QString &theirs, bool theirsNull)
+{
+    if (field.IsNull() || theirsNull) {
+        if (field.IsNull() && theirsNull)
+            return {};
+        return {false, QStringLiteral("null mismatch: ours %1, theirs %2")
+                           .arg(field.IsNull() ? QStringLiteral("NULL") : field.AsString(),
+                                theirsNull ? QStringLiteral("NULL") : theirs)};
+    }
+    const TValue &v = field.Value();
+    const QString ours = field.AsString();
+    switch (v.Kind()) {
+    case TValueKind::Boolean:
+        if ((v.RawInt() ? QStringLiteral("1") : QStringLiteral("0")) == theirs)
+            return {};
+        break;
+    case TValueKind::Float:
+    case TValueKind::Single:
+        if (SameFloat(v.RawFloat(), theirs))
+            return {};
+        break;
+    case TValueKind::Bytes:
+    case TValueKind::Guid:
+        if (ours.compare(theirs, Qt::CaseInsensitive) == 0)
+            return {};
+        break;
+    case TValueKind::DateTime:
+        if (ours == theirs)
+            return {};
+        if (theirs.mid(8, 2) == QLatin1String("00") && field.AsDateTime().isValid()
+            && (v.RawStamp().Year < 1900 || v.RawStamp().Year > 9999 || theirs.startsWith(QLatin1String("1900-01-00"))))
+            return {true, QStringLiteral("mdb-export cannot print dates outside 1900..9999")};
+        break;
+    case TValueKind::Text:
+        if (ours == theirs)
+            return {};
+        if (theirs.toUtf8().size() >= 199000 && ours.startsWith(theirs))
+            return {true, QStringLiteral("mdb-export cuts memo values at 200,000 bytes")};
+        break;
+    default:
+        if (ours == theirs)
+            return {};
+        break;
+    }
+    return {false, QStringLiteral("ours \"%1\", theirs \"%2\"").arg(ours.left(200), theirs.left(200))};
+}
+
+QList<QByteArray> Split(const QByteArray &text, const QByteArray &separator)
+{
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0) {
+            parts << text.mid(from);
+            return parts;
+        }
+        parts << text.mid(from, at - from);
+        from = at + separator.size();
+    }
+}
+
+QStringList TablesOf(const QString &file)
+{
+    const QString out = QString::fromUtf8(RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}));
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void CrossCheckTable(TConnection &connection, const QString &file, const QString &table, int &defects)
+{
+    SCOPED_TRACE((QFileInfo(file).fileName() + QStringLiteral(" / ") + table).toStdString());
+    int exitCode = -1;
+    const qint64 expectedRows = QString::fromUtf8(RunTool(QStringLiteral("mdb-count"), {file, table}, &exitCode)).trimmed().toLongLong();
+    ASSERT_EQ(exitCode, 0);
+    const QString format = QStringLiteral("%Y-%m-%d %H:%M:%S");
+    const QByteArray exported = RunTool(QStringLiteral("mdb-export"),
+                                        {QStringLiteral("-H"), QStringLiteral("-Q"), QStringLiteral("-b"), QStringLiteral("hex"),
+                                         QStringLiteral("-D"), format, QStringLiteral("-T"), format, QStringLiteral("-d"),
+                                         QString::fromLatin1(kFieldSep), QStringLiteral("-R"), QString::fromLatin1(kRowSep),
+                                         QStringLiteral("-0"), QString::fromLatin1(kNull), file, table},
+                                        &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QList<QByteArray> rows = Split(exported, kRowSep);
+    if (!rows.isEmpty() && rows.back().isEmpty())
+        rows.pop_back();
+
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select * from [%1]").arg(table));
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), expectedRows);
+    qint64 row = 0;
+    for (; !query.Eof(); query.Next(), ++row) {
+        if (row >= rows.size()) {
+            ADD_FAILURE() << "more rows than mdb-export gives";
+            break;
+        }
+        const QList<QByteArray> values = Split(rows[row], kFieldSep);
+        ASSERT_EQ(values.size(), query.FieldCount()) << "row " << row;
+        for (int c = 0; c < query.FieldCount(); ++c) {
+            const QByteArray &raw = values[c];
+            const bool theirsNull = raw == kNull;
+            const Difference d = Compare(query.Fields()[c], QString::fromUtf8(raw), theirsNull);
+            if (d.note.isEmpty())
+                continue;
+            if (d.defect) {
+                ++defects;
+                std::printf("known mdb-export defect at %s row %lld column %s: %s\n", table.toUtf8().constData(),
+                            static_cast<long long>(row), query.Fields()[c].FieldName().toUtf8().constData(),
+                            d.note.toUtf8().constData());
+                continue;
+            }
+            ADD_FAILURE() << "row " << row << " column " << query.Fields()[c].FieldName().toStdString() << ": "
+                          << d.note.toStdString();
+        }
+    }
+    EXPECT_EQ(row, qint64(rows.size()));
+    EXPECT_EQ(row, expectedRows);
+}
+
+} // namespace
+
+TEST(AccessRead, EveryTableOfEverySampleMatchesMdbExport)
+{
+    const QStringList files = SampleFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    int tables = 0;
+    int defects = 0;
+    for (const QString &file : files) {
+        TConnection connection;
+        connection.ProviderName = QStringLiteral("Access");
+        connection.Database = file;
+        ASSERT_NO_THROW(connection.Connect()) << file.toStdString();
+        for (const QString &table : TablesOf(file)) {
+            CrossCheckTable(connection, file, table, defects);
+            ++tables;
+        }
+    }
+    EXPECT_GT(tables, 20);
+    std::printf("%d tables checked, %d values at known mdb-export defects\n", tables, defects);
+}

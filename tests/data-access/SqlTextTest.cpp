@@ -1,0 +1,52 @@
+// Parameter markers and script splitting: the text handling both providers rely on.
+#include "platform/data/SqlText.h"
+
+#include <gtest/gtest.h>
+
+TEST(SqlText, FindsMarkersOutsideLiteralsQuotedNamesAndComments)
+{
+    struct Case {
+        const char *sql;
+        const char *names;
+        const char *positional;
+    };
+    const Case cases[] = {
+        {"insert into t (a,b) values (:a, :b)", "a,b", "insert into t (a,b) values (?, ?)"},
+        // A name that stands twice is one parameter, bound at both places.
+        {"merge into t using dual on (k=:K) when not matched then insert (k) values (:k)", "K",
+         "merge into t using dual on (k=?) when not matched then insert (k) values (?)"},
+        {"select ':x', \"a:b\", [c:d] from t -- :y\n where u = :u /* :z */", "u",
+         "select ':x', \"a:b\", [c:d] from t -- :y\n where u = ? /* :z */"},
+        {"select 'it''s :x' from t where a=:a", "a", "select 'it''s :x' from t where a=?"},
+        {"select q'[it's :x]' from dual where a = :a", "a", "select q'[it's :x]' from dual where a = ?"},
+        {"begin x := 1; y::int; end;", "", "begin x := 1; y::int; end;"},
+        {"select to_date(:d,'hh24:mi:ss') from dual", "d", "select to_date(?,'hh24:mi:ss') from dual"},
+    };
+    for (const Case &c : cases) {
+        const TParamMarkers markers = ParseParamMarkers(QString::fromUtf8(c.sql));
+        EXPECT_EQ(markers.Names.join(QLatin1Char(',')), QString::fromUtf8(c.names)) << c.sql;
+        EXPECT_EQ(markers.PositionalSql, QString::fromUtf8(c.positional)) << c.sql;
+    }
+    EXPECT_EQ(ParseParamMarkers(QStringLiteral("values (:k, :v, :k)")).Occurrences,
+              QStringList({QStringLiteral("k"), QStringLiteral("v"), QStringLiteral("k")}));
+}
+
+TEST(SqlText, SplitsScriptsAndKeepsPlSqlBlocksWhole)
+{
+    struct Case {
+        const char *script;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"create table a (x int);\ninsert into a values (1);\n\n", {"create table a (x int)", "insert into a values (1)"}},
+        {"insert into a values ('x;y'); -- c;\nselect 1 from dual", {"insert into a values ('x;y')", "-- c;\nselect 1 from dual"}},
+        {"begin\n  insert into a values (1);\n  commit;\nend;\n/\nselect 1 from dual\n/\n",
+         {"begin\n  insert into a values (1);\n  commit;\nend;", "select 1 from dual"}},
+        {"create or replace procedure p as begin null; end;\n/\ndrop table a;",
+         {"create or replace procedure p as begin null; end;", "drop table a"}},
+        {"", {}},
+        {" ; ;", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitStatements(QString::fromUtf8(c.script)), c.statements) << c.script;
+}

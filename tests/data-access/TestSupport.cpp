@@ -1,0 +1,41 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+QString SamplesDir()
+{
+    const QByteArray source = qgetenv("FERRYMARK_SOURCE_DIR");
+    const QString root = source.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(source);
+    const QString dir = QDir(root + QStringLiteral("/../shared/access-samples")).absolutePath();
+    return QDir(dir).exists() ? dir : QString();
+}
+
+QStringList SampleFiles()
+{
+    QStringList files;
+    const QString dir = SamplesDir();
+    if (dir.isEmpty())
+        return files;
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name))
+        files << dir + QLatin1Char('/') + name;
+    return files;
+}
+
+QByteArray RunTool(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000)) {
+        ADD_FAILURE() << "cannot run " << program.toStdString();
+        return {};
+    }
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return process.readAllStandardOutput();
+}
