@@ -53,8 +53,12 @@ function(ferrymark_test name)
   if(ARG_FIXTURES)
     set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
   endif()
+  # Test discovery splits a list-valued ENVIRONMENT property into separate arguments and keeps
+  # only the first variable, so the variables are set by running each test through env.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env QT_QPA_PLATFORM=offscreen
+    XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/.config XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/.local/share
+    FERRYMARK_SOURCE_DIR=${PROJECT_SOURCE_DIR} FERRYMARK_BINARY_DIR=${PROJECT_BINARY_DIR})
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ${fixture_properties}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/.config;XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/.local/share;FERRYMARK_SOURCE_DIR=${PROJECT_SOURCE_DIR};FERRYMARK_BINARY_DIR=${PROJECT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
