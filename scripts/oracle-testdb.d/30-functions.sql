@@ -1,4 +1,4 @@
--- schema-version 1
+-- schema-version 5
 -- dual, the date conversions and the session context.
 set search_path = compat, oracle, pg_catalog;
 
@@ -14,13 +14,38 @@ create function oracle_format(fmt text) returns text
   language sql immutable strict parallel safe
   as $$ select regexp_replace(fmt, '(FF|ff)(?![1-9])', '\1' || '6', 'g') $$;
 
+-- Oracle fills what a format leaves out with the current year, the current month and day 1;
+-- PostgreSQL would give year 1 BC and January.
+create function oracle_defaults(ts timestamp, fmt text) returns timestamp
+  language sql stable strict parallel safe as $$
+    with f as (
+      select regexp_replace(regexp_replace(upper(fmt), '"[^"]*"', '', 'g'), 'DAY|DY', '', 'g') as f
+    )
+    select case
+             when f ~ '[YJ]|RR' and f ~ 'MM|MON|RM|DDD' then ts
+             else make_timestamp(
+                    case when f ~ '[YJ]|RR' then extract(year from ts)
+                         else extract(year from statement_timestamp()) end::integer,
+                    case when f ~ 'MM|MON|RM|DDD|J' then extract(month from ts)
+                         else extract(month from statement_timestamp()) end::integer,
+                    extract(day from ts)::integer, extract(hour from ts)::integer,
+                    extract(minute from ts)::integer, extract(second from ts)::double precision)
+           end
+      from f
+  $$;
+
 create function to_date(value text, fmt text) returns oracle.date
-  language sql stable strict parallel safe
-  as $$ select pg_catalog.to_timestamp(value, compat.oracle_format(fmt))::timestamp(0)::oracle.date $$;
+  language sql stable strict parallel safe as $$
+    select compat.oracle_defaults(
+             pg_catalog.to_timestamp(value, compat.oracle_format(fmt))::timestamp, fmt
+           )::timestamp(0)::oracle.date
+  $$;
 
 create function to_timestamp(value text, fmt text) returns timestamp
-  language sql stable strict parallel safe
-  as $$ select pg_catalog.to_timestamp(value, compat.oracle_format(fmt))::timestamp $$;
+  language sql stable strict parallel safe as $$
+    select compat.oracle_defaults(
+             pg_catalog.to_timestamp(value, compat.oracle_format(fmt))::timestamp, fmt)
+  $$;
 
 create function to_timestamp(value text) returns timestamp
   language sql stable strict parallel safe

@@ -326,10 +326,14 @@ TEST_F(OracleDialectServer, ConvertsDateTextWithOracleFormats)
     struct Case {
         const char *Column;
         const char *Expression;
-        const char *Expected;
+        std::string Expected;
     };
+    // A format without a date takes the current year and month and day 1, as in Oracle.
+    const std::string thisMonth = Scalar("select to_char(sysdate,'YYYY-MM') from dual");
     const Case cases[] = {
         { "D", "to_date('2024-01-31 10:11:12','yyyy-mm-dd hh24:mi:ss')", "2024-01-31 10:11:12" },
+        { "D", "to_date('2024-01-31T10:11:12','YYYY-MM-DD\"T\"HH24:MI:SS')", "2024-01-31 10:11:12" },
+        { "D", "to_date('10:11:12','HH24:MI:SS')", thisMonth + "-01 10:11:12" },
         { "D", "to_date('31/01/2024','DD/MM/YYYY')", "2024-01-31 00:00:00" },
         { "T", "to_timestamp('2024-01-31 10:11:12.123456','YYYY-MM-DD HH24:MI:SS.FF')",
             "2024-01-31 10:11:12.123456" },
@@ -677,6 +681,14 @@ TEST_F(OracleDialectServer, KnownDifferences)
     };
     for (const Case &c : rejected)
         EXPECT_TRUE(TryRun(c.Sql)) << c.Difference << " now works: update docs/testing.md";
+
+    // Time stamps with an offset: Oracle keeps the value's own offset, so the writers' nested
+    // conversion of zoned text into a DATE keeps 10:11:12; this server turns it into the session's
+    // time zone (UTC).
+    EXPECT_EQ(Scalar("select TO_DATE(to_char(TO_TIMESTAMP_TZ('2024-01-31T10:11:12.123+02:00',"
+                     "'YYYY-MM-DD\"T\"HH24:MI:SS.FF3TZH:TZM'),'YYYY-MM-DD HH24:MI:SS'),"
+                     "'YYYY-MM-DD HH24:MI:SS') from dual"),
+        "2024-01-31 08:11:12");
 
     // Empty string versus NULL: Oracle stores '' as NULL, this server keeps an empty string.
     Run("insert into " + Qualified("FM_DIFF") + " (\"ID\",\"NAME\") values (1,'')");
