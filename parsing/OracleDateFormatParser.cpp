@@ -1,6 +1,5 @@
 #include "parsing/OracleDateFormatParser.h"
 
-#include <QTimeZone>
 
 namespace {
 
