@@ -1,6 +1,5 @@
 #include "parsing/OracleDateFormatParser.h"
 
-
 namespace {
 
 const QString SevenDigits = QStringLiteral("yyyy-mm-dd hh24:mi:ss.fffffff");
