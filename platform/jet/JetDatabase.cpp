@@ -96,6 +96,8 @@ TJetFormat TJetDatabase::FormatForPath(const QString &path)
                                                                                                : TJetFormat::Jet4;
 }
 
+TJetDatabase::TJetDatabase(const QString &path, TJetFormat format) : TJetDatabase(path, format, TOptions()) {}
+
 TJetDatabase::TJetDatabase(const QString &path, TJetFormat format, const TOptions &options)
     : path_(path), format_(format), options_(options)
 {
@@ -150,7 +152,7 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
     if (sameName(catalog_) || std::any_of(systemTables_.begin(), systemTables_.end(), sameName) ||
         std::any_of(tables_.begin(), tables_.end(), sameName))
         throw Error(QStringLiteral("Table \"%1\" already exists.").arg(definition.Name));
-    tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, definition, false));
+    tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, definition, false, options_.IndexRunBytes));
     return *tables_.back();
 }
 

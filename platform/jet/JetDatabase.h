@@ -23,6 +23,8 @@ public:
         QString Password;
         //! Creation time written to the header and the catalog; now when invalid.
         QDateTime Created;
+        //! Memory each index may fill with keys before it sorts them into a temporary file.
+        size_t IndexRunBytes = 16u << 20;
     };
 
     //! The format a file name asks for: ".accdb" (any case) is ACE 12, everything else Jet 4.
@@ -30,7 +32,9 @@ public:
 
     //! Creates (or replaces) the file. An Error when it cannot be written or the options do not
     //! fit the format.
-    TJetDatabase(const QString &path, TJetFormat format, const TOptions &options = {});
+    TJetDatabase(const QString &path, TJetFormat format, const TOptions &options);
+    //! A database without password, created now.
+    TJetDatabase(const QString &path, TJetFormat format);
     //! Closes the database if Close was not called; errors are swallowed there.
     ~TJetDatabase();
 

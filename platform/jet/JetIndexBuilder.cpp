@@ -198,13 +198,23 @@ void TJetIndexBuilder::SpillRun()
     }
     const qint64 start = spill_->size();
     spill_->seek(start);
-    std::vector<uint8_t> sorted;
-    sorted.reserve(arena_.size());
-    for (uint32_t offset : offsets_)
-        sorted.insert(sorted.end(), arena_.begin() + offset, arena_.begin() + offset + 1 + arena_[offset]);
-    if (spill_->write(reinterpret_cast<const char *>(sorted.data()), qint64(sorted.size())) != qint64(sorted.size()))
-        throw Error(QStringLiteral("Can not write a temporary index file: %1").arg(spill_->errorString()));
-    runs_.emplace_back(start, qint64(sorted.size()));
+    // Written in blocks, so that spilling needs no second copy of the run.
+    std::vector<uint8_t> block;
+    block.reserve(1 << 16);
+    qint64 written = 0;
+    auto flush = [&]() {
+        if (spill_->write(reinterpret_cast<const char *>(block.data()), qint64(block.size())) != qint64(block.size()))
+            throw Error(QStringLiteral("Can not write a temporary index file: %1").arg(spill_->errorString()));
+        written += qint64(block.size());
+        block.clear();
+    };
+    for (uint32_t offset : offsets_) {
+        if (block.size() + 256 > block.capacity())
+            flush();
+        block.insert(block.end(), arena_.begin() + offset, arena_.begin() + offset + 1 + arena_[offset]);
+    }
+    flush();
+    runs_.emplace_back(start, written);
     arena_.clear();
     offsets_.clear();
 }

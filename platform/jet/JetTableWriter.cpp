@@ -174,7 +174,8 @@ struct TJetTableWriter::TColumnLayout {
     int Offset = 0;
 };
 
-TJetTableWriter::TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, TJetTableDef definition, bool systemTable)
+TJetTableWriter::TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, TJetTableDef definition, bool systemTable,
+                                 size_t indexRunBytes)
     : file_(file), maps_(maps), definition_(std::move(definition)), system_(systemTable),
       definitionPage_((ValidateDefinition(definition_), file.Allocate())), rows_(file, definitionPage_)
 {
@@ -193,7 +194,7 @@ TJetTableWriter::TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, T
         }
     }
     for (const TJetIndex &index : definition_.Indexes)
-        indexes_.push_back(std::make_unique<TJetIndexBuilder>(definition_, index));
+        indexes_.push_back(std::make_unique<TJetIndexBuilder>(definition_, index, indexRunBytes));
 }
 
 TJetTableWriter::~TJetTableWriter() = default;

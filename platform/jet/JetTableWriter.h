@@ -16,8 +16,10 @@ class TJetIndexBuilder;
 //! definition. Memory use does not grow with the number of rows beyond the index key runs.
 class TJetTableWriter {
 public:
-    //! Where the table's usage map records go, shared by the tables of a database.
-    TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, TJetTableDef definition, bool systemTable);
+    //! maps takes the table's usage map records (shared by the tables of a database);
+    //! indexRunBytes is the memory each index may fill with keys before spilling a sorted run.
+    TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, TJetTableDef definition, bool systemTable,
+                    size_t indexRunBytes = 16u << 20);
     ~TJetTableWriter();
 
     TJetTableWriter(const TJetTableWriter &) = delete;

@@ -74,7 +74,11 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
         SCOPED_TRACE(extension);
         const QString file = FreshFolder(QStringLiteral("indexes")) + QStringLiteral("/keys.") + QLatin1String(extension);
         {
-            TJetDatabase db(file, TJetDatabase::FormatForPath(file));
+            // The .accdb keeps few keys in memory, so its indexes are merged from sorted runs.
+            TJetDatabase::TOptions options;
+            if (QLatin1String(extension) == QLatin1String("accdb"))
+                options.IndexRunBytes = 4096;
+            TJetDatabase db(file, TJetDatabase::FormatForPath(file), options);
             TJetTableWriter &writer = db.CreateTable(table);
             // Rows arrive out of key order, so the index has to sort them.
             for (int64_t r = 0; r < Rows; ++r) {
