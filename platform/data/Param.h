@@ -7,6 +7,12 @@
 #include <memory>
 #include <vector>
 
+//! A row of an array execution that failed, with the database's message.
+struct TRowError {
+    int Row = 0; //!< 0-based row of the parameter arrays
+    QString Message;
+};
+
 enum class TParamDirection : std::uint8_t { Input, Output, InputOutput };
 
 //! One named parameter of a statement. It holds one value per row of an array execution; the

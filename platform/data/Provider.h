@@ -22,12 +22,6 @@ public:
     virtual qint64 RecordCount() = 0;
 };
 
-//! Per-row outcome of an array execution.
-struct TRowError {
-    int Row = 0; //!< 0-based row of the array
-    QString Message;
-};
-
 //! One statement of a session, its SQL fixed at creation. Parameters are bound by name; a name
 //! that stands more than once in the SQL is one parameter.
 class TProviderStatement {

@@ -6,7 +6,11 @@
 
 TQuery::TQuery(TConnection *connection) : TDataSet(connection) {}
 
-TQuery::~TQuery() = default;
+TQuery::~TQuery()
+{
+    // The open result reads through the statement, so it goes first.
+    Close();
+}
 
 void TQuery::SetSQL(const QString &sql)
 {

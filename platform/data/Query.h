@@ -7,7 +7,6 @@
 #include <vector>
 
 class TProviderStatement;
-struct TRowError;
 
 //! An SQL statement with `:name` parameter markers, run on a connection. A name that stands more
 //! than once is one parameter. Results are read forward only, FetchRows rows per round trip.

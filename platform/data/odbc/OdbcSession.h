@@ -2,9 +2,19 @@
 
 #include "platform/data/Provider.h"
 
-#include <memory>
+#include <sql.h>
 
 //! The "Oracle" provider: an Oracle database through its ODBC driver (unixODBC).
+//!
+//! What Server (else Database) names decides how it connects:
+//!  - an ODBC data source of that name, when one is defined (this is how tests reach the
+//!    Oracle-dialect test server);
+//!  - a connection string ("DSN=…;…" or "DRIVER=…;…"), used as it is;
+//!  - host:port:sid, host:port:sn=service or host:port:sid=sid, turned into an easy-connect or
+//!    descriptor text for the Oracle ODBC driver;
+//!  - otherwise a TNS alias for the Oracle ODBC driver.
+//! The Oracle driver is the installed ODBC driver whose name contains "Oracle", or the one
+//! named by the provider option "Driver".
 class TOdbcSession : public TProviderSession {
 public:
     TOdbcSession();
@@ -19,9 +29,17 @@ public:
     std::unique_ptr<TProviderStatement> CreateStatement(const QString &sql) override;
     std::unique_ptr<TProviderCursor> OpenMetaData(const QString &kind, const QMap<QString, QString> &restrictions) override;
 
-    struct Handles;
-    Handles &Native() const { return *handles_; }
+    SQLHDBC Dbc() const { return dbc_; }
+    bool InTransaction() const { return inTransaction_; }
+    //! Autocommit off or on (on outside transactions).
+    void SetAutoCommit(bool on);
+    void EndTransaction(bool commit);
+
+    //! The connection string for the settings (passwords included), and a form fit for messages.
+    static QString ConnectionString(const TConnection &settings, QString *shown);
 
 private:
-    std::unique_ptr<Handles> handles_;
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool inTransaction_ = false;
 };
