@@ -1,0 +1,249 @@
+#include "db/DBDictionary.h"
+
+#include "db/DBKind.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/TextUtil.h"
+#include "platform/data/Connection.h"
+#include "platform/data/MetaData.h"
+#include "platform/data/Query.h"
+
+namespace {
+
+QString Text(const TDataSet &data, const char *column)
+{
+    const TField *field = data.FindField(QLatin1String(column));
+    return field ? field->AsString() : QString();
+}
+
+//! The type text of a catalogue column; sizedTypes are written with their length.
+QString TypeText(const TDataSet &columns, bool maxForUnknownLength)
+{
+    const QString type = Text(columns, "DATA_TYPE").toLower();
+    if (type == QLatin1String("decimal") || type == QLatin1String("numeric"))
+        return type + QLatin1Char('(') + Text(columns, "DATA_PRECISION") + QLatin1Char(',') + Text(columns, "DATA_SCALE") + QLatin1Char(')');
+    QString length = Text(columns, "DATA_LENGTH");
+    static const QStringList varying{QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("varchar2"),
+                                     QStringLiteral("nvarchar2"), QStringLiteral("vargraphic"), QStringLiteral("varbinary")};
+    static const QStringList sized{QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("char"),
+                                   QStringLiteral("nchar"), QStringLiteral("vargraphic"), QStringLiteral("varbinary")};
+    if (maxForUnknownLength) {
+        if (varying.contains(type)) {
+            if (length == QLatin1String("-1"))
+                length = QStringLiteral("MAX");
+            return type + QLatin1Char('(') + length + QLatin1Char(')');
+        }
+        if (type == QLatin1String("char") || type == QLatin1String("nchar"))
+            return type + QLatin1Char('(') + length + QLatin1Char(')');
+        return type;
+    }
+    if (sized.contains(type))
+        return type + QLatin1Char('(') + length + QLatin1Char(')');
+    return type;
+}
+
+} // namespace
+
+TDBDictionary::TDBDictionary() = default;
+TDBDictionary::~TDBDictionary() = default;
+
+void TDBDictionary::GetFields(const QString &schema, const QString &table, TTableInfo &info)
+{
+    std::unique_ptr<TMetaData> columns = OpenMetaData(QStringLiteral("Columns"), schema, table);
+    for (; !columns->Eof(); columns->Next()) {
+        const QString name = Text(*columns, "COLUMN_NAME");
+        info.FieldNames << name;
+        info.FieldTypes.SetValue(name, TypeText(*columns, true));
+        info.NotNulls.SetBool(name, Text(*columns, "NULLABLE") == QLatin1String("0"));
+        info.DefaultValues.SetValue(name, Text(*columns, "DEFAULT_VALUE"));
+    }
+}
+
+void TDBDictionary::GetIndexes(const QString &schema, const QString &table, TTableInfo &info)
+{
+    std::unique_ptr<TMetaData> indexes = OpenMetaData(QStringLiteral("Indexes"), schema, table);
+    for (; !indexes->Eof(); indexes->Next())
+        info.IndexTypes.SetValue(Text(*indexes, "INDEX_NAME"),
+                                 TextToBool(Text(*indexes, "UNIQUE")) ? QStringLiteral("UNIQUE") : QStringLiteral("NON_UNIQUE"));
+    std::unique_ptr<TMetaData> columns = OpenMetaData(QStringLiteral("IndexColumns"), schema, table);
+    for (; !columns->Eof(); columns->Next()) {
+        const QString index = Text(*columns, "INDEX_NAME");
+        const QString column = Text(*columns, "COLUMN_NAME");
+        const QString list = info.Indexes.Value(index);
+        info.Indexes.SetValue(index, list.isEmpty() ? column : list + QLatin1Char(',') + column);
+    }
+}
+
+void TDBDictionary::GetConstraints(const QString &, const QString &, TTableInfo &)
+{
+}
+
+QString TDBDictionary::NormalizeName(const QString &name) const
+{
+    return name;
+}
+
+TNameValueList TDBDictionary::GetDBFieldTypes(const QString &schema, const QString &table)
+{
+    TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetDBFieldTypes: ") + schema + QLatin1Char('.') + table);
+    TNameValueList types;
+    std::unique_ptr<TMetaData> columns = OpenMetaData(QStringLiteral("Columns"), schema, table);
+    for (; !columns->Eof(); columns->Next())
+        types.SetValue(Text(*columns, "COLUMN_NAME"), TypeText(*columns, false));
+    return types;
+}
+
+std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString &schema, const QString &table)
+{
+    TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") + schema + QLatin1Char('.') + table);
+    auto info = std::make_unique<TTableInfo>();
+    info->Schema = schema;
+    info->TableName = table;
+    GetFields(schema, table, *info);
+    GetIndexes(schema, table, *info);
+    GetConstraints(schema, table, *info);
+    return info;
+}
+
+QStringList TDBDictionary::GetUniqueKeyColumns(const QString &schema, const QString &table)
+{
+    TTableInfo info;
+    GetIndexes(schema, table, info);
+    QStringList keys;
+    for (int i = 0; i < info.Indexes.Count(); ++i) {
+        const QString &columns = info.Indexes.ValueAt(i);
+        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && !columns.contains(QLatin1Char(',')))
+            keys << columns;
+    }
+    return keys;
+}
+
+QString TDBDictionary::GetDropTableSQL(const QString &schema, const QString &table) const
+{
+    return QStringLiteral("drop table ") + GetQualifiedName(schema, table);
+}
+
+void TDBDictionary::SetConnection(TConnection *connection)
+{
+    Connection = connection;
+    Helper = TRttiUtil::CreateAs<TDBHelper>(TRttiUtil::QualifiedName(NormalizeDBKind(GetProviderName()), QStringLiteral("DBHelper")));
+}
+
+QString TDBDictionary::GetProviderName() const
+{
+    return Connection ? Connection->ProviderName : QString();
+}
+
+bool TDBDictionary::SupportsSchemas() const
+{
+    const QString provider = GetProviderName().toLower();
+    return provider != QLatin1String("access") && provider != QLatin1String("sqlite") && provider != QLatin1String("dbf");
+}
+
+QString TDBDictionary::GetDatabaseName() const
+{
+    return Connection ? Connection->Database : QString();
+}
+
+QString TDBDictionary::GetQualifiedName(const QString &schema, const QString &table) const
+{
+    return GetHelper().GetQualifiedName(schema, table);
+}
+
+QString TDBDictionary::GetSelectAllSQL(const QString &schema, const QString &table) const
+{
+    return QStringLiteral("select * from ") + GetQualifiedName(schema, table);
+}
+
+QString TDBDictionary::GetCountSQL(const QString &schema, const QString &table) const
+{
+    return QStringLiteral("select count(1) from ") + GetQualifiedName(schema, table);
+}
+
+QStringList TDBDictionary::GetFieldNames(const QString &schema, const QString &table)
+{
+    QStringList names;
+    QString sql;
+    try {
+        sql = GetSelectAllSQL(schema, table) + QStringLiteral(" where 1=0");
+        TQuery query(Connection);
+        query.UniDirectional = true;
+        query.FetchRows = 1;
+        query.SetSQL(sql);
+        query.Open();
+        for (int i = 0; i < query.FieldCount(); ++i)
+            names << query.Fields()[i].FieldName();
+    } catch (const std::exception &) {
+        // A table that cannot be read has no names to offer; the caller shows an empty list.
+    }
+    TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetFieldNames: ") + sql);
+    return names;
+}
+
+bool TDBDictionary::CanUseRecordCount(const QString &sql) const
+{
+    return GetHelper().CanUseRecordCount(*Connection, sql);
+}
+
+TDBHelper &TDBDictionary::GetHelper() const
+{
+    if (!Helper)
+        throw Error(QStringLiteral("TDBDictionary: no connection is set"));
+    return *Helper;
+}
+
+std::unique_ptr<TMetaData> TDBDictionary::OpenMetaData(const QString &kind, const QString &schema, const QString &table)
+{
+    auto data = std::make_unique<TMetaData>(Connection);
+    data->MetaDataKind = kind;
+    data->SetRestriction(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema));
+    data->SetRestriction(QStringLiteral("TABLE_NAME"), NormalizeName(table));
+    data->Open();
+    return data;
+}
+
+QString TUniDBDictionary::GetConnectionDescription() const
+{
+    if (!Connection)
+        return {};
+    QString text;
+    if (!Connection->Username.isEmpty())
+        text += Connection->Username + QLatin1Char('@');
+    if (!Connection->Server.isEmpty())
+        text += Connection->Server + QLatin1Char(':');
+    if (Connection->Port > 0)
+        text += QString::number(Connection->Port) + QLatin1Char(':');
+    text += Connection->Database;
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+QStringList TUniDBDictionary::GetTables(const QString &schema)
+{
+    return GetObjects(schema, QStringLiteral("TABLE"));
+}
+
+QStringList TUniDBDictionary::GetViews(const QString &schema)
+{
+    return GetObjects(schema, QStringLiteral("VIEW"));
+}
+
+QStringList TUniDBDictionary::GetObjects(const QString &schema, const QString &tableType)
+{
+    QStringList names;
+    TMetaData tables(Connection);
+    try {
+        tables.MetaDataKind = QStringLiteral("Tables");
+        tables.SetRestriction(QStringLiteral("TABLE_CATALOG"), GetDatabaseName());
+        tables.SetRestriction(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema));
+        tables.SetRestriction(QStringLiteral("TABLE_TYPE"), tableType);
+        tables.Open();
+        for (; !tables.Eof(); tables.Next())
+            names << Text(tables, "TABLE_NAME");
+    } catch (const std::exception &e) {
+        tables.Close();
+        throw Error(ErrorMessage(e));
+    }
+    return names;
+}

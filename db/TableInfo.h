@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/NameValueList.h"
+
+#include <QString>
+#include <QStringList>
+
+//! The catalogue description of one table: columns with their database type texts, nullability,
+//! keys, defaults and indexes. The dictionaries fill it, the type mapper turns a source description
+//! into a destination one and the table creators write DDL from it. It lives beside the
+//! dictionaries because they hand it out; everything above db/ reads it.
+struct TTableInfo {
+    //! Owner or schema; may be empty.
+    QString Schema;
+    //! The table name as the catalogue gives it.
+    QString TableName;
+    //! Column names in catalogue order.
+    QStringList FieldNames;
+    //! Column = database type text with size (varchar2(50), number(10,2)).
+    TNameValueList FieldTypes;
+    //! Column = "-1" when it does not accept null.
+    TNameValueList NotNulls;
+    //! Column = "-1" for primary-key columns.
+    TNameValueList PrimaryKeys;
+    //! Column = "-1" for auto-increment columns.
+    TNameValueList AutoIncrements;
+    //! Column = default value text.
+    TNameValueList DefaultValues;
+    //! Index name = its columns joined with "," in catalogue order.
+    TNameValueList Indexes;
+    //! Index name = "UNIQUE" or "NON_UNIQUE".
+    TNameValueList IndexTypes;
+};
