@@ -248,7 +248,7 @@ void TJetTableWriter::CheckValue(const TJetColumn &column, const TJetValue &valu
     }
 }
 
-void TJetTableWriter::AppendLongValue(size_t column, const TJetValue &value, int /*roomLeft*/)
+void TJetTableWriter::AppendLongValue(size_t column, const TJetValue &value)
 {
     scratch_.clear();
     if (auto *text = std::get_if<QString>(&value))
@@ -354,7 +354,7 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
             continue;
         mask[i / 8] |= uint8_t(1u << (i % 8));
         if (IsLongValue(c.Type)) {
-            AppendLongValue(i, v, 0);
+            AppendLongValue(i, v);
         } else if (auto *text = std::get_if<QString>(&v)) {
             EncodeText(*text, c.UnicodeCompression, variable_);
         } else {

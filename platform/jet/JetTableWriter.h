@@ -42,7 +42,7 @@ private:
     struct TColumnLayout;
 
     void CheckValue(const TJetColumn &column, const TJetValue &value) const;
-    void AppendLongValue(size_t column, const TJetValue &value, int roomLeft);
+    void AppendLongValue(size_t column, const TJetValue &value);
     std::vector<uint8_t> BuildDefinition();
 
     TJetPageFile &file_;

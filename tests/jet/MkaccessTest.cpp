@@ -1,0 +1,140 @@
+// mkaccess as tests and people use it: options, described tables, delimited files, errors.
+
+#include "JetReaders.h"
+
+#include "platform/jet/JetTableSpec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace jettest;
+
+namespace {
+
+TToolResult Mkaccess(const QStringList &args)
+{
+    return RunTool(QStringLiteral(JET_MKACCESS), args);
+}
+
+QJsonArray RowsOf(const QJsonObject &dump, const QString &table)
+{
+    return dump.value(QStringLiteral("data")).toObject().value(table).toObject().value(QStringLiteral("rows")).toArray();
+}
+
+} // namespace
+
+TEST(Mkaccess, HelpNamesEveryOption)
+{
+    const TToolResult help = Mkaccess({QStringLiteral("--help")});
+    EXPECT_EQ(help.ExitCode, 0);
+    for (const char *option : {"--password", "--sample-table", "--rows", "--table", "--columns", "--data", "--delimiter", "--help"})
+        EXPECT_TRUE(help.Out.contains(option)) << option;
+}
+
+TEST(Mkaccess, FillsADescribedTableFromADelimitedFile)
+{
+    const QString folder = FreshFolder(QStringLiteral("mkaccess-data"));
+    QFile data(folder + QStringLiteral("/rows.txt"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    // Quoted separators and quotes, "" for empty text, nothing for NULL, non-ASCII text.
+    data.write("Id;Name;Price;Born;Amount;Pic;Ok\n"
+               "1;\"Semi;colon \"\"quoted\"\"\";12.5;2020-02-29 13:14:15;-0.05;0A00FF;yes\n"
+               "2;\"\";;;;;no\n"
+               "3;Zoë 日本;-0.0001;1999-12-31;123456.78;;1\n");
+    data.close();
+    const QString file = folder + QStringLiteral("/data.accdb");
+    const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("People"), QStringLiteral("--columns"),
+                                       QStringLiteral("Id:long:pk,Name:text(40),Price:currency,Born:datetime,"
+                                                      "Amount:decimal(12,2),Pic:ole,Ok:boolean"),
+                                       QStringLiteral("--data"), data.fileName(), QStringLiteral("--delimiter"), QStringLiteral(";")});
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+
+    const QJsonArray rows = RowsOf(MdbReaderDump(file, {QStringLiteral("People")}), QStringLiteral("People"));
+    ASSERT_EQ(rows.size(), 3);
+    const QJsonArray first = rows.at(0).toArray();
+    EXPECT_EQ(first.at(1).toString(), QStringLiteral("Semi;colon \"quoted\""));
+    EXPECT_EQ(first.at(2).toString(), QStringLiteral("12.5000"));
+    EXPECT_EQ(first.at(3).toString(), QStringLiteral("2020-02-29T13:14:15.000Z"));
+    EXPECT_EQ(first.at(4).toString(), QStringLiteral("-0.05"));
+    EXPECT_EQ(first.at(5).toString(), QStringLiteral("0a00ff"));
+    EXPECT_TRUE(first.at(6).toBool());
+    const QJsonArray second = rows.at(1).toArray();
+    EXPECT_EQ(second.at(1).toString(QStringLiteral("null")), QString());
+    for (int c = 2; c <= 5; ++c)
+        EXPECT_TRUE(second.at(c).isNull()) << c;
+    EXPECT_FALSE(second.at(6).toBool());
+    const QJsonArray third = rows.at(2).toArray();
+    EXPECT_EQ(third.at(1).toString(), QStringLiteral("Zoë 日本"));
+    EXPECT_EQ(third.at(2).toString(), QStringLiteral("-0.0001"));
+    EXPECT_EQ(third.at(3).toString(), QStringLiteral("1999-12-31T00:00:00.000Z"));
+    EXPECT_EQ(third.at(4).toString(), QStringLiteral("123456.78"));
+}
+
+TEST(Mkaccess, GeneratesRowsOfAWideDescribedTable)
+{
+    // 200 columns need a table definition longer than one page.
+    QStringList spec = {QStringLiteral("Id:long:pk")};
+    for (int i = 1; i < 200; ++i)
+        spec << QStringLiteral("C%1:%2").arg(i).arg(i % 3 == 0   ? QStringLiteral("text(20)")
+                                                     : i % 3 == 1 ? QStringLiteral("double")
+                                                     : i < 30     ? QStringLiteral("datetime:index")
+                                                                  : QStringLiteral("datetime"));
+    const QString file = FreshFolder(QStringLiteral("mkaccess-wide")) + QStringLiteral("/wide.mdb");
+    constexpr int rows = 300;
+    const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("Wide"), QStringLiteral("--columns"),
+                                       spec.join(QLatin1Char(',')), QStringLiteral("--rows"), QString::number(rows)});
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+
+    const TJetTableDef definition = jet::spec::ParseTableSpec(QStringLiteral("Wide"), spec.join(QLatin1Char(',')));
+    const std::vector<QStringList> exported = MdbExportRows(file, QStringLiteral("Wide"));
+    ASSERT_EQ(exported.size(), size_t(rows));
+    for (int r = 0; r < rows; r += 37) {
+        for (size_t c = 0; c < definition.Columns.size(); c += 11) {
+            const TJetColumn &column = definition.Columns[c];
+            const TJetValue expected = jet::spec::GeneratedValue(column, c == 0, r);
+            const QString &actual = exported[size_t(r)].at(qsizetype(c));
+            if (column.Type == TJetColumnType::Double && !std::holds_alternative<std::monostate>(expected)) {
+                EXPECT_DOUBLE_EQ(actual.toDouble(), std::get<double>(expected)) << r << " " << c;
+            } else if (column.Type != TJetColumnType::DateTime || std::holds_alternative<std::monostate>(expected) ||
+                       std::get<QDateTime>(expected).date() >= QDate(1899, 12, 30)) {
+                EXPECT_EQ(actual, MdbtoolsText(column, expected)) << r << " " << c;
+            }
+        }
+    }
+    const QJsonObject dump = MdbReaderDump(file, {QStringLiteral("Wide")});
+    EXPECT_EQ(dump.value(QStringLiteral("data")).toObject().value(QStringLiteral("Wide")).toObject()
+                  .value(QStringLiteral("columns")).toArray().size(), 200);
+    EXPECT_EQ(RowsOf(dump, QStringLiteral("Wide")).size(), rows);
+}
+
+TEST(Mkaccess, ReportsBadInputAndLeavesNoFileBehind)
+{
+    const QString folder = FreshFolder(QStringLiteral("mkaccess-errors"));
+    QFile data(folder + QStringLiteral("/bad.csv"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Id,When\n1,not a date\n");
+    data.close();
+    struct TCase {
+        QStringList Args;
+        const char *Message;
+    };
+    const QString file = folder + QStringLiteral("/bad.mdb");
+    const TCase cases[] = {
+        {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("A:varchar(3)")}, "Unknown column type"},
+        {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("A:text(300)")}, "size 300 is not allowed"},
+        {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("A:long:sorted")}, "Unknown column option"},
+        {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("Id:long,When:datetime"),
+          QStringLiteral("--data"), data.fileName()}, "does not fit column \"When\""},
+        {{file, QStringLiteral("--rows"), QStringLiteral("many")}, "--rows needs a number"},
+        {{file, QStringLiteral("--colour")}, "Unknown option --colour"},
+    };
+    for (const TCase &c : cases) {
+        const TToolResult r = Mkaccess(c.Args);
+        EXPECT_EQ(r.ExitCode, 1) << c.Message;
+        EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.Message;
+    }
+}
