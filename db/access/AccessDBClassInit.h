@@ -1,0 +1,5 @@
+#pragma once
+
+//! Enters the Access kind's classes (logon option, helper, dictionary, table creator) in the
+//! class registry. Called once at program start, before any factory is created.
+void RegisterAccessDBClasses();

@@ -1,0 +1,9 @@
+#include "db/oracle/OracleDBClassInit.h"
+
+#include "platform/RttiUtil.h"
+
+void RegisterOracleDBClasses()
+{
+    // Each class of the kind is entered under its unit name, "UOracleDBHelper" for
+    // TOracleDBHelper and so on, as the kind's classes are added.
+}
