@@ -21,6 +21,11 @@ public:
     QStringList GetTables(const QString &) override { return {}; }
     QStringList GetViews(const QString &) override { return {}; }
 };
+// The dictionary makes the helper of its connection's kind when it is bound.
+class TProbeDBHelper : public TDBHelper {
+public:
+    bool UsesStringToDateFunction() const override { return false; }
+};
 class TProbeWrongDBDictionary : public TObject {
 };
 
@@ -61,6 +66,7 @@ TEST(DBFactory, CreatesByNameAndChecksTheClass)
     EXPECT_EQ(MessageOf([] { TDBObjectFactory::CreateDBHelper(QStringLiteral("SQL Server 2008")); }),
               QStringLiteral("Can not find class type: UMsSqlDBHelper.TMsSqlDBHelper"));
     TRttiUtil::RegisterType<TProbeDBDictionary>(QStringLiteral("UProbeDBDictionary"));
+    TRttiUtil::RegisterType<TProbeDBHelper>(QStringLiteral("UProbeDBHelper"));
     TConnection connection;
     connection.ProviderName = QStringLiteral("Probe");
     auto dictionary = TDBObjectFactory::CreateDictionary(connection);
