@@ -7,6 +7,8 @@
 #include "platform/jet/JetValueCodec.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <set>
 
@@ -227,6 +229,16 @@ void TJetTableWriter::CheckValue(const TJetColumn &column, const TJetValue &valu
             throw Error(TypeError(definition_, column, QStringLiteral("%1 is out of range.").arg(v)));
         break;
     }
+    case TJetColumnType::Single: {
+        const double v = std::holds_alternative<double>(value) ? std::get<double>(value) : double(std::get<int64_t>(value));
+        if (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max()))
+            throw Error(TypeError(definition_, column, QStringLiteral("%1 is out of range.").arg(v)));
+        break;
+    }
+    case TJetColumnType::DateTime:
+        if (!std::get<QDateTime>(value).isValid())
+            throw Error(TypeError(definition_, column, QStringLiteral("the date is not valid.")));
+        break;
     case TJetColumnType::Text:
         if (std::get<QString>(value).size() > column.Size)
             throw Error(TypeError(definition_, column, QStringLiteral("the text is longer than %1 characters.").arg(column.Size)));

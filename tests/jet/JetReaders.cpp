@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mdbtools.h>
+
 namespace jettest {
 
 namespace {
@@ -115,6 +117,27 @@ QJsonObject MdbReaderDump(const QString &file, const QStringList &tables, const 
     const QJsonDocument doc = QJsonDocument::fromJson(r.Out, &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     return doc.object();
+}
+
+int64_t LibmdbScanCount(const QString &file, const QString &table)
+{
+    MdbHandle *mdb = mdb_open(file.toLocal8Bit().constData(), MDB_NOFLAGS);
+    if (!mdb)
+        return -1;
+    int64_t count = -1;
+    mdb_read_catalog(mdb, MDB_TABLE);
+    if (MdbCatalogEntry *entry = mdb_get_catalogentry_by_name(mdb, table.toUtf8().constData())) {
+        if (MdbTableDef *def = mdb_read_table(entry)) {
+            mdb_read_columns(def);
+            mdb_rewind_table(def);
+            count = 0;
+            while (mdb_fetch_row(def))
+                ++count;
+            mdb_free_tabledef(def);
+        }
+    }
+    mdb_close(mdb);
+    return count;
 }
 
 QString DecimalText(bool negative, unsigned __int128 digits, int scale)

@@ -36,6 +36,9 @@ std::vector<QStringList> MdbExportRows(const QString &file, const QString &table
 //! first time). An empty object when reading failed; the failure is recorded in the test.
 QJsonObject MdbReaderDump(const QString &file, const QStringList &tables = {}, const QString &password = {});
 
+//! Rows found by reading a table's data pages with libmdb.
+int64_t LibmdbScanCount(const QString &file, const QString &table);
+
 //! How mdb-export prints a value of a column (empty text for NULL).
 QString MdbtoolsText(const TJetColumn &column, const TJetValue &value);
 

@@ -259,8 +259,11 @@ TEST(JetWriter, ModerateTableCountsEveryRow)
     }
     const TToolResult count = RunTool(QStringLiteral("mdb-count"), {file, QStringLiteral("Big")});
     EXPECT_EQ(QString::fromUtf8(count.Out).trimmed().toLongLong(), rows) << count.Err.toStdString();
-    const QJsonObject dump = MdbReaderDump(file);
+    // The counts above come from the table definition; these scan the pages the usage maps list.
+    EXPECT_EQ(LibmdbScanCount(file, QStringLiteral("Big")), rows);
+    const QJsonObject dump = MdbReaderDump(file, {QStringLiteral("#Big")});
     EXPECT_EQ(JsonStrings(dump.value(QStringLiteral("tables"))), QStringList{QStringLiteral("Big")});
+    EXPECT_EQ(dump.value(QStringLiteral("data")).toObject().value(QStringLiteral("#Big"))[QStringLiteral("scanned")].toInteger(), rows);
 }
 
 TEST(JetWriter, RefusesDefinitionsTheFormatDoesNotAllow)
@@ -309,7 +312,9 @@ TEST(JetWriter, RefusesValuesThatDoNotFitTheirColumn)
                        {{QStringLiteral("Id"), T::LongInteger},
                         {QStringLiteral("Name"), T::Text, 5},
                         {QStringLiteral("Small"), T::Byte},
-                        {QStringLiteral("Needed"), T::Double, 0, 18, 0, true}},
+                        {QStringLiteral("Needed"), T::Double, 0, 18, 0, true},
+                        {QStringLiteral("Real"), T::Single},
+                        {QStringLiteral("When"), T::DateTime}},
                        {{QStringLiteral("PrimaryKey"), {{0, true}}, true, true}}};
     struct TCase {
         const char *Name;
@@ -317,12 +322,14 @@ TEST(JetWriter, RefusesValuesThatDoNotFitTheirColumn)
         const char *Message;
     };
     const TCase cases[] = {
-        {"text too long", {int64_t(1), QStringLiteral("123456"), {}, 1.0}, "longer than 5"},
-        {"byte out of range", {int64_t(1), {}, int64_t(256), 1.0}, "out of range"},
-        {"NULL in a required column", {int64_t(1), {}, {}, {}}, "NULL is not allowed"},
-        {"NULL in the primary key", {{}, {}, {}, 1.0}, "primary key"},
-        {"wrong type", {int64_t(1), QByteArray("x"), {}, 1.0}, "not of the column's type"},
-        {"too few values", {int64_t(1)}, "needs 4 values"},
+        {"text too long", {int64_t(1), QStringLiteral("123456"), {}, 1.0, {}, {}}, "longer than 5"},
+        {"byte out of range", {int64_t(1), {}, int64_t(256), 1.0, {}, {}}, "out of range"},
+        {"Single out of range", {int64_t(1), {}, {}, 1.0, 1e39, {}}, "out of range"},
+        {"invalid date", {int64_t(1), {}, {}, 1.0, {}, QDateTime()}, "not valid"},
+        {"NULL in a required column", {int64_t(1), {}, {}, {}, {}, {}}, "NULL is not allowed"},
+        {"NULL in the primary key", {{}, {}, {}, 1.0, {}, {}}, "primary key"},
+        {"wrong type", {int64_t(1), QByteArray("x"), {}, 1.0, {}, {}}, "not of the column's type"},
+        {"too few values", {int64_t(1)}, "needs 6 values"},
     };
     const QString folder = FreshFolder(QStringLiteral("values"));
     for (const TCase &c : cases) {

@@ -1,6 +1,7 @@
 // Dumps an Access file as JSON through the mdb-reader package, for the writer's tests.
 // Usage: node dump_mdb.mjs <path of mdb-reader's index.js> <file> [password] [table...]
 // Binary values become hexadecimal text, dates ISO text; everything else as mdb-reader gives it.
+// A table name starting with "#" is only scanned: its first column's values are counted.
 import { readFileSync } from "fs";
 import { pathToFileURL } from "url";
 
@@ -22,6 +23,12 @@ const out = {
   data: {},
 };
 for (const name of tables) {
+  if (name.startsWith("#")) {
+    const table = reader.getTable(name.slice(1));
+    const first = table.getColumnNames()[0];
+    out.data[name] = { rowCount: table.rowCount, scanned: table.getData({ columns: [first] }).length };
+    continue;
+  }
   const table = reader.getTable(name);
   const columns = table.getColumns();
   out.data[name] = {
