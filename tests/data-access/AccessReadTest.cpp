@@ -10,12 +10,20 @@
 // Known defects of mdb-export, named where a value meets them:
 //  - dates before 1900 and after 9999-12-31 23:59:59 come out with day "00" (its date
 //    conversion only handles 1900..9999); ours must then be a valid date;
-//  - memo values are cut at its bind size (200,000 bytes); ours must start with its text.
+//  - memo values are cut at its bind size (200,000 bytes); ours must start with its text;
+//  - empty text and empty binary values come out as NULL (its row binding has no way to tell
+//    them apart);
+//  - characters outside the Basic Multilingual Plane come out as "??" (it converts from UCS-2,
+//    not UTF-16);
+//  - binary (not OLE) values are cut at their first zero byte;
+//  - with "-b hex" replication ids come out as the hex digits of their text, and that text
+//    lacks the dash before the last group ({8-4-4-4-12} is written {8-4-4-16}).
 #include "TestSupport.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -46,8 +54,21 @@ bool SameFloat(double ours, const QString &theirs)
 
 // Empty when the values agree; otherwise a note saying why they differ and whether it is a
 // known defect of the export.
+QString WithoutSurrogates(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        result += c.isSurrogate() ? QLatin1Char('?') : c;
+    return result;
+}
+
 Difference Compare(const TField &field, const QString &theirs, bool theirsNull)
 {
+    const TValueKind kind = field.Value().Kind();
+    if (theirsNull && !field.IsNull() && ((kind == TValueKind::Text && field.Value().RawText().isEmpty())
+                                          || (kind == TValueKind::Bytes && field.Value().RawBytes().isEmpty())))
+        return {true, QStringLiteral("mdb-export writes empty values as NULL")};
     if (field.IsNull() || theirsNull) {
         if (field.IsNull() && theirsNull)
             return {};
@@ -68,9 +89,18 @@ Difference Compare(const TField &field, const QString &theirs, bool theirsNull)
             return {};
         break;
     case TValueKind::Bytes:
+        if (ours.compare(theirs, Qt::CaseInsensitive) == 0)
+            return {};
+        if (theirs.size() % 2 == 0 && ours.startsWith(theirs, Qt::CaseInsensitive) && ours.mid(theirs.size(), 2) == QLatin1String("00"))
+            return {true, QStringLiteral("mdb-export cuts binary values at the first zero byte")};
+        break;
     case TValueKind::Guid:
         if (ours.compare(theirs, Qt::CaseInsensitive) == 0)
             return {};
+        if (QString(ours).remove(QLatin1Char('-')).compare(QString::fromLatin1(QByteArray::fromHex(theirs.toLatin1())).remove(QLatin1Char('-')),
+                                                            Qt::CaseInsensitive) == 0)
+            return {true, QStringLiteral("mdb-export writes replication ids as the hex of their text, "
+                                         "without the dash before the last group")};
         break;
     case TValueKind::DateTime:
         if (ours == theirs)
@@ -84,6 +114,8 @@ Difference Compare(const TField &field, const QString &theirs, bool theirsNull)
             return {};
         if (theirs.toUtf8().size() >= 199000 && ours.startsWith(theirs))
             return {true, QStringLiteral("mdb-export cuts memo values at 200,000 bytes")};
+        if (WithoutSurrogates(ours) == theirs)
+            return {true, QStringLiteral("mdb-export writes characters beyond the BMP as ??")};
         break;
     default:
         if (ours == theirs)
@@ -151,7 +183,8 @@ void CrossCheckTable(TConnection &connection, const QString &file, const QString
             if (d.note.isEmpty())
                 continue;
             if (d.defect) {
-                ++defects;
+                if (++defects > 20)
+                    continue;
                 std::printf("known mdb-export defect at %s row %lld column %s: %s\n", table.toUtf8().constData(),
                             static_cast<long long>(row), query.Fields()[c].FieldName().toUtf8().constData(),
                             d.note.toUtf8().constData());
@@ -167,11 +200,10 @@ void CrossCheckTable(TConnection &connection, const QString &file, const QString
 
 } // namespace
 
-TEST(AccessRead, EveryTableOfEverySampleMatchesMdbExport)
+namespace {
+
+void CrossCheckFiles(const QStringList &files, int minimumTables)
 {
-    const QStringList files = SampleFiles();
-    if (files.isEmpty())
-        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
     int tables = 0;
     int defects = 0;
     for (const QString &file : files) {
@@ -184,6 +216,47 @@ TEST(AccessRead, EveryTableOfEverySampleMatchesMdbExport)
             ++tables;
         }
     }
-    EXPECT_GT(tables, 20);
+    EXPECT_GE(tables, minimumTables);
     std::printf("%d tables checked, %d values at known mdb-export defects\n", tables, defects);
+}
+
+} // namespace
+
+TEST(AccessRead, EveryTableOfEverySampleMatchesMdbExport)
+{
+    const QStringList files = SampleFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    CrossCheckFiles(files, 20);
+}
+
+TEST(AccessRead, TablesOfOurOwnWriterMatchMdbExport)
+{
+    // Every type the writer knows, generated values with NULLs, long memo and OLE values and
+    // extreme numbers; a decimal column with a scale; both file formats.
+    const QString dir = QString::fromLocal8Bit(qgetenv("FERRYMARK_BINARY_DIR")) + QStringLiteral("/data-access-fixtures");
+    QDir().mkpath(dir);
+    QStringList files;
+    for (const char *name : {"writer-jet4.mdb", "writer-ace12.accdb"}) {
+        const QString file = dir + QLatin1Char('/') + QString::fromLatin1(name);
+        int exitCode = -1;
+        RunTool(QStringLiteral(FERRYMARK_MKACCESS),
+                {file, QStringLiteral("--sample-table"), QStringLiteral("Sample"), QStringLiteral("--rows"), QStringLiteral("400"),
+                 QStringLiteral("--table"), QStringLiteral("Described"), QStringLiteral("--columns"),
+                 QStringLiteral("Id:autonumber:pk,Name:text(40):notnull,Price:currency,Amount:decimal(12,3),Ratio:single,Stamp:datetime")},
+                &exitCode);
+        ASSERT_EQ(exitCode, 0) << name;
+        files << file;
+    }
+    CrossCheckFiles(files, 4);
+
+    TConnection connection;
+    connection.ProviderName = QStringLiteral("Access");
+    connection.Database = files[0];
+    connection.Connect();
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select Amount from Described"));
+    query.Open();
+    EXPECT_EQ(query.Fields()[0].Precision(), 12);
+    EXPECT_EQ(query.Fields()[0].Scale(), 3);
 }
