@@ -406,30 +406,24 @@ void TJetTableWriter::Finish()
             lv->Flush();
     const std::vector<uint8_t> blob = BuildDefinition();
 
-    // The definition may need more than its first page; the others follow it in a chain.
-    const int firstRoom = PageSize;
-    const int otherRoom = PageSize - 8;
+    // The definition may need more than its first page; the others follow it in a chain, each
+    // with a header of its own (the first page's header is part of the definition).
+    constexpr size_t HeaderSize = 8;
     std::vector<uint32_t> pages = {definitionPage_};
-    for (int rest = int(blob.size()) - firstRoom; rest > 0; rest -= otherRoom)
+    for (size_t rest = blob.size() > size_t(PageSize) ? blob.size() - PageSize : 0; rest > 0;
+         rest -= std::min(rest, PageSize - HeaderSize))
         pages.push_back(file_.Allocate());
     std::array<uint8_t, PageSize> page{};
     size_t pos = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         page.fill(0);
-        const size_t header = 8;
-        const size_t start = i == 0 ? 0 : pos;
-        const size_t take = i == 0 ? std::min(blob.size(), size_t(PageSize)) : std::min(blob.size() - pos, size_t(otherRoom));
-        if (i == 0) {
-            std::memcpy(page.data(), blob.data(), take);
-            pos = take;
-        } else {
-            std::memcpy(page.data() + header, blob.data() + start, take);
-            pos += take;
-        }
+        const size_t start = i == 0 ? 0 : HeaderSize;
+        const size_t take = std::min(blob.size() - pos, PageSize - start);
+        std::memcpy(page.data() + start, blob.data() + pos, take);
+        pos += take;
         page[0] = uint8_t(TPageType::TableDefinition);
         page[1] = 0x01;
-        const size_t used = i == 0 ? take : header + take;
-        Put16(page.data() + 2, uint32_t(PageSize - used));
+        Put16(page.data() + 2, uint32_t(PageSize - HeaderSize - take));
         Put32(page.data() + 4, i + 1 < pages.size() ? pages[i + 1] : 0);
         file_.Write(pages[i], page.data());
     }

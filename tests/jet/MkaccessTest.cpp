@@ -2,7 +2,7 @@
 
 #include "JetReaders.h"
 
-#include "platform/jet/JetTableSpec.h"
+#include "platform/jet/JetTableDescription.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,25 +76,25 @@ TEST(Mkaccess, FillsADescribedTableFromADelimitedFile)
 TEST(Mkaccess, GeneratesRowsOfAWideDescribedTable)
 {
     // 200 columns need a table definition longer than one page.
-    QStringList spec = {QStringLiteral("Id:long:pk")};
+    QStringList columns = {QStringLiteral("Id:long:pk")};
     for (int i = 1; i < 200; ++i)
-        spec << QStringLiteral("C%1:%2").arg(i).arg(i % 3 == 0   ? QStringLiteral("text(20)")
+        columns << QStringLiteral("C%1:%2").arg(i).arg(i % 3 == 0   ? QStringLiteral("text(20)")
                                                      : i % 3 == 1 ? QStringLiteral("double")
                                                      : i < 30     ? QStringLiteral("datetime:index")
                                                                   : QStringLiteral("datetime"));
     const QString file = FreshFolder(QStringLiteral("mkaccess-wide")) + QStringLiteral("/wide.mdb");
     constexpr int rows = 300;
     const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("Wide"), QStringLiteral("--columns"),
-                                       spec.join(QLatin1Char(',')), QStringLiteral("--rows"), QString::number(rows)});
+                                       columns.join(QLatin1Char(',')), QStringLiteral("--rows"), QString::number(rows)});
     ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
 
-    const TJetTableDef definition = jet::spec::ParseTableSpec(QStringLiteral("Wide"), spec.join(QLatin1Char(',')));
+    const TJetTableDef definition = jet::description::ParseTableDescription(QStringLiteral("Wide"), columns.join(QLatin1Char(',')));
     const std::vector<QStringList> exported = MdbExportRows(file, QStringLiteral("Wide"));
     ASSERT_EQ(exported.size(), size_t(rows));
     for (int r = 0; r < rows; r += 37) {
         for (size_t c = 0; c < definition.Columns.size(); c += 11) {
             const TJetColumn &column = definition.Columns[c];
-            const TJetValue expected = jet::spec::GeneratedValue(column, c == 0, r);
+            const TJetValue expected = jet::description::GeneratedValue(column, c == 0, r);
             const QString &actual = exported[size_t(r)].at(qsizetype(c));
             if (column.Type == TJetColumnType::Double && !std::holds_alternative<std::monostate>(expected)) {
                 EXPECT_DOUBLE_EQ(actual.toDouble(), std::get<double>(expected)) << r << " " << c;

@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetSampleTable.h"
-#include "platform/jet/JetTableSpec.h"
+#include "platform/jet/JetTableDescription.h"
 #include "platform/jet/JetTableWriter.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ const char *const Usage =
     "                          breaks, empty text, long Memo and OLE values and extreme numbers\n"
     "  --rows N                rows of the sample table or of the described table (default 100)\n"
     "  --table NAME            add a table described by --columns\n"
-    "  --columns SPEC          the described table's columns, separated by commas, each\n"
+    "  --columns LIST          the described table's columns, separated by commas, each\n"
     "                          Name:Type[:notnull][:pk][:index][:unique]; types: boolean, byte,\n"
     "                          integer, long, autonumber, currency, single, double, datetime,\n"
     "                          text(n), memo, ole, binary(n), guid, decimal(p,s)\n"
@@ -105,7 +105,7 @@ TOptions ParseArguments(const QStringList &args)
 
 void WriteDescribedTable(TJetDatabase &db, const TOptions &o)
 {
-    const TJetTableDef definition = jet::spec::ParseTableSpec(o.Table, o.Columns);
+    const TJetTableDef definition = jet::description::ParseTableDescription(o.Table, o.Columns);
     TJetTableWriter &table = db.CreateTable(definition);
     std::vector<TJetValue> row(definition.Columns.size());
     if (o.DataFile.isEmpty()) {
@@ -115,7 +115,7 @@ void WriteDescribedTable(TJetDatabase &db, const TOptions &o)
                 unique[size_t(index.Columns.front().Column)] = true;
         for (int64_t r = 0; r < o.Rows; ++r) {
             for (size_t c = 0; c < row.size(); ++c)
-                row[c] = jet::spec::GeneratedValue(definition.Columns[c], unique[c], r);
+                row[c] = jet::description::GeneratedValue(definition.Columns[c], unique[c], r);
             table.AddRow(row);
         }
     } else {
@@ -131,7 +131,7 @@ void WriteDescribedTable(TJetDatabase &db, const TOptions &o)
             ++lineNumber;
             if (line.isEmpty())
                 continue;
-            const QStringList fields = jet::spec::SplitDelimited(line, o.Delimiter, &empty);
+            const QStringList fields = jet::description::SplitDelimited(line, o.Delimiter, &empty);
             if (size_t(fields.size()) != row.size())
                 throw Error(QStringLiteral("Line %1 of \"%2\" has %3 fields, the table %4 columns.")
                                 .arg(lineNumber)
@@ -139,7 +139,7 @@ void WriteDescribedTable(TJetDatabase &db, const TOptions &o)
                                 .arg(fields.size())
                                 .arg(row.size()));
             for (size_t c = 0; c < row.size(); ++c)
-                row[c] = jet::spec::ParseValue(definition.Columns[c], fields.at(qsizetype(c)), empty[c]);
+                row[c] = jet::description::ParseValue(definition.Columns[c], fields.at(qsizetype(c)), empty[c]);
             table.AddRow(row);
         }
     }

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 //! The short text forms of table descriptions and values that mkaccess and tests use.
-namespace jet::spec {
+namespace jet::description {
 
 //! Parses a table description: columns separated by ",", each "Name:Type" with optional
 //! ":notnull", ":pk" (primary key, in the order given), ":index" (non-unique) and ":unique".
 //! Types: boolean, byte, integer, long, autonumber, currency, single, double, datetime,
 //! text(n), memo, ole, binary(n), guid, decimal(p,s). An Error names what is wrong.
-TJetTableDef ParseTableSpec(const QString &name, const QString &spec);
+TJetTableDef ParseTableDescription(const QString &name, const QString &columns);
 
 //! Converts a text value to a column's value. Empty text is "" for Text and Memo and NULL for
 //! the other types; null says "no value at all" (an empty unquoted field of a delimited file).
@@ -30,4 +30,4 @@ QStringList SplitDelimited(const QString &line, QChar delimiter, std::vector<boo
 //! unique columns get distinct values, the others cycle through awkward cases and NULLs.
 TJetValue GeneratedValue(const TJetColumn &column, bool unique, int64_t row);
 
-} // namespace jet::spec
+} // namespace jet::description

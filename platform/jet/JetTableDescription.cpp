@@ -1,4 +1,4 @@
-#include "platform/jet/JetTableSpec.h"
+#include "platform/jet/JetTableDescription.h"
 
 #include "platform/Error.h"
 #include "platform/jet/JetSampleTable.h"
@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-namespace jet::spec {
+namespace jet::description {
 
 namespace {
 
@@ -92,14 +92,14 @@ bool ParseDecimal(const QString &text, int scale, TJetDecimal &out, int64_t *sca
 
 } // namespace
 
-TJetTableDef ParseTableSpec(const QString &name, const QString &spec)
+TJetTableDef ParseTableDescription(const QString &name, const QString &columns)
 {
     TJetTableDef table;
     table.Name = name;
     TJetIndex primary{QStringLiteral("PrimaryKey"), {}, true, true};
     // "decimal(p,s)" contains the separator; its scale is glued back on.
     QStringList items;
-    for (const QString &part : spec.split(QLatin1Char(','))) {
+    for (const QString &part : columns.split(QLatin1Char(','))) {
         if (!items.isEmpty() && items.last().count(QLatin1Char('(')) > items.last().count(QLatin1Char(')')))
             items.last() += QLatin1Char(',') + part;
         else
@@ -323,4 +323,4 @@ TJetValue GeneratedValue(const TJetColumn &column, bool unique, int64_t r)
     return v;
 }
 
-} // namespace jet::spec
+} // namespace jet::description
