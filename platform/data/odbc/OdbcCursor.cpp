@@ -306,12 +306,18 @@ void TOdbcCursor::Decode(TFields &fields, SQLULEN row)
             break;
         }
         case TFetchAs::Text: {
-            const SQLLEN bytes = std::min<SQLLEN>(indicator, c.Width - SQLLEN(sizeof(SQLWCHAR)));
+            // The buffer is sized from the column's declared size; a longer value means the driver
+            // described the column wrongly, and a cut value must not pass for the whole one.
+            if (indicator == SQL_NO_TOTAL || indicator > c.Width - SQLLEN(sizeof(SQLWCHAR)))
+                throw Error(QStringLiteral("A value of column %1 is longer than the column's declared size").arg(c.Name));
+            const SQLLEN bytes = indicator;
             value.SetText(QString::fromUtf16(reinterpret_cast<const char16_t *>(element), bytes / 2));
             break;
         }
         case TFetchAs::Binary:
-            value.SetBytes(QByteArray(element, std::min<SQLLEN>(indicator, c.Width)));
+            if (indicator == SQL_NO_TOTAL || indicator > c.Width)
+                throw Error(QStringLiteral("A value of column %1 is longer than the column's declared size").arg(c.Name));
+            value.SetBytes(QByteArray(element, indicator));
             break;
         }
     }
