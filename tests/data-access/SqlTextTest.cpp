@@ -1,5 +1,8 @@
-// Parameter markers and script splitting: the text handling both providers rely on.
+// Parameter markers, script splitting and value texts: the text handling both providers rely on.
 #include "platform/data/SqlText.h"
+#include "platform/data/Value.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,36 @@ TEST(SqlText, SplitsScriptsAndKeepsPlSqlBlocksWhole)
     };
     for (const Case &c : cases)
         EXPECT_EQ(SplitStatements(QString::fromUtf8(c.script)), c.statements) << c.script;
+}
+
+
+// The text forms every reader passes on: exact, locale-free, and reading back to the same value.
+TEST(ValueText, KeepsExactFormsInText)
+{
+    TValue v;
+    struct Case {
+        std::function<void(TValue &)> set;
+        const char *text;
+    };
+    const Case cases[] = {
+        {[](TValue &x) { x.SetCurrency(-125000); }, "-12.5000"},
+        {[](TValue &x) { x.SetCurrency(INT64_MIN); }, "-922337203685477.5808"},
+        {[](TValue &x) { x.SetSingle(0.1f); }, "0.1"},
+        {[](TValue &x) { x.SetFloat(0.1f); }, "0.10000000149011612"},
+        {[](TValue &x) { x.SetFloat(1e300); }, "1e+300"},
+        {[](TValue &x) { x.SetBoolean(true); }, "True"},
+        {[](TValue &x) { x.SetBytes(QByteArray("\x0a\xff", 2)); }, "0AFF"},
+        {[](TValue &x) { x.SetDateTime({2024, 2, 29, 23, 59, 58, 0}); }, "2024-02-29 23:59:58"},
+        {[](TValue &x) { x.SetDateTime({1999, 12, 31, 1, 2, 3, 120000000}); }, "1999-12-31 01:02:03.12"},
+        {[](TValue &x) { x.SetText(QString()); }, ""},
+    };
+    for (const Case &c : cases) {
+        c.set(v);
+        EXPECT_EQ(v.AsString(), QString::fromUtf8(c.text)) << c.text;
+    }
+    v.SetText(QString());
+    EXPECT_FALSE(v.IsNull());
+    v.SetNull();
+    EXPECT_TRUE(v.IsNull());
+    EXPECT_EQ(v.AsString(), QString());
 }
