@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
+#include "platform/data/MetaData.h"
 #include "platform/data/Query.h"
 
 #include <QFile>
@@ -134,6 +135,28 @@ TEST(AccessConnect, FailuresNameWhatWasAsked)
         {QStringLiteral("/etc/hostname"), {}, "/etc/hostname: it is not an Access database"},
         {truncated, QStringLiteral("select * from Orders"), "Orders"},
     };
+    if (!samples.isEmpty()) {
+        // Cut inside the index pages: the catalogue reads, the indexes do not.
+        QFile source(samples + QStringLiteral("/testV2003.mdb"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile cut(truncated + QStringLiteral("2"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(source.read(300000));
+        cut.close();
+        TConnection connection;
+        connection.ProviderName = QStringLiteral("Access");
+        connection.Database = truncated + QStringLiteral("2");
+        connection.Connect();
+        TMetaData meta(&connection);
+        meta.MetaDataKind = QStringLiteral("Indexes");
+        meta.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Table2"));
+        try {
+            meta.Open();
+            ADD_FAILURE() << "no error for the indexes of a truncated file";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("indexes of table Table2"))) << e.what();
+        }
+    }
     for (const Case &c : cases) {
         if (c.file == truncated && samples.isEmpty())
             continue;

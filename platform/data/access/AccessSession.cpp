@@ -140,6 +140,12 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
     return cursor;
 }
 
+// Indexes actually read: a damaged file can leave the list unread while the count says more.
+unsigned IndexCount(const MdbTableDef &table)
+{
+    return table.indices ? std::min<unsigned>(table.num_idxs, table.indices->len) : 0;
+}
+
 // Relationship entries (type 2) are references to other tables' keys, not indexes of this table.
 constexpr int kPrimaryKeyIndex = 1;
 constexpr int kForeignKeyIndex = 2;
@@ -161,7 +167,7 @@ std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QStrin
     for (MdbCatalogEntry *entry : TablesOf(file, r)) {
         const TMdbTable table(entry, true);
         MdbTableDef *def = table.Def();
-        for (unsigned x = 0; x < def->num_idxs; ++x) {
+        for (unsigned x = 0; x < IndexCount(*def); ++x) {
             const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
             if (index->index_type == kForeignKeyIndex || index->num_keys == 0)
                 continue;
@@ -209,12 +215,12 @@ std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap
         const TMdbTable table(entry, true);
         MdbTableDef *def = table.Def();
         const MdbIndex *chosen = nullptr;
-        for (unsigned x = 0; x < def->num_idxs && !chosen; ++x) {
+        for (unsigned x = 0; x < IndexCount(*def) && !chosen; ++x) {
             const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
             if (index->index_type == kPrimaryKeyIndex && index->num_keys > 0)
                 chosen = index;
         }
-        for (unsigned x = 0; x < def->num_idxs && !chosen; ++x) {
+        for (unsigned x = 0; x < IndexCount(*def) && !chosen; ++x) {
             const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
             if (index->index_type != kForeignKeyIndex && (index->flags & MDB_IDX_UNIQUE) && index->num_keys > 0)
                 chosen = index;

@@ -87,8 +87,15 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
         table_ = nullptr;
         throw Error(QStringLiteral("Cannot read the columns of table %1").arg(QString::fromUtf8(entry->object_name)));
     }
-    if (withIndexes)
+    if (withIndexes) {
         mdb_read_indices(table_);
+        if (table_->num_idxs > 0 && (!table_->indices || table_->indices->len < table_->num_idxs)) {
+            mdb_free_tabledef(table_);
+            table_ = nullptr;
+            throw Error(QStringLiteral("Cannot read the indexes of table %1: the Access database is damaged or truncated")
+                            .arg(QString::fromUtf8(entry->object_name)));
+        }
+    }
 }
 
 TMdbTable::~TMdbTable()

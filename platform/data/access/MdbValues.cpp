@@ -215,7 +215,8 @@ QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size)
         return result;
     }
     // A chain of rows: each begins with the page/row of the next one.
-    result.reserve(qsizetype(length));
+    // The header may lie in a damaged file; grow as the pages actually come.
+    result.reserve(qsizetype(std::min<quint32>(length, 16u << 20)));
     while (pageRow != 0 && quint32(result.size()) < length) {
         void *buffer = nullptr;
         int start = 0;
