@@ -81,11 +81,11 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
 {
     table_ = mdb_read_table(entry);
     if (!table_)
-        throw Error(QStringLiteral("Cannot read the definition of table %1").arg(QString::fromUtf8(entry->object_name)));
+        throw Error(QStringLiteral("Cannot read the definition of table %1: the Access database is damaged or truncated").arg(QString::fromUtf8(entry->object_name)));
     if (!mdb_read_columns(table_)) {
         mdb_free_tabledef(table_);
         table_ = nullptr;
-        throw Error(QStringLiteral("Cannot read the columns of table %1").arg(QString::fromUtf8(entry->object_name)));
+        throw Error(QStringLiteral("Cannot read the columns of table %1: the Access database is damaged or truncated").arg(QString::fromUtf8(entry->object_name)));
     }
     if (withIndexes) {
         mdb_read_indices(table_);
