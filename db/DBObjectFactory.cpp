@@ -3,6 +3,8 @@
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBKind.h"
+#include "db/DBLogon.h"
+#include "db/DBLogonOption.h"
 #include "db/SqlExecutor.h"
 #include "db/TableCreator.h"
 #include "platform/RttiUtil.h"
@@ -19,6 +21,16 @@ std::unique_ptr<TConnection> TDBObjectFactory::CreateConnection(const QString &k
 std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(const QString &kind)
 {
     return TRttiUtil::CreateAs<TDBHelper>(TRttiUtil::QualifiedName(NormalizeDBKind(kind), QStringLiteral("DBHelper")));
+}
+
+std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(const QString &kind)
+{
+    return TRttiUtil::CreateAs<TDBLogonOption>(TRttiUtil::QualifiedName(NormalizeDBKind(kind), QStringLiteral("DBLogonOption")));
+}
+
+std::unique_ptr<TDBLogon> TDBObjectFactory::CreateLogon(const QString &kind)
+{
+    return std::make_unique<TDBLogon>(kind);
 }
 
 std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(const QString &kind)
@@ -44,4 +56,23 @@ std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TConnection
 TSqlExecutor &TDBObjectFactory::GetSqlExecutor() const
 {
     return *SqlExecutor;
+}
+
+TDBObjectFactory::TDBObjectFactory(const QString &kind) : DBType(kind)
+{
+    Logon = CreateLogon(kind);
+    Dictionary = CreateDictionary(GetConnection());
+    SqlExecutor = CreateSqlExecutor(GetConnection());
+}
+
+TDBObjectFactory::~TDBObjectFactory()
+{
+    SqlExecutor.reset();
+    Dictionary.reset();
+    Logon.reset();
+}
+
+TConnection &TDBObjectFactory::GetConnection() const
+{
+    return Logon->Connection();
 }

@@ -92,6 +92,7 @@ TEST(SshTunnel, ChangedKeyAndWrongPasswordAreRefused)
 TEST(SshTunnel, ForwardsALocalPortThroughTheServer)
 {
     REQUIRE_TEST_SSHD(sshd);
+    QFile::remove(TSSHConnection::KnownHostsFile());
     TSSHConnection::SetHostKeyQuestion([](const TSshHostKeyInfo &) { return true; });
     TSSHConnection connection;
     connection.HostName = sshd.Host;

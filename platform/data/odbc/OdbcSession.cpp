@@ -102,6 +102,17 @@ QString TOdbcSession::ConnectionString(const TConnection &settings, QString *sho
             return QStringLiteral("DSN=") + Braced(source) + credentials;
         }
     }
+    // A data source reached through an SSH tunnel: the source named by Database, its server
+    // and port replaced by the tunnel's local end.
+    if (settings.Port > 0 && !settings.Server.trimmed().isEmpty()) {
+        for (const QString &source : sources) {
+            if (source.compare(settings.Database.trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString endpoint = QStringLiteral(";Servername=") + Braced(settings.Server.trimmed()) + QStringLiteral(";Port=") + QString::number(settings.Port);
+            *shown = QStringLiteral("DSN=") + source + endpoint + hiddenCredentials;
+            return QStringLiteral("DSN=") + Braced(source) + endpoint + credentials;
+        }
+    }
     static const QRegularExpression attribute(QStringLiteral(R"(^\s*(DSN|DRIVER|FILEDSN)\s*=)"), QRegularExpression::CaseInsensitiveOption);
     if (attribute.match(target).hasMatch()) {
         QString text = target;
