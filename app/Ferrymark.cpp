@@ -1,5 +1,8 @@
 #include "app/Ferrymark.h"
 
+#include "db/access/AccessDBClassInit.h"
+#include "db/oracle/OracleDBClassInit.h"
+#include "parsing/ParsingClassInit.h"
 #include "platform/AppConfig.h"
 #include "platform/DebugHelper.h"
 #include "platform/Error.h"
@@ -44,6 +47,9 @@ void InitializeModules()
         TProcessFlags::ShowLaunchDialog = true;
         TLog::GetLogger().Debug(QStringLiteral("NotShowLaunch: ") + ErrorMessage(e));
     }
+    RegisterAccessDBClasses();
+    RegisterOracleDBClasses();
+    RegisterDateFormatParsers();
 }
 
 void TDBToDB::CreateSessionObjectFactory()

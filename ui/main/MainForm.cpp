@@ -1,6 +1,7 @@
 #include "ui/main/MainForm.h"
 
 #include "app/Ferrymark.h"
+#include "db/SSHConnection.h"
 #include "platform/Error.h"
 
 #include <QMdiArea>
@@ -48,10 +49,18 @@ int RunMainWindow()
     return QApplication::exec();
 }
 
+// An SSH server whose key is not known yet: the user decides, and an accepted key is stored.
+bool AskHostKey(const TSshHostKeyInfo &info)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Ferrymark"), TSSHConnection::HostKeyQuestionText(info),
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 } // namespace
 
 void InstallWindowMode()
 {
     SetShowErrorFunction(ShowErrorBox);
+    TSSHConnection::SetHostKeyQuestion(AskHostKey);
     TDBToDB::SetWindowRunner(RunMainWindow);
 }
