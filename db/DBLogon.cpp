@@ -1,10 +1,13 @@
 #include "db/DBLogon.h"
 
 #include "db/DBLogonOption.h"
+#include "db/DBHelper.h"
+#include "db/DBKind.h"
 #include "db/DBObjectFactory.h"
 #include "db/SSHConnection.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/RttiUtil.h"
 #include "platform/SettingsStore.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
@@ -83,7 +86,10 @@ void TDBLogon::SetTestSQL(const QString &sql)
 
 bool TDBLogon::EnsureConnected(QString *error)
 {
-    const QString &testSql = testSql_;
+    QString testSql = testSql_;
+    // The kind's dialect knows the statement that proves a connection alive.
+    if (testSql.isEmpty() && TRttiUtil::IsRegistered(TRttiUtil::QualifiedName(NormalizeDBKind(dbKind_), QStringLiteral("DBHelper"))))
+        testSql = TDBObjectFactory::CreateDBHelper(dbKind_)->GetTestSQL();
     bool alive = false;
     if (!testSql.isEmpty() && connection_->Connected()) {
         try {

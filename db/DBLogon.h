@@ -32,7 +32,7 @@ public:
     //! True when the connection answers its kind's test statement, or could be reopened; the
     //! reason otherwise. Never raises.
     bool EnsureConnected(QString *error = nullptr);
-    //! The kind's statement that proves a connection alive ("select sysdate from dual").
+    //! Replaces the kind's statement that proves a connection alive ("select sysdate from dual").
     void SetTestSQL(const QString &sql);
     QString GetConnectionName() const;
 
