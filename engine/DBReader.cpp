@@ -1,0 +1,249 @@
+#include "engine/DBReader.h"
+
+#include "platform/AppConfig.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/ProcessFlags.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "platform/data/Script.h"
+
+#include <QDir>
+
+int TDBReadSettings::ReadBufferRows()
+{
+    return TAppConfig::Instance().ReadBufferRows();
+}
+
+QString TDBReader::GetSourceText() const
+{
+    if (ReaderKind == QLatin1String("Table"))
+        return QStringLiteral("From Table: ") + (SchemaName.isEmpty() ? TableName : SchemaName + QLatin1Char('.') + TableName);
+    QString sql = SelectSql;
+    if (sql.size() > 256)
+        sql = sql.left(40) + QStringLiteral("   ......   ") + sql.right(20);
+    return QStringLiteral("From Query: ") + sql;
+}
+
+QString TDBReader::GetBadFileName() const
+{
+    return DocumentsSubFolder(QStringLiteral("Ferrymark")) + TableName.toLower() + QStringLiteral("_bad.csv");
+}
+
+namespace {
+
+QString Two(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString DatePart(const TTimeStamp &s)
+{
+    return QStringLiteral("%1-%2-%3").arg(s.Year, 4, 10, QLatin1Char('0')).arg(Two(s.Month), Two(s.Day));
+}
+
+QString TimePart(const TTimeStamp &s)
+{
+    return Two(s.Hour) + QLatin1Char(':') + Two(s.Minute) + QLatin1Char(':') + Two(s.Second);
+}
+
+} // namespace
+
+QString IsoDateTimeText(const TValue &value, TFieldType type)
+{
+    const TTimeStamp s = value.AsTimeStamp();
+    switch (type) {
+    case TFieldType::ftDate:
+        return DatePart(s);
+    case TFieldType::ftTime:
+        return TimePart(s);
+    case TFieldType::ftTimeStamp:
+    case TFieldType::ftTimeStampOffset: {
+        // The fraction keeps its leading zeros (nine digits, trailing zeros dropped), so that
+        // half a second and five nanoseconds do not read the same.
+        QString fraction = QStringLiteral("%1").arg(s.Nanosecond, 9, 10, QLatin1Char('0'));
+        while (fraction.size() > 1 && fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        return DatePart(s) + QLatin1Char(' ') + TimePart(s) + QLatin1Char('.') + fraction;
+    }
+    default: {
+        QString text = DatePart(s) + QLatin1Char(' ') + TimePart(s);
+        // A source value with a fraction of a second keeps it rather than silently losing it.
+        if (s.Nanosecond != 0) {
+            QString fraction = QStringLiteral("%1").arg(s.Nanosecond, 9, 10, QLatin1Char('0'));
+            while (fraction.endsWith(QLatin1Char('0')))
+                fraction.chop(1);
+            text += QLatin1Char('.') + fraction;
+        }
+        return text;
+    }
+    }
+}
+
+TUniDBReader::TUniDBReader() : query_(std::make_unique<TQuery>()), script_(std::make_unique<TScript>())
+{
+    script_->SetDataSet(query_.get());
+    script_->OnError = [](const QString &statement, const QString &message, TErrorAction &) {
+        TLog::GetLogger().Debug(QStringLiteral("Script Error: ") + statement + QStringLiteral("\r\n") + message);
+        TLog::GetLogger(QStringLiteral("cmdline")).Error(QStringLiteral("Run sql error: ") + statement + QStringLiteral("\r\n") + message);
+    };
+}
+
+TUniDBReader::~TUniDBReader() = default;
+
+void TUniDBReader::SetConnection(TConnection *connection)
+{
+    connection_ = connection;
+    query_->SetConnection(connection);
+    script_->SetConnection(connection);
+}
+
+void TUniDBReader::NewQuery()
+{
+    if (query_)
+        query_->Close();
+    query_ = std::make_unique<TQuery>(connection_);
+    // The configured round-trip size carries over to every statement the reader runs.
+    query_->FetchRows = fetchRows_;
+    script_->SetDataSet(query_.get());
+}
+
+void TUniDBReader::AfterOpen()
+{
+    if (FieldNames.isEmpty())
+        FieldNames = query_->Fields().FieldNames();
+    const bool iso = TProcessFlags::DateTimeAsIsoText;
+    forms_.assign(size_t(query_->FieldCount()), TTextForm::Plain);
+    for (int i = 0; i < query_->FieldCount(); ++i) {
+        const TFieldType t = query_->Fields()[i].DataType();
+        if (IsBytesFieldType(t))
+            forms_[size_t(i)] = TTextForm::Hex;
+        else if (iso && IsDateTimeFieldType(t))
+            forms_[size_t(i)] = t == TFieldType::ftDate            ? TTextForm::Date
+                                : t == TFieldType::ftTime          ? TTextForm::Time
+                                : t == TFieldType::ftTimeStamp     ? TTextForm::TimeStamp
+                                : t == TFieldType::ftTimeStampOffset ? TTextForm::TimeStampOffset
+                                                                     : TTextForm::DateTime;
+    }
+    CalcRecordCount();
+}
+
+void TUniDBReader::Open()
+{
+    TLogger &log = TLog::GetLogger();
+    log.Debug(QStringLiteral("TUniDBReader.Open"));
+    log.Debug(SelectSql);
+    NewQuery();
+    script_->SQL = SelectSql;
+    script_->Execute();
+    AfterOpen();
+    RowIndex = 1;
+}
+
+void TUniDBReader::OpenFirst(int rows)
+{
+    if (ReaderKind == QLatin1String("Query")) {
+        Open();
+        return;
+    }
+    const QString lower = SelectSql.toLower();
+    const qsizetype select = lower.indexOf(QLatin1String("select"));
+    if (connection_ && connection_->ProviderName.compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0 && select >= 0)
+        SelectSql = QStringLiteral("select top ") + QString::number(rows) + SelectSql.mid(select + 6);
+    TLog::GetLogger().Debug(QStringLiteral("TUniDBReader.OpenFirst"));
+    TLog::GetLogger().Debug(SelectSql);
+    NewQuery();
+    query_->SetSQL(SelectSql);
+    try {
+        query_->Open();
+    } catch (const std::exception &e) {
+        if (ErrorMessage(e).trimmed() == QLatin1String("Invalid expression"))
+            query_->Open();
+    }
+    AfterOpen();
+}
+
+void TUniDBReader::CalcRecordCount()
+{
+    const QString lower = SelectSql.toLower();
+    const bool canCount = !lower.contains(QLatin1String(" pivot")) && !lower.contains(QLatin1String(" unpivot"));
+    if (canCount) {
+        try {
+            TotalRows = query_->RecordCount();
+            return;
+        } catch (const std::exception &) {
+        }
+    }
+    const QString sql = QStringLiteral("select count(1) from (") + SelectSql + QStringLiteral(") a");
+    try {
+        TQuery count(connection_);
+        count.SetSQL(sql);
+        count.Open();
+        TotalRows = count.Fields()[0].AsInteger();
+    } catch (const std::exception &e) {
+        TLog::GetLogger().Debug(QStringLiteral("count query error: ") + sql + QStringLiteral("\r\n") + ErrorMessage(e));
+        TotalRows = -1;
+    }
+}
+
+void TUniDBReader::Close()
+{
+    FieldNames.clear();
+    forms_.clear();
+    if (query_)
+        query_->Close();
+    TotalRows = 0;
+}
+
+void TUniDBReader::GotoIndex(int index)
+{
+    TLog::GetLogger().Debug(QStringLiteral("TUniDBReader.GotoIndex, param index: ") + QString::number(index) + QStringLiteral(", self index: ") +
+                            QString::number(RowIndex) + QStringLiteral(", RecNo: ") + QString::number(query_ ? query_->RecNo() : 0));
+    if (index == 1 && RowIndex != 1) {
+        if (!query_)
+            throw Error(QStringLiteral("Query is nil"));
+        if (!query_->Active())
+            throw Error(QStringLiteral("Query is not active"));
+        if (query_->Eof())
+            throw Error(QStringLiteral("Query is end"));
+    }
+    while (RowIndex < index)
+        Next();
+}
+
+bool TUniDBReader::HasNext()
+{
+    return query_ && query_->Active() && !query_->Eof();
+}
+
+void TUniDBReader::Next()
+{
+    query_->Next();
+    ++RowIndex;
+}
+
+QString TUniDBReader::GetValue(int column)
+{
+    const TField &field = query_->Fields()[column];
+    const TValue &value = field.Value();
+    if (value.IsNull())
+        return {};
+    switch (forms_[size_t(column)]) {
+    case TTextForm::Plain:
+        return value.AsString();
+    case TTextForm::Hex:
+        return value.Kind() == TValueKind::Bytes ? BytesToHex(value.RawBytes()) : value.AsString();
+    case TTextForm::Date:
+        return IsoDateTimeText(value, TFieldType::ftDate);
+    case TTextForm::Time:
+        return IsoDateTimeText(value, TFieldType::ftTime);
+    case TTextForm::DateTime:
+        return IsoDateTimeText(value, TFieldType::ftDateTime);
+    case TTextForm::TimeStamp:
+        return IsoDateTimeText(value, TFieldType::ftTimeStamp);
+    case TTextForm::TimeStampOffset:
+        return IsoDateTimeText(value, TFieldType::ftTimeStampOffset);
+    }
+    return value.AsString();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/DataWriter.h"
+#include "engine/SqlCreator.h"
+#include "engine/WriteTable.h"
+
+#include <QString>
+#include <memory>
+
+class TConnection;
+class TDBWriteExecutor;
+class TQuery;
+
+//! A writer whose destination is a database table, described by a TWriteTable.
+class TDBWriter : public TDataWriter {
+public:
+    TDBWriter();
+    ~TDBWriter() override;
+
+    //! Binds the destination table (and the statement builder to it).
+    void SetTableStruct(TWriteTable table) { SqlCreator->SetTableStruct(std::move(table)); }
+    const TWriteTable &TableStruct() const { return SqlCreator->Table(); }
+    QStringList GetFieldNames() const override;
+    bool NeedsSourceStructure() const override { return false; }
+    //! True when a column's date format is to be detected from the source's sample rows.
+    bool NeedsSourceSample() const override;
+    void ReadSourceSample(const TSampleRows &rows) override { SqlCreator->ReadSourceSample(rows); }
+
+    std::unique_ptr<TSqlCreator> SqlCreator;
+};
+
+//! Writes through queries of the destination connection with a write strategy chosen per run.
+class TUniDBWriter : public TDBWriter {
+public:
+    TUniDBWriter();
+    ~TUniDBWriter() override;
+
+    void SetConnection(TConnection *connection);
+    void BeforeWork() override;
+    void AfterWork() override;
+    void BeginRow() override;
+    void SetValue(int column, const QString &text) override;
+    void Write() override;
+    bool IsBatch() const override;
+    QString GetFailedRowsText() const override;
+    QString GetErrorMessages() const override;
+    int GetErrorCount() const override;
+    void Flush() override;
+    QString GetDestText() const override { return QStringLiteral("To Table: ") + SqlCreator->GetQualifiedTableName(); }
+
+    //! Sets Strategy: "one_by_one" unless a kind knows better.
+    virtual void ChooseStrategy() { Strategy = QStringLiteral("one_by_one"); }
+    virtual void CheckBeforeWork() {}
+    virtual void AfterEmptyTable() {}
+    virtual void AfterClose() {}
+
+    std::unique_ptr<TDBWriteExecutor> Executor;
+    std::unique_ptr<TQuery> Query;
+    //! The 0-based index of the next row of the run.
+    int RowCount = 0;
+    bool Stopped = false;
+    QString Strategy;
+};
+
+//! The writer of an Oracle destination: array execution for Append and Replace, one row at a
+//! time for Update, Upsert and tables with binary LOBs.
+class TOracleWriter : public TUniDBWriter {
+public:
+    void ChooseStrategy() override;
+    //! Refuses tables with BFILE columns.
+    void CheckBeforeWork() override;
+};
+
+//! Enters the engine's writer classes in the class registry ("UOracleWriter.TOracleWriter").
+void RegisterWriterClasses();

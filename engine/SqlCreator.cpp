@@ -1,0 +1,485 @@
+#include "engine/SqlCreator.h"
+
+#include "parsing/DateFormatParser.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+
+namespace {
+
+const QString Values = QStringLiteral("values");
+
+//! Characters a parameter name may hold; any other ends the name in a statement.
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+//! Replaces every marker that is a whole parameter name (not the start of a longer name).
+void ReplaceMarker(QString &sql, const QString &marker, const QString &literal)
+{
+    qsizetype from = 0;
+    while ((from = sql.indexOf(marker, from)) >= 0) {
+        const qsizetype end = from + marker.size();
+        if (end < sql.size() && IsNameChar(sql[end])) {
+            from = end;
+            continue;
+        }
+        sql.replace(from, marker.size(), literal);
+        from += literal.size();
+    }
+}
+
+bool IsNumberType(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftShortint:
+    case TFieldType::ftFMTBcd:
+    case TFieldType::ftSingle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBinaryLob(TFieldType t)
+{
+    return t == TFieldType::ftVarBytes || t == TFieldType::ftBlob || t == TFieldType::ftGraphic || t == TFieldType::ftOraBlob;
+}
+
+bool IsTextLob(TFieldType t)
+{
+    return t == TFieldType::ftMemo || t == TFieldType::ftFmtMemo || t == TFieldType::ftOraClob || t == TFieldType::ftWideMemo;
+}
+
+//! "'&" loses its quote (a habit of scripts for a tool that treats & as a variable).
+QString Unampersand(const QString &text)
+{
+    QString v = text;
+    if (v.contains(QLatin1String("'&")))
+        v.replace(QLatin1String("'&"), QLatin1String("&"));
+    return v;
+}
+
+QString FlattenLineBreaks(QString v)
+{
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+
+} // namespace
+
+bool IsPlainNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text[i].unicode() < 128 && text[i].isDigit()) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+            ++i;
+        qsizetype exp = 0;
+        while (i < n && text[i].unicode() < 128 && text[i].isDigit()) {
+            ++i;
+            ++exp;
+        }
+        if (exp == 0)
+            return false;
+    }
+    return i == n;
+}
+
+QByteArray HexToBytes(const QString &text)
+{
+    auto nibble = [&](QChar c) -> int {
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            return u - '0';
+        if (u >= 'A' && u <= 'F')
+            return u - 'A' + 10;
+        if (u >= 'a' && u <= 'f')
+            return u - 'a' + 10;
+        throw Error(QStringLiteral("Invalid hexadecimal text: ") + text.left(40));
+    };
+    if (text.size() % 2 != 0)
+        throw Error(QStringLiteral("Invalid hexadecimal text: ") + text.left(40));
+    QByteArray bytes(text.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((nibble(text[2 * i]) << 4) | nibble(text[2 * i + 1]));
+    return bytes;
+}
+
+TSqlCreator::TSqlCreator() = default;
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TWriteTable table)
+{
+    table_ = std::move(table);
+    dateParser_ = TDateFormatParser::CreateForKind(table_.DBKind);
+    Prepare();
+}
+
+bool TSqlCreator::IsOracle() const
+{
+    return table_.DBKind.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0;
+}
+
+QString TSqlCreator::QuoteName(const QString &name) const
+{
+    if (!IsOracle())
+        return name;
+    // Names come from the source file; a quote inside one is doubled so that it can never end
+    // the identifier early.
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString TSqlCreator::GetQualifiedTableName() const
+{
+    const QString schema = table_.Schema.trimmed();
+    const QString table = QuoteName(table_.Table.trimmed());
+    return schema.isEmpty() ? table : QuoteName(schema) + QLatin1Char('.') + table;
+}
+
+void TSqlCreator::Prepare()
+{
+    if (dateParser_)
+        dateParser_->ClearCaches();
+    MakeParamNames();
+    ClassifyColumns();
+    numberFormats_.assign(table_.Columns.size(), TNumberFormat::nfUndefined);
+    MakePlaceholders();
+}
+
+void TSqlCreator::MakeParamNames()
+{
+    static const QString special = QStringLiteral(".-:\"\\?|`~!@#$%^&*()[]<>'");
+    ParamNames.clear();
+    for (const TWriteColumn &column : table_.Columns) {
+        QString name = column.Name;
+        name.remove(QLatin1Char('\n'));
+        name.remove(QLatin1Char('\r'));
+        const qsizetype slash = name.indexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            name.truncate(slash);
+        for (QChar &c : name) {
+            // Besides the listed punctuation, anything that would end a parameter name in the
+            // statement (a comma, a plus, a blank) becomes "_" too.
+            if (c == QLatin1Char(' ') || special.contains(c) || !IsNameChar(c))
+                c = QLatin1Char('_');
+        }
+        name = QStringLiteral("p_") + name;
+        if (name.size() > 28)
+            name.truncate(28);
+        name += QStringLiteral("_0");
+        while (ParamNames.contains(name)) {
+            const QString stem = name.left(26);
+            int counter = 1;
+            if (name.size() > 26 && name[26] == QLatin1Char('_')) {
+                bool ok = false;
+                const int n = name.mid(27).toInt(&ok);
+                if (ok)
+                    counter = n + 1;
+            }
+            name = stem + QLatin1Char('_') + QStringLiteral("%1").arg(counter, 3, 10, QLatin1Char('0'));
+        }
+        ParamNames.append(name);
+    }
+}
+
+void TSqlCreator::ClassifyColumns()
+{
+    HasBinaryLob = false;
+    lobColumns_ = 0;
+    classes_.assign(table_.Columns.size(), TColumnClass::Plain);
+    const bool typed = table_.HasFieldTypes();
+    for (size_t i = 0; i < table_.Columns.size(); ++i) {
+        const TWriteColumn &c = table_.Columns[i];
+        if (!typed) {
+            if (!c.DateFormat.isEmpty())
+                classes_[i] = TColumnClass::Date;
+            continue;
+        }
+        const TFieldType t = c.FieldType;
+        if (IsDateTimeFieldType(t)) {
+            classes_[i] = TColumnClass::Date;
+        } else if (t == TFieldType::ftBoolean) {
+            classes_[i] = TColumnClass::Boolean;
+        } else if (IsNumberType(t)) {
+            classes_[i] = TColumnClass::Number;
+        } else if (IsBinaryLob(t)) {
+            classes_[i] = TColumnClass::BinaryLob;
+            HasBinaryLob = true;
+            ++lobColumns_;
+        } else if (IsTextLob(t)) {
+            classes_[i] = TColumnClass::TextLob;
+            ++lobColumns_;
+        }
+    }
+}
+
+QString TSqlCreator::DatePlaceholder(int column) const
+{
+    const QString marker = QLatin1Char(':') + ParamNames[column];
+    if (!IsOracle() || !dateParser_)
+        return marker;
+    const TWriteColumn &c = table_.Columns[size_t(column)];
+    const TFieldType type = c.FieldType == TFieldType::ftUnknown ? TFieldType::ftDateTime : c.FieldType;
+    const TDateColumnType kind = type == TFieldType::ftTimeStamp         ? TDateColumnType::Timestamp
+                                 : type == TFieldType::ftTimeStampOffset ? TDateColumnType::TimestampOffset
+                                                                         : TDateColumnType::Other;
+    const QString form = dateParser_->GetDBFormat(c.DateFormat, kind).trimmed();
+    if (form.isEmpty() || form.compare(QLatin1String("auto detect"), Qt::CaseInsensitive) == 0)
+        return marker;
+    if (form.contains(QLatin1String("ParamName"))) {
+        QString expression = form;
+        return expression.replace(QLatin1String("ParamName"), marker);
+    }
+    const QString function = type == TFieldType::ftTimeStamp         ? QStringLiteral("to_timestamp")
+                             : type == TFieldType::ftTimeStampOffset ? QStringLiteral("to_timestamp_tz")
+                                                                     : QStringLiteral("to_date");
+    return function + QStringLiteral("(") + marker + QStringLiteral(",'") + form + QStringLiteral("')");
+}
+
+void TSqlCreator::MakePlaceholders()
+{
+    Placeholders.clear();
+    for (int i = 0; i < int(table_.Columns.size()); ++i)
+        Placeholders.append(classes_[size_t(i)] == TColumnClass::Date ? DatePlaceholder(i) : QLatin1Char(':') + ParamNames[i]);
+}
+
+QString TSqlCreator::GetWriteSql()
+{
+    Prepare();
+    const QString mode = table_.WriteMode.toLower();
+    if (mode == QLatin1String("update"))
+        return GetUpdateSql();
+    if (mode == QLatin1String("upsert"))
+        return GetUpsertSql();
+    return GetInsertSql();
+}
+
+QString TSqlCreator::GetInsertSql() const
+{
+    QStringList names;
+    for (const TWriteColumn &c : table_.Columns)
+        names.append(QuoteName(c.Name));
+    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") ") +
+           QStringLiteral("\r\n") + QStringLiteral("  values (") + Placeholders.join(QLatin1Char(',')) + QStringLiteral(") ");
+}
+
+QString TSqlCreator::GetBatchInsertSql()
+{
+    Prepare();
+    return GetInsertSql();
+}
+
+int TSqlCreator::KeyColumn(bool caseSensitive) const
+{
+    const QString key = table_.UpdateKey.trimmed();
+    for (int i = 0; i < int(table_.Columns.size()); ++i) {
+        const QString &name = table_.Columns[size_t(i)].Name;
+        if (caseSensitive ? name == key : name.toUpper() == key.toUpper())
+            return i;
+    }
+    throw Error(QStringLiteral("The update key \"") + key + QStringLiteral("\" is not one of the written columns of ") + GetQualifiedTableName() +
+                QStringLiteral("; no row is written."));
+}
+
+QString TSqlCreator::GetUpdateSql() const
+{
+    const int key = KeyColumn(false);
+    QStringList set;
+    for (int i = 0; i < int(table_.Columns.size()); ++i)
+        if (i != key && table_.Columns[size_t(i)].Name.toUpper() != table_.UpdateKey.trimmed().toUpper())
+            set.append(QuoteName(table_.Columns[size_t(i)].Name) + QLatin1Char('=') + Placeholders[i]);
+    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + set.join(QLatin1Char(',')) + QStringLiteral("\r\n") +
+           QStringLiteral("where ") + QuoteName(table_.Columns[size_t(key)].Name) + QLatin1Char('=') + Placeholders[key] + QLatin1Char(' ');
+}
+
+QString TSqlCreator::GetUpsertSql() const
+{
+    if (!IsOracle())
+        throw Error(QStringLiteral("Class: TDBHelper Should implement GetMergeSQL"));
+    const int key = KeyColumn(true);
+    QStringList columns, values, set;
+    for (int i = 0; i < int(table_.Columns.size()); ++i) {
+        const QString quoted = QuoteName(table_.Columns[size_t(i)].Name);
+        columns.append(quoted);
+        values.append(Placeholders[i]);
+        if (i != key)
+            set.append(quoted + QLatin1Char('=') + Placeholders[i]);
+    }
+    return QStringLiteral("MERGE INTO ") + GetQualifiedTableName() + QStringLiteral(" USING dual ON (") + QuoteName(table_.Columns[size_t(key)].Name) +
+           QLatin1Char('=') + Placeholders[key] + QStringLiteral(")") + QStringLiteral("\r\n") + QStringLiteral("WHEN MATCHED THEN UPDATE SET ") +
+           set.join(QLatin1Char(',')) + QStringLiteral("\r\n") + QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.join(QLatin1Char(',')) +
+           QStringLiteral(")") + QStringLiteral("\r\n") + QStringLiteral("VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString TSqlCreator::ParseNumber(int column, const QString &text, TNumberTarget target)
+{
+    TNumberFormat &format = numberFormats_[size_t(column)];
+    if (format == TNumberFormat::nfUndefined) {
+        format = numberParser_.DetectFormat(text);
+        static const char *const names[] = {"nfUndefined", "nfNethedland", "nfBoolean", "nfHex", "nfDollar", "nfNumberInt", "nfNumberLong", "nfNormal"};
+        TLog::GetLogger().Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") + ColumnName(column) + QStringLiteral(" => ") +
+                                QLatin1String(names[int(format)]));
+    }
+    // The common case, a plain number with a decimal point, needs no rewriting for SQL text.
+    if (format == TNumberFormat::nfNormal && target == TNumberTarget::SQL && IsPlainNumber(text))
+        return text;
+    const QString out = numberParser_.Convert(text, format, target);
+    if (target == TNumberTarget::SQL && !IsPlainNumber(out))
+        throw Error(QStringLiteral("Invalid number: ") + text);
+    return out;
+}
+
+QString TSqlCreator::FormatDate(int column, const QString &text)
+{
+    return dateParser_->ConvertValue(text, table_.Columns[size_t(column)].DateFormat);
+}
+
+bool TSqlCreator::IsNullText(int column, const QString &text) const
+{
+    const QString &nullText = table_.Columns[size_t(column)].NullText;
+    return !nullText.isEmpty() && text.compare(nullText, Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::IsEmptyDate(const QString &text)
+{
+    static const QStringList empties = {QString(),
+                                        QStringLiteral("-"),
+                                        QStringLiteral("--"),
+                                        QStringLiteral("null"),
+                                        QStringLiteral("1899-12-31"),
+                                        QStringLiteral("1899-12-31 00:00:00"),
+                                        QStringLiteral("1900-01-01"),
+                                        QStringLiteral("1900-01-01 00:00:00"),
+                                        QStringLiteral("0000-00-00 00:00:00.0"),
+                                        QStringLiteral("00-00-0000"),
+                                        QStringLiteral("0/0/0 0:0:0.0")};
+    return empties.contains(text) || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::HasDBType(const QString &typeName) const
+{
+    for (const TWriteColumn &c : table_.Columns)
+        if (c.DBType == typeName)
+            return true;
+    return false;
+}
+
+QString TSqlCreator::SubstituteValue(const QString &sql, int column, const QString &text)
+{
+    const QString marker = QLatin1Char(':') + ParamNames[column];
+    const QString v = IsNullText(column, text) ? QStringLiteral("null") : text;
+    QString out = sql;
+    switch (classes_[size_t(column)]) {
+    case TColumnClass::Date: {
+        QString escaped = FlattenLineBreaks(Unampersand(v));
+        escaped.replace(QLatin1Char('\''), QLatin1String("''"));
+        const QString r = escaped.trimmed().toLower();
+        const QString &placeholder = Placeholders[column];
+        auto replaceWhole = [&](const QString &literal) {
+            if (placeholder == marker)
+                ReplaceMarker(out, marker, literal);
+            else
+                out.replace(placeholder, literal);
+        };
+        if (IsEmptyDate(r))
+            replaceWhole(QStringLiteral("null"));
+        else if (IsOracle() && r == QLatin1String("sysdate"))
+            replaceWhole(r);
+        else
+            ReplaceMarker(out, marker, QLatin1Char('\'') + FormatDate(column, escaped) + QLatin1Char('\''));
+        return out;
+    }
+    case TColumnClass::Boolean: {
+        if (v.isEmpty()) {
+            ReplaceMarker(out, marker, QStringLiteral("null"));
+            return out;
+        }
+        const QString n = ParseNumber(column, v, TNumberTarget::SQL);
+        const bool truth = n.toDouble() != 0;
+        if (table_.DBKind.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+            ReplaceMarker(out, marker, truth ? QStringLiteral("True") : QStringLiteral("False"));
+        else
+            ReplaceMarker(out, marker, truth ? QStringLiteral("1") : QStringLiteral("0"));
+        return out;
+    }
+    case TColumnClass::Number: {
+        const QString flat = FlattenLineBreaks(Unampersand(v));
+        const QString r = flat.trimmed().toLower();
+        QString number = flat;
+        const qsizetype open = r.indexOf(QLatin1Char('('));
+        if (open >= 0) {
+            const qsizetype close = r.indexOf(QLatin1Char(')'), open + 1);
+            number = r.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        }
+        QString literal;
+        if (r == QLatin1String("null") || r == QLatin1String("n/a") || r == QLatin1String("na") || r == QLatin1String("nan") || r.isEmpty() ||
+            r == QLatin1String("-") || r == QLatin1String("--"))
+            literal = QStringLiteral("null");
+        else
+            literal = ParseNumber(column, number.trimmed(), TNumberTarget::SQL);
+        ReplaceMarker(out, marker, literal);
+        return out;
+    }
+    default: {
+        if (v == QLatin1String("null")) {
+            ReplaceMarker(out, marker, v);
+            return out;
+        }
+        QString literal = Unampersand(v);
+        literal.replace(QLatin1Char('\''), QLatin1String("''"));
+        ReplaceMarker(out, marker, QLatin1Char('\'') + literal + QLatin1Char('\''));
+        return out;
+    }
+    }
+}
+
+QString TSqlCreator::SubstituteRow(QString sql, const QStringList &values)
+{
+    for (int i = 0; i < int(values.size()) && i < ColumnCount(); ++i)
+        sql = SubstituteValue(sql, i, values[i]);
+    return sql;
+}
+
+void TSqlCreator::ReadSourceSample(const QList<QStringList> &rows)
+{
+    const int sampleColumns = rows.isEmpty() ? 0 : int(rows.first().size());
+    for (int i = 0; i < int(table_.Columns.size()); ++i) {
+        TWriteColumn &c = table_.Columns[size_t(i)];
+        if (c.DateFormat.toLower() != QLatin1String("auto detect"))
+            continue;
+        if (i >= sampleColumns)
+            throw Error(QStringLiteral("TTableStruct.ReadSourceSample, FieldName: ") + c.Name + QStringLiteral(" FieldIndex: ") + QString::number(i) +
+                        QStringLiteral(" > ") + QStringLiteral(" Source Column Count: ") + QString::number(sampleColumns) + QStringLiteral(" - 1"));
+        c.DateFormat = dateParser_->DetectFromSamples(rows, i);
+    }
+    Prepare();
+}

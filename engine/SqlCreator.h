@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/WriteTable.h"
+#include "parsing/NumberFormatParser.h"
+#include "platform/RttiUtil.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TDateFormatParser;
+
+//! How the writing side treats a column's values.
+enum class TColumnClass : std::uint8_t { Plain, Date, Number, Boolean, TextLob, BinaryLob };
+
+//! Builds the data statements of one destination table (INSERT, UPDATE, MERGE, truncate and
+//! delete) with one named parameter per column, and turns value texts into what is bound or
+//! written: numbers through the number parser, dates through the destination's date parser.
+class TSqlCreator : public TObject {
+public:
+    TSqlCreator();
+    ~TSqlCreator() override;
+
+    //! Takes the table and makes the date parser of its database kind.
+    void SetTableStruct(TWriteTable table);
+    const TWriteTable &Table() const { return table_; }
+    //! Parameter names, column classes, placeholders and number formats afresh for a run.
+    void Prepare();
+
+    //! The statement of the write mode: UPDATE, MERGE, or INSERT for the other modes.
+    QString GetWriteSql();
+    QString GetInsertSql() const;
+    QString GetBatchInsertSql();
+    //! Fails when the update key is not one of the written columns: an UPDATE without its
+    //! condition would change every row of the table.
+    QString GetUpdateSql() const;
+    QString GetUpsertSql() const;
+    QString GetTruncateSql() const { return QStringLiteral("truncate table ") + GetQualifiedTableName(); }
+    QString GetDeleteSql() const { return QStringLiteral("delete from ") + GetQualifiedTableName(); }
+    QString GetQualifiedTableName() const;
+    //! A name as the destination's SQL spells it.
+    QString QuoteName(const QString &name) const;
+
+    //! The number text of a column in the plain form of the target; the column's layout is fixed
+    //! by its first value of the run. Fails when the text is no number.
+    QString ParseNumber(int column, const QString &text, TNumberTarget target);
+    //! The date text made ready for the column's database form.
+    QString FormatDate(int column, const QString &text);
+    bool IsNullText(int column, const QString &text) const;
+    static bool IsEmptyDate(const QString &text);
+    bool HasDBType(const QString &typeName) const;
+    bool HasLobColumns() const { return lobColumns_ > 0; }
+    //! The statement with the column's parameter replaced by the value as an SQL literal. Only
+    //! whole parameter names are replaced, so :p_A_0 never touches :p_A_0_001.
+    virtual QString SubstituteValue(const QString &sql, int column, const QString &text);
+    //! Substitutes the literal of every value of a row into a statement.
+    QString SubstituteRow(QString sql, const QStringList &values);
+
+    //! Learns the date format of every "Auto Detect" column from sample rows of the source.
+    void ReadSourceSample(const QList<QStringList> &rows);
+
+    int ColumnCount() const { return int(table_.Columns.size()); }
+    TColumnClass ColumnClassOf(int column) const { return classes_[size_t(column)]; }
+    TFieldType FieldTypeOf(int column) const { return table_.Columns[size_t(column)].FieldType; }
+    const QString &ColumnName(int column) const { return table_.Columns[size_t(column)].Name; }
+
+    //! Set by Prepare when a column has a binary LOB type.
+    bool HasBinaryLob = false;
+    QStringList ParamNames;
+    QStringList Placeholders;
+
+private:
+    void MakeParamNames();
+    void ClassifyColumns();
+    void MakePlaceholders();
+    QString DatePlaceholder(int column) const;
+    bool IsOracle() const;
+    //! The key column's position; fails when the key is not a written column.
+    int KeyColumn(bool caseSensitive) const;
+
+    //! The table; sample reading stores the detected date formats in it.
+    TWriteTable table_;
+    TNumberFormatParser numberParser_;
+    std::vector<TNumberFormat> numberFormats_;
+    std::vector<TColumnClass> classes_;
+    int lobColumns_ = 0;
+    std::unique_ptr<TDateFormatParser> dateParser_;
+};
+
+//! True for the texts of a plain decimal number: sign, digits, one decimal point, exponent.
+bool IsPlainNumber(QStringView text);
+//! The bytes of upper- or lower-case hexadecimal digits; fails on any other text.
+QByteArray HexToBytes(const QString &text);
