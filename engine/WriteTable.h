@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class TTableStruct;
+
 //! One destination column as the writing side needs it.
 struct TWriteColumn {
     QString Name;
@@ -39,3 +41,7 @@ struct TWriteTable {
         return false;
     }
 };
+
+//! The destination table of a table description: its selected fields in map order with their
+//! field types, database types, date formats and null texts.
+TWriteTable WriteTableOf(const TTableStruct &description);

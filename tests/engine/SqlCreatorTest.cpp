@@ -1,0 +1,122 @@
+// The statement builder: statements of each write mode, parameter names, literal values.
+#include "EngineSupport.h"
+
+#include "engine/SqlCreator.h"
+#include "platform/Error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TWriteColumn Col(const char *name, TFieldType type, const QString &format = {})
+{
+    TWriteColumn c;
+    c.Name = QString::fromUtf8(name);
+    c.FieldType = type;
+    c.DateFormat = format;
+    return c;
+}
+
+TWriteTable Orders(const QString &mode, const QString &key = {})
+{
+    TWriteTable t;
+    t.DBKind = QStringLiteral("Oracle");
+    t.Schema = QStringLiteral("SHOP");
+    t.Table = QStringLiteral("ORDERS");
+    t.WriteMode = mode;
+    t.UpdateKey = key;
+    t.Columns = {Col("ID", TFieldType::ftInteger), Col("Order Date", TFieldType::ftDate, QStringLiteral("yyyy-mm-dd")),
+                 Col("NAME", TFieldType::ftString)};
+    return t;
+}
+
+class SqlCreator : public ::testing::Test {
+protected:
+    void SetUp() override { InitEngineProcess(); }
+    TSqlCreator creator;
+};
+
+TEST_F(SqlCreator, StatementOfEachWriteMode)
+{
+    struct Case {
+        const char *Mode;
+        const char *Key;
+        const char *Sql;
+    };
+    const Case cases[] = {
+        {"Append", "", "insert into \"SHOP\".\"ORDERS\" (\"ID\",\"Order Date\",\"NAME\") \r\n  values (:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0) "},
+        {"Replace", "", "insert into \"SHOP\".\"ORDERS\" (\"ID\",\"Order Date\",\"NAME\") \r\n  values (:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0) "},
+        {"Update", "id", "update \"SHOP\".\"ORDERS\" set \"Order Date\"=to_date(:p_Order_Date_0,'YYYY-MM-DD'),\"NAME\"=:p_NAME_0\r\nwhere \"ID\"=:p_ID_0 "},
+        {"Upsert", "NAME",
+         "MERGE INTO \"SHOP\".\"ORDERS\" USING dual ON (\"NAME\"=:p_NAME_0)\r\n"
+         "WHEN MATCHED THEN UPDATE SET \"ID\"=:p_ID_0,\"Order Date\"=to_date(:p_Order_Date_0,'YYYY-MM-DD')\r\n"
+         "WHEN NOT MATCHED THEN INSERT (\"ID\",\"Order Date\",\"NAME\")\r\n"
+         "VALUES (:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
+    };
+    for (const Case &c : cases) {
+        creator.SetTableStruct(Orders(QString::fromLatin1(c.Mode), QString::fromLatin1(c.Key)));
+        EXPECT_EQ(creator.GetWriteSql(), QString::fromUtf8(c.Sql)) << c.Mode;
+    }
+    EXPECT_EQ(creator.GetTruncateSql(), QStringLiteral("truncate table \"SHOP\".\"ORDERS\""));
+    EXPECT_EQ(creator.GetDeleteSql(), QStringLiteral("delete from \"SHOP\".\"ORDERS\""));
+}
+
+TEST_F(SqlCreator, UpdateOrUpsertWithAKeyThatIsNotWrittenIsRefused)
+{
+    for (const char *mode : {"Update", "Upsert"}) {
+        creator.SetTableStruct(Orders(QString::fromLatin1(mode), QStringLiteral("CUSTOMER")));
+        EXPECT_THROW(creator.GetWriteSql(), Error) << mode;
+    }
+}
+
+TEST_F(SqlCreator, ParameterNamesAreUniqueAndSafeInAStatement)
+{
+    TWriteTable t = Orders(QStringLiteral("Append"));
+    t.Columns = {Col("Order Date", TFieldType::ftString), Col("Order-Date", TFieldType::ftString), Col("a,b+c=d", TFieldType::ftString),
+                 Col("x/y", TFieldType::ftString), Col("A very long column name that goes past the limit", TFieldType::ftString),
+                 Col("A very long column name that goes past the limit too", TFieldType::ftString), Col("Qu\"ote", TFieldType::ftString)};
+    creator.SetTableStruct(t);
+    EXPECT_EQ(creator.ParamNames, QStringList({"p_Order_Date_0", "p_Order_Date_0_001", "p_a_b_c_d_0", "p_x_0", "p_A_very_long_column_name_th_0",
+                                               "p_A_very_long_column_name__001", "p_Qu_ote_0"}));
+    EXPECT_TRUE(creator.GetInsertSql().contains(QStringLiteral("\"Qu\"\"ote\"")));
+}
+
+TEST_F(SqlCreator, LiteralValues)
+{
+    creator.SetTableStruct(Orders(QStringLiteral("Append")));
+    struct Case {
+        int Column;
+        const char *Value;
+        const char *Expected; // the values part after substitution of that one column
+    };
+    const QString values = QStringLiteral("(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)");
+    const Case cases[] = {
+        {1, "2024-01-31", "(:p_ID_0,to_date('2024-01-31','YYYY-MM-DD'),:p_NAME_0)"},
+        {1, "1900-01-01", "(:p_ID_0,null,:p_NAME_0)"},
+        {1, "", "(:p_ID_0,null,:p_NAME_0)"},
+        {1, "sysdate", "(:p_ID_0,sysdate,:p_NAME_0)"},
+        {0, "(12.50)", "(12.50,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
+        {0, "N/A", "(null,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
+        {0, "nan", "(null,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
+        {0, "--", "(null,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
+        {2, "O'Brien", "(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),'O''Brien')"},
+        {2, "null", "(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),null)"},
+        {2, "a ':p_ID_0' b", "(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),'a '':p_ID_0'' b')"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(creator.SubstituteValue(values, c.Column, QString::fromUtf8(c.Value)), QString::fromUtf8(c.Expected)) << c.Value;
+    // Number text that is no number never reaches the statement.
+    EXPECT_THROW(creator.SubstituteValue(values, 0, QStringLiteral("1); drop table x; --")), Error);
+}
+
+TEST_F(SqlCreator, SubstitutionReplacesWholeParameterNamesOnly)
+{
+    TWriteTable t = Orders(QStringLiteral("Append"));
+    t.Columns = {Col("A", TFieldType::ftString), Col("A", TFieldType::ftString)};
+    creator.SetTableStruct(t);
+    ASSERT_EQ(creator.ParamNames, QStringList({"p_A_0", "p_A_0_001"}));
+    const QString sql = creator.SubstituteRow(QStringLiteral("(:p_A_0,:p_A_0_001)"), {QStringLiteral("first"), QStringLiteral("second")});
+    EXPECT_EQ(sql, QStringLiteral("('first','second')"));
+}
+
+} // namespace

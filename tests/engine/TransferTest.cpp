@@ -1,0 +1,337 @@
+// Access files copied into the test server through the row loop, the reader and the Oracle
+// writer, compared value by value; the write modes, failed rows, stops, the error limit and the
+// SQL script writer.
+#include "EngineSupport.h"
+
+#include "engine/ConvertSessionExecutor.h"
+#include "engine/DBWriter.h"
+#include "engine/SqlWriter.h"
+#include "platform/data/Query.h"
+#include "platform/data/Script.h"
+#include "platform/jet/JetDatabase.h"
+#include "platform/jet/JetSampleTable.h"
+#include "platform/jet/JetTableWriter.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace jet::sample;
+
+//! How each column of the Jet writer's sample table lands in the destination.
+struct TSampleTarget {
+    int Column;
+    const char *Ddl;
+    TFieldType Type;
+    TNorm Norm;
+};
+
+const TSampleTarget kSampleTargets[] = {
+    {Id, "NUMBER(10)", TFieldType::ftInteger, TNorm::Exact},
+    {Flag, "NUMBER(1)", TFieldType::ftSmallint, TNorm::Boolean},
+    {ByteValue, "NUMBER(3)", TFieldType::ftSmallint, TNorm::Exact},
+    {Short, "NUMBER(5)", TFieldType::ftSmallint, TNorm::Exact},
+    {Long, "NUMBER(10)", TFieldType::ftInteger, TNorm::Exact},
+    {Money, "NUMBER(19,4)", TFieldType::ftBCD, TNorm::Exact},
+    {Real, "NUMBER", TFieldType::ftFMTBcd, TNorm::Approx},
+    {Float, "FLOAT", TFieldType::ftFloat, TNorm::Approx},
+    {When, "DATE", TFieldType::ftDateTime, TNorm::Date},
+    {Name, "NVARCHAR2(50)", TFieldType::ftWideString, TNorm::Text},
+    {Note, "NVARCHAR2(255)", TFieldType::ftWideString, TNorm::Text},
+    {Story, "CLOB", TFieldType::ftOraClob, TNorm::Text},
+    {Picture, "BLOB", TFieldType::ftOraBlob, TNorm::Binary},
+    {Raw, "RAW(32)", TFieldType::ftBytes, TNorm::Binary},
+    {Guid, "VARCHAR2(38)", TFieldType::ftString, TNorm::Text},
+    {Amount, "NUMBER(28,6)", TFieldType::ftFMTBcd, TNorm::Exact},
+};
+
+class Transfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitEngineProcess();
+        oracle = ConnectOracle();
+        ASSERT_TRUE(oracle->Connected());
+    }
+
+    //! An Access file with the sample table of the given columns (all when empty).
+    QString MakeSample(const QString &name, int rows, const std::vector<int> &columns = {})
+    {
+        const QString file = FreshFolder(name) + QStringLiteral("/source.mdb");
+        TJetDatabase db(file, TJetFormat::Jet4);
+        WriteSampleTable(db, QStringLiteral("Sample"), rows, columns);
+        return file;
+    }
+
+    //! The destination table for those columns, created afresh, and its description.
+    TWriteTable MakeDest(const QString &table, const std::vector<int> &columns, const QString &mode = QStringLiteral("Append"))
+    {
+        TWriteTable dest;
+        dest.DBKind = QStringLiteral("Oracle");
+        dest.Schema = QStringLiteral("FERRYTEST");
+        dest.Table = table;
+        dest.WriteMode = mode;
+        dest.UpdateKey = QStringLiteral("Id");
+        QStringList ddl;
+        norms.clear();
+        for (int c : columns) {
+            const TSampleTarget &t = kSampleTargets[c];
+            const QString name = SampleColumns()[size_t(c)].Name;
+            ddl << QLatin1Char('"') + name + QStringLiteral("\" ") + QLatin1String(t.Ddl);
+            TWriteColumn column;
+            column.Name = name;
+            column.FieldType = t.Type;
+            column.DBType = QString::fromLatin1(t.Ddl).section(QLatin1Char('('), 0, 0);
+            if (t.Type == TFieldType::ftDateTime)
+                column.DateFormat = OracleDateFormat();
+            dest.Columns.push_back(column);
+            norms.push_back(t.Norm);
+        }
+        Recreate(*oracle, table, ddl.join(QLatin1Char(',')));
+        return dest;
+    }
+
+    static std::vector<int> AllColumns()
+    {
+        std::vector<int> all;
+        for (int c = 0; c < ColumnCount; ++c)
+            all.push_back(c);
+        return all;
+    }
+
+    //! Both sides, row by row in Id order, value by value.
+    void ExpectSameContent(TConnection &access, const QString &table)
+    {
+        const QList<QStringList> source = ReadAccessRows(access, QStringLiteral("Sample"), norms);
+        const QList<QStringList> dest = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"%1\" order by \"Id\"").arg(table), norms);
+        ASSERT_EQ(source.size(), dest.size());
+        for (qsizetype r = 0; r < source.size(); ++r)
+            for (qsizetype c = 0; c < source[r].size(); ++c)
+                ASSERT_EQ(dest[r][c], source[r][c]) << "row " << r + 1 << " column " << c;
+    }
+
+    std::unique_ptr<TConnection> oracle;
+    std::vector<TNorm> norms;
+};
+
+TEST_F(Transfer, EveryColumnTypeArrivesUnchangedRowByRow)
+{
+    // 60 rows reach every value pattern of the sample, the 1 MB OLE value and the 70,000
+    // character Memo among them; the BLOB column makes the writer go one row at a time.
+    const QString file = MakeSample(QStringLiteral("all-types"), 60);
+    const TWriteTable dest = MakeDest(QStringLiteral("EN_ALL"), AllColumns());
+    auto access = ConnectAccess(file);
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+    ASSERT_TRUE(run.Succeeded) << run.ErrorText.toStdString();
+    EXPECT_EQ(run.ErrorRows, 0) << run.ErrorText.toStdString();
+    EXPECT_EQ(run.ConvertedRows, 60);
+    EXPECT_FALSE(run.BadFileExists);
+    ExpectSameContent(*access, QStringLiteral("EN_ALL"));
+}
+
+std::vector<int> BatchColumns()
+{
+    // Every column but the OLE one, so that the writer uses array execution.
+    std::vector<int> columns;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != Picture)
+            columns.push_back(c);
+    return columns;
+}
+
+TEST_F(Transfer, AppendAndReplaceWriteInArraysAndKeepEveryValue)
+{
+    const QString file = MakeSample(QStringLiteral("batch"), 2500, BatchColumns());
+    auto access = ConnectAccess(file);
+    TWriteTable dest = MakeDest(QStringLiteral("EN_BATCH"), BatchColumns());
+    const QString qualified = QStringLiteral("\"FERRYTEST\".\"EN_BATCH\"");
+
+    TCopyRun run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+    ASSERT_TRUE(run.Succeeded);
+    EXPECT_EQ(run.ErrorRows, 0) << run.ErrorText.toStdString();
+    ExpectSameContent(*access, QStringLiteral("EN_BATCH"));
+
+    // Append adds, Replace truncates first.
+    run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+    EXPECT_EQ(CountRows(*oracle, qualified), 5000);
+    dest.WriteMode = QStringLiteral("Replace");
+    run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+    EXPECT_EQ(run.ErrorRows, 0) << run.ErrorText.toStdString();
+    ExpectSameContent(*access, QStringLiteral("EN_BATCH"));
+}
+
+TEST_F(Transfer, ReplaceFallsBackToDeleteWhenTruncateIsRefused)
+{
+    const std::vector<int> columns = {Id, Name};
+    const QString file = MakeSample(QStringLiteral("replace-delete"), 30, columns);
+    auto access = ConnectAccess(file);
+    RunSql(*oracle, QStringLiteral("drop table if exists \"FERRYTEST\".\"EN_CHILD\""));
+    TWriteTable dest = MakeDest(QStringLiteral("EN_PARENT"), columns, QStringLiteral("Replace"));
+    RunSql(*oracle, QStringLiteral("alter table \"FERRYTEST\".\"EN_PARENT\" add primary key (\"Id\")"));
+    // A table that other tables refer to cannot be truncated, but its rows can be deleted.
+    Recreate(*oracle, QStringLiteral("EN_CHILD"), QStringLiteral("\"P\" NUMBER(10) references \"FERRYTEST\".\"EN_PARENT\" (\"Id\")"));
+    RunSql(*oracle, QStringLiteral("insert into \"FERRYTEST\".\"EN_PARENT\" (\"Id\",\"Name\") values (1000, 'old')"));
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+    EXPECT_TRUE(run.Succeeded);
+    EXPECT_EQ(run.ErrorRows, 0) << run.ErrorText.toStdString();
+    ExpectSameContent(*access, QStringLiteral("EN_PARENT"));
+    RunSql(*oracle, QStringLiteral("drop table \"FERRYTEST\".\"EN_CHILD\""));
+}
+
+TEST_F(Transfer, UpdateAndUpsertChangeRowsByKey)
+{
+    const std::vector<int> columns = {Id, Name, Amount, When};
+    const QString file = MakeSample(QStringLiteral("upsert"), 40, columns);
+    auto access = ConnectAccess(file);
+    struct Case {
+        const char *Mode;
+        int Existing; // rows with Id 1..Existing present before the run, with other values
+        int Expected; // rows afterwards
+    };
+    const Case cases[] = {{"Update", 40, 40}, {"Update", 10, 10}, {"Upsert", 15, 40}};
+    for (const Case &c : cases) {
+        TWriteTable dest = MakeDest(QStringLiteral("EN_KEYED"), columns, QString::fromLatin1(c.Mode));
+        for (int id = 1; id <= c.Existing; ++id)
+            RunSql(*oracle, QStringLiteral("insert into \"FERRYTEST\".\"EN_KEYED\" (\"Id\",\"Name\") values (%1,'before')").arg(id));
+        const TCopyRun run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+        EXPECT_EQ(run.ErrorRows, 0) << c.Mode << run.ErrorText.toStdString();
+        const QList<QStringList> rows = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_KEYED\" order by \"Id\""), norms);
+        ASSERT_EQ(rows.size(), c.Expected) << c.Mode;
+        const QList<QStringList> source = ReadAccessRows(*access, QStringLiteral("Sample"), norms);
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows[r], source[r]) << c.Mode << " row " << r + 1;
+    }
+}
+
+TEST_F(Transfer, StructOnlyWritesNoRows)
+{
+    const std::vector<int> columns = {Id, Name};
+    const QString file = MakeSample(QStringLiteral("struct-only"), 5, columns);
+    auto access = ConnectAccess(file);
+    const TWriteTable dest = MakeDest(QStringLiteral("EN_STRUCT"), columns, QStringLiteral("Struct Only"));
+    TCopyOptions options;
+    options.WritesRows = false;
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest, options);
+    EXPECT_TRUE(run.Succeeded);
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_STRUCT\"")), 0);
+}
+
+//! A text table whose row `bad` holds a value too long for the destination's VARCHAR2(12).
+QString MakeLongValueSource(int rows, const std::vector<int> &bad)
+{
+    const QString file = FreshFolder(QStringLiteral("long-value")) + QStringLiteral("/source.mdb");
+    TJetDatabase db(file, TJetFormat::Jet4);
+    TJetTableDef def;
+    def.Name = QStringLiteral("Codes");
+    TJetColumn id;
+    id.Name = QStringLiteral("Id");
+    TJetColumn code;
+    code.Name = QStringLiteral("Code");
+    code.Type = TJetColumnType::Text;
+    code.Size = 50;
+    def.Columns = {id, code};
+    TJetTableWriter &writer = db.CreateTable(def);
+    for (int r = 1; r <= rows; ++r) {
+        const bool tooLong = std::find(bad.begin(), bad.end(), r) != bad.end();
+        writer.AddRow({int64_t(r), tooLong ? QStringLiteral("much too long for twelve") : QStringLiteral("code %1").arg(r)});
+    }
+    writer.Finish();
+    return file;
+}
+
+TWriteTable CodesDest(TConnection &oracle, const QString &mode = QStringLiteral("Append"))
+{
+    Recreate(oracle, QStringLiteral("EN_CODES"), QStringLiteral("\"Id\" NUMBER(10), \"Code\" VARCHAR2(12)"));
+    TWriteTable dest;
+    dest.DBKind = QStringLiteral("Oracle");
+    dest.Schema = QStringLiteral("FERRYTEST");
+    dest.Table = QStringLiteral("EN_CODES");
+    dest.WriteMode = mode;
+    dest.UpdateKey = QStringLiteral("Id");
+    dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                    {QStringLiteral("Code"), TFieldType::ftString, QStringLiteral("VARCHAR2"), {}, {}}};
+    return dest;
+}
+
+TEST_F(Transfer, ARefusedRowInAnArrayIsWrittenAloneToTheBadRowFile)
+{
+    auto access = ConnectAccess(MakeLongValueSource(1000, {500}));
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Codes"), *oracle, CodesDest(*oracle));
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 999);
+    EXPECT_EQ(run.ErrorRows, 1);
+    EXPECT_EQ(run.ConvertedRows, 999);
+    ASSERT_FALSE(run.Errors.isEmpty());
+    const QString error = run.Errors.first();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("At: 500, "))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Write error at index:  500"))) << error.toStdString();
+    ASSERT_TRUE(run.BadFileExists);
+    QFile bad(run.BadFile);
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(bad.readAll());
+    EXPECT_TRUE(content.contains(QStringLiteral("500,'much too long for twelve'"))) << content.toStdString();
+    EXPECT_FALSE(content.contains(QStringLiteral("code 499")));
+}
+
+TEST_F(Transfer, TheErrorLimitStopsTheItemAndAStopRequestEndsItBetweenRows)
+{
+    // One row at a time (Update mode is never batched): rows 3, 6, 9, … fail.
+    std::vector<int> bad;
+    for (int r = 3; r <= 60; r += 3)
+        bad.push_back(r);
+    auto access = ConnectAccess(MakeLongValueSource(60, bad));
+    TWriteTable dest = CodesDest(*oracle, QStringLiteral("Upsert"));
+    TCopyOptions limit;
+    limit.ErrorsToAllow = 2;
+    TCopyRun run = CopyTable(*access, QStringLiteral("Codes"), *oracle, dest, limit);
+    EXPECT_EQ(run.ErrorRows, 3);
+    EXPECT_TRUE(run.Message.startsWith(QStringLiteral("Maxinum error count (2) exceeded."))) << run.Message.toStdString();
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 6);
+
+    // A stop while batching: the rows held back are still written, nothing after the stop.
+    dest = CodesDest(*oracle);
+    auto clean = ConnectAccess(MakeLongValueSource(3000, {}));
+    TCopyOptions stop;
+    stop.OnProgress = [](TConvertSessionExecutor &executor, int converted) {
+        if (converted == 1500)
+            executor.Stop();
+    };
+    run = CopyTable(*clean, QStringLiteral("Codes"), *oracle, dest, stop);
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Stopped")));
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 1500);
+}
+
+TEST_F(Transfer, TheScriptWriterWritesWhatTheServerRunsToTheSameContent)
+{
+    // The binary column is left out: the script spells bytes as hex text, which Oracle reads as
+    // RAW and the test server would keep as characters.
+    std::vector<int> columns;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != Picture && c != Raw)
+            columns.push_back(c);
+    const QString folder = FreshFolder(QStringLiteral("script"));
+    const QString file = MakeSample(QStringLiteral("script-source"), 120, columns);
+    auto access = ConnectAccess(file);
+    const TWriteTable dest = MakeDest(QStringLiteral("EN_SCRIPT"), columns, QStringLiteral("Replace"));
+    RunSql(*oracle, QStringLiteral("insert into \"FERRYTEST\".\"EN_SCRIPT\" (\"Id\") values (-1)"));
+
+    auto writer = std::make_unique<TSqlWriter>();
+    writer->SetTableStruct(dest);
+    writer->SetEncoding(QStringLiteral("UTF-8"));
+    writer->SetFileName(folder + QStringLiteral("/export_#yyyy#.sql"));
+    const QString scriptFile = writer->FileName;
+    const TCopyRun run = CopyWith(*access, QStringLiteral("Sample"), std::move(writer));
+    ASSERT_TRUE(run.Succeeded);
+    EXPECT_EQ(run.ErrorRows, 0) << run.ErrorText.toStdString();
+
+    QFile script(scriptFile);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << scriptFile.toStdString();
+    const QString text = QString::fromUtf8(script.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("delete from \"FERRYTEST\".\"EN_SCRIPT\";\r\n")));
+    TScript runner(oracle.get());
+    runner.SQL = text;
+    runner.Execute();
+    ExpectSameContent(*access, QStringLiteral("EN_SCRIPT"));
+}
+
+} // namespace
