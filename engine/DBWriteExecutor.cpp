@@ -28,6 +28,14 @@ QString Unwrapped(const QString &v)
     return v.mid(open + 1, close < 0 ? -1 : close - open - 1).trimmed();
 }
 
+//! A NUL character ends a value on the way through the database client, so the rest of the
+//! text would be lost without a word; such a value is refused instead.
+void CheckNoNul(const QString &v)
+{
+    if (v.contains(QChar(0)))
+        throw Error(QStringLiteral("The text holds a NUL character, which cannot be sent to the database"));
+}
+
 bool ReadBoolean(const QString &v)
 {
     const QString t = v.trimmed();
@@ -69,6 +77,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v,
     const TFieldType type = creator.FieldTypeOf(column);
     switch (creator.ColumnClassOf(column)) {
     case TColumnClass::TextLob:
+        CheckNoNul(v);
         slot.SetText(v);
         return;
     case TColumnClass::BinaryLob:
@@ -117,6 +126,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v,
                 slot.SetBytes(HexToBytes(v));
             return;
         }
+        CheckNoNul(v);
         slot.SetText(v);
         return;
     }

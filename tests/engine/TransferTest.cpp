@@ -335,3 +335,135 @@ TEST_F(Transfer, TheScriptWriterWritesWhatTheServerRunsToTheSameContent)
 }
 
 } // namespace
+
+namespace {
+
+//! Columns of the awkward-input table: text as it comes, numbers in their layouts, date texts.
+struct TOddColumn {
+    const char *Name;
+    const char *Ddl;
+    TFieldType Type;
+    TNorm Norm;
+    bool AutoDetectDate;
+};
+
+const TOddColumn kOddColumns[] = {
+    {"Id", "NUMBER(10)", TFieldType::ftInteger, TNorm::Exact, false},
+    {"Txt", "NVARCHAR2(255)", TFieldType::ftWideString, TNorm::Text, false},
+    {"Big", "CLOB", TFieldType::ftOraClob, TNorm::Text, false},
+    {"Comma", "NUMBER(18,4)", TFieldType::ftFMTBcd, TNorm::Exact, false},
+    {"YesNo", "NUMBER(1)", TFieldType::ftSmallint, TNorm::Exact, false},
+    {"Hex", "NUMBER(10)", TFieldType::ftInteger, TNorm::Exact, false},
+    {"Dollar", "NUMBER(18,4)", TFieldType::ftFMTBcd, TNorm::Exact, false},
+    {"NInt", "NUMBER(10)", TFieldType::ftInteger, TNorm::Exact, false},
+    {"NLong", "NUMBER(19)", TFieldType::ftLargeint, TNorm::Exact, false},
+    {"Plain", "NUMBER(18,4)", TFieldType::ftFMTBcd, TNorm::Exact, false},
+    {"DayFirst", "DATE", TFieldType::ftDateTime, TNorm::Date, true},
+    {"Compact", "DATE", TFieldType::ftDateTime, TNorm::Date, true},
+    {"Iso", "DATE", TFieldType::ftDateTime, TNorm::Date, true},
+};
+
+//! Source texts per row (NULL where the pointer is null) and what the destination must hold.
+struct TOddRow {
+    QStringList Source;   // Txt, Comma, YesNo, Hex, Dollar, NInt, NLong, Plain, DayFirst, Compact, Iso
+    QStringList Expected; // the same columns in the destination, normalised
+};
+
+QString MakeOddSource(const QList<TOddRow> &rows, const QString &big)
+{
+    const QString file = FreshFolder(QStringLiteral("odd-input")) + QStringLiteral("/source.mdb");
+    TJetDatabase db(file, TJetFormat::Jet4);
+    TJetTableDef def;
+    def.Name = QStringLiteral("Odd");
+    for (const TOddColumn &c : kOddColumns) {
+        TJetColumn column;
+        column.Name = QString::fromLatin1(c.Name);
+        column.Type = c.Type == TFieldType::ftInteger && QByteArray(c.Name) == "Id" ? TJetColumnType::LongInteger
+                      : c.Type == TFieldType::ftOraClob                        ? TJetColumnType::Memo
+                                                                                : TJetColumnType::Text;
+        column.Size = 255;
+        def.Columns.push_back(column);
+    }
+    TJetTableWriter &writer = db.CreateTable(def);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        std::vector<TJetValue> values{int64_t(r + 1)};
+        const QStringList &s = rows[r].Source;
+        values.push_back(s[0].isNull() ? TJetValue{} : TJetValue{s[0]});
+        values.push_back(r == 0 ? TJetValue{big} : TJetValue{});
+        for (qsizetype i = 1; i < s.size(); ++i)
+            values.push_back(s[i].isNull() ? TJetValue{} : TJetValue{s[i]});
+        writer.AddRow(values);
+    }
+    writer.Finish();
+    return file;
+}
+
+} // namespace
+
+TEST_F(Transfer, AwkwardTextNumbersAndDatesArriveUnchangedOrAsNamedRowErrors)
+{
+    const QString null;
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    // Every number column keeps the layout of its first value; dates are detected from samples.
+    const QList<TOddRow> rows = {
+        {{"He said \"hi\", it's 'ok' & '&x", "1.234,5", "Yes", "FF", "$12.50", "NumberInt(7)", "NumberLong(42)", "12.5", "31/01/2024", "20240131", "2024-01-31 10:00:00"},
+         {"He said \"hi\", it's 'ok' & '&x", "1234.5", "1", "255", "12.5", "7", "42", "12.5", "2024-01-31 00:00:00", "2024-01-31 00:00:00", "2024-01-31 10:00:00"}},
+        {{"line\r\nbreak\nand\rmore", "0,5", "No", "1A", "$0.99", "NumberInt(-3)", "NumberLong(9007199254740993)", "(5)", "13/12/1999", "19991213", "1999-12-13 23:59:59"},
+         {"line\r\nbreak\nand\rmore", "0.5", "0", "26", "0.99", "-3", "9007199254740993", "5", "1999-12-13 00:00:00", "1999-12-13 00:00:00", "1999-12-13 23:59:59"}},
+        {{"", "", "", "", "", "", "", "N/A", "", "", ""}, {"", "", "", "", "", "", "", "", "", "", ""}},
+        {{null, null, null, null, null, null, null, null, null, null, null}, {"", "", "", "", "", "", "", "", "", "", ""}},
+        {{"   spaces kept   ", "-12,25", "yes", "ff", "$1,250.00", "NumberInt(0)", "NumberLong(-1)", "-0.0001", "01/02/2003", "20030201", "2003-02-01 00:00:01"},
+         {"   spaces kept   ", "-12.25", "1", "255", "1250", "0", "-1", "-0.0001", "2003-02-01 00:00:00", "2003-02-01 00:00:00", "2003-02-01 00:00:01"}},
+        {{nul, "1,0", "No", "10", "$2", "NumberInt(1)", "NumberLong(1)", "1", "28/02/2000", "20000228", "2000-02-28 12:00:00"}, {}},
+        {{"bad number follows", "1,5", "No", "10", "$2", "NumberInt(1)", "NumberLong(1)", "1); drop table x; --", "28/02/2000", "20000228", "2000-02-28 12:00:00"},
+         {}},
+    };
+    QString big;
+    big.reserve(1 << 20);
+    while (big.size() < (1 << 20))
+        big += QStringLiteral("1 MB of memo text, 'quoted' and \"double\"; ünïcödé 日本 ");
+    auto access = ConnectAccess(MakeOddSource(rows, big));
+
+    TWriteTable dest;
+    dest.DBKind = QStringLiteral("Oracle");
+    dest.Schema = QStringLiteral("FERRYTEST");
+    dest.Table = QStringLiteral("EN_ODD");
+    dest.WriteMode = QStringLiteral("Append");
+    QStringList ddl;
+    norms.clear();
+    for (const TOddColumn &c : kOddColumns) {
+        ddl << QStringLiteral("\"%1\" %2").arg(QString::fromLatin1(c.Name), QString::fromLatin1(c.Ddl));
+        TWriteColumn column{QString::fromLatin1(c.Name), c.Type, QString::fromLatin1(c.Ddl).section(QLatin1Char('('), 0, 0), {}, {}};
+        if (c.AutoDetectDate)
+            column.DateFormat = QStringLiteral("Auto Detect");
+        dest.Columns.push_back(column);
+        norms.push_back(c.Norm);
+    }
+    Recreate(*oracle, dest.Table, ddl.join(QLatin1Char(',')));
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Odd"), *oracle, dest);
+
+    // The rows that cannot be stored as they are fail, named with their column: a number that
+    // is no number, and a text with a NUL character (the database client would cut it there).
+    const QString all = run.Errors.join(QStringLiteral("\n"));
+    EXPECT_TRUE(all.contains(QStringLiteral("Set Value Error, at  Row 7, Col: 9 [Plain]"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Set Value Error, at  Row 6, Col: 1 [Txt]"))) << all.toStdString();
+    const QList<QStringList> stored = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_ODD\" order by \"Id\""), norms);
+    QSet<int> storedIds;
+    for (const QStringList &row : stored)
+        storedIds.insert(row[0].toInt());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const int id = int(r + 1);
+        if (rows[r].Expected.isEmpty()) {
+            EXPECT_FALSE(storedIds.contains(id)) << "row " << id;
+            continue;
+        }
+        ASSERT_TRUE(storedIds.contains(id)) << "row " << id << " went missing: " << all.toStdString();
+        const QStringList &got = *std::find_if(stored.begin(), stored.end(), [&](const QStringList &row) { return row[0].toInt() == id; });
+        QStringList expected = rows[r].Expected;
+        expected.insert(0, QString::number(id));
+        expected.insert(2, id == 1 ? big : QString());
+        for (qsizetype c = 0; c < expected.size(); ++c)
+            EXPECT_EQ(got[c], expected[c]) << "row " << id << " column " << kOddColumns[c].Name;
+    }
+    EXPECT_TRUE(run.BadFileExists);
+}
