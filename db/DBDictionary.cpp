@@ -1,5 +1,6 @@
 #include "db/DBDictionary.h"
 
+#include "db/ConnectionUtil.h"
 #include "db/DBKind.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -204,19 +205,7 @@ std::unique_ptr<TMetaData> TDBDictionary::OpenMetaData(const QString &kind, cons
 
 QString TUniDBDictionary::GetConnectionDescription() const
 {
-    if (!Connection)
-        return {};
-    QString text;
-    if (!Connection->Username.isEmpty())
-        text += Connection->Username + QLatin1Char('@');
-    if (!Connection->Server.isEmpty())
-        text += Connection->Server + QLatin1Char(':');
-    if (Connection->Port > 0)
-        text += QString::number(Connection->Port) + QLatin1Char(':');
-    text += Connection->Database;
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text;
+    return Connection ? ::GetConnectionDescription(*Connection) : QString();
 }
 
 QStringList TUniDBDictionary::GetTables(const QString &schema)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "db/DBDictionary.h"
+
+//! The catalogue of an Access file: no schemas; the primary key is guessed when the file has none
+//! to tell (a column named "ID", else the first special column).
+class TAccessDBDictionary : public TUniDBDictionary {
+public:
+    void GetConstraints(const QString &schema, const QString &table, TTableInfo &info) override;
+    QStringList GetSchemas() override { return {}; }
+    QString GetCurrentSchema() override { return {}; }
+};
