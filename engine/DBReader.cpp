@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <cstdlib>
+
 int TDBReadSettings::ReadBufferRows()
 {
     return TAppConfig::Instance().ReadBufferRows();
@@ -33,52 +35,80 @@ QString TDBReader::GetBadFileName() const
 
 namespace {
 
-QString Two(int n)
+//! Writes n as `width` decimal digits (zero-padded) at out and returns the position after them.
+char16_t *PutDigits(char16_t *out, unsigned n, int width)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + n % 10);
+        n /= 10;
+    }
+    return out + width;
 }
 
-QString DatePart(const TTimeStamp &s)
+char16_t *PutDate(char16_t *out, const TTimeStamp &s)
 {
-    return QStringLiteral("%1-%2-%3").arg(s.Year, 4, 10, QLatin1Char('0')).arg(Two(s.Month), Two(s.Day));
+    if (s.Year < 0)
+        *out++ = u'-';
+    out = PutDigits(out, unsigned(std::abs(s.Year)), std::abs(s.Year) > 9999 ? 5 : 4);
+    *out++ = u'-';
+    out = PutDigits(out, unsigned(s.Month), 2);
+    *out++ = u'-';
+    return PutDigits(out, unsigned(s.Day), 2);
 }
 
-QString TimePart(const TTimeStamp &s)
+char16_t *PutTime(char16_t *out, const TTimeStamp &s)
 {
-    return Two(s.Hour) + QLatin1Char(':') + Two(s.Minute) + QLatin1Char(':') + Two(s.Second);
+    out = PutDigits(out, unsigned(s.Hour), 2);
+    *out++ = u':';
+    out = PutDigits(out, unsigned(s.Minute), 2);
+    *out++ = u':';
+    return PutDigits(out, unsigned(s.Second), 2);
+}
+
+//! "." and the fraction's nine digits without trailing zeros (at least one digit), so that half
+//! a second and five nanoseconds never read the same.
+char16_t *PutFraction(char16_t *out, std::uint32_t nanoseconds)
+{
+    *out++ = u'.';
+    char16_t *digits = out;
+    out = PutDigits(out, nanoseconds, 9);
+    while (out - digits > 1 && out[-1] == u'0')
+        --out;
+    return out;
 }
 
 } // namespace
 
 QString IsoDateTimeText(const TValue &value, TFieldType type)
 {
-    const TTimeStamp s = value.AsTimeStamp();
+    // Built in a fixed buffer: this runs for every date value of a run.
+    const TTimeStamp s = value.Kind() == TValueKind::DateTime ? value.RawStamp() : value.AsTimeStamp();
+    char16_t buffer[40];
+    char16_t *out = buffer;
     switch (type) {
     case TFieldType::ftDate:
-        return DatePart(s);
+        out = PutDate(out, s);
+        break;
     case TFieldType::ftTime:
-        return TimePart(s);
+        out = PutTime(out, s);
+        break;
     case TFieldType::ftTimeStamp:
-    case TFieldType::ftTimeStampOffset: {
-        // The fraction keeps its leading zeros (nine digits, trailing zeros dropped), so that
-        // half a second and five nanoseconds do not read the same.
-        QString fraction = QStringLiteral("%1").arg(s.Nanosecond, 9, 10, QLatin1Char('0'));
-        while (fraction.size() > 1 && fraction.endsWith(QLatin1Char('0')))
-            fraction.chop(1);
-        return DatePart(s) + QLatin1Char(' ') + TimePart(s) + QLatin1Char('.') + fraction;
-    }
-    default: {
-        QString text = DatePart(s) + QLatin1Char(' ') + TimePart(s);
+    case TFieldType::ftTimeStampOffset:
+        out = PutDate(out, s);
+        *out++ = u' ';
+        out = PutTime(out, s);
+        out = PutFraction(out, s.Nanosecond);
+        break;
+    default:
+        out = PutDate(out, s);
+        *out++ = u' ';
+        out = PutTime(out, s);
         // A source value with a fraction of a second keeps it rather than silently losing it.
-        if (s.Nanosecond != 0) {
-            QString fraction = QStringLiteral("%1").arg(s.Nanosecond, 9, 10, QLatin1Char('0'));
-            while (fraction.endsWith(QLatin1Char('0')))
-                fraction.chop(1);
-            text += QLatin1Char('.') + fraction;
-        }
-        return text;
+        if (s.Nanosecond != 0)
+            out = PutFraction(out, s.Nanosecond);
+        break;
     }
-    }
+    return QString(reinterpret_cast<const QChar *>(buffer), out - buffer);
 }
 
 TUniDBReader::TUniDBReader() : query_(std::make_unique<TQuery>()), script_(std::make_unique<TScript>())
