@@ -125,21 +125,21 @@ void TGridDataConverter::Next()
 
 void TGridDataConverter::ConvertOneRecord()
 {
-    TLogger &log = TLog::GetLogger();
+    // The logger is looked up by name only when a row fails: this runs once per row.
     writer_->BeginRow();
     for (int col = 0; col < FieldCount; ++col) {
         QString value;
         try {
             value = reader_->FilteredValue(col);
         } catch (const std::exception &e) {
-            log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(%1)").arg(col));
+            TLog::GetLogger().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(%1)").arg(col));
             DoReadError(ErrorMessage(e));
             return;
         }
         try {
             writer_->SetValue(col, value);
         } catch (const std::exception &e) {
-            log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(%1)").arg(col));
+            TLog::GetLogger().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(%1)").arg(col));
             DoSetValueError(ErrorMessage(e), col, value);
             return;
         }
@@ -148,6 +148,7 @@ void TGridDataConverter::ConvertOneRecord()
         writer_->Write();
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e);
+        TLogger &log = TLog::GetLogger();
         if (Status->ErrorRows < 20)
             log.Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") + reader_->GetPosition() + QStringLiteral(": ") + message);
         else if (Status->ErrorRows == 20)
