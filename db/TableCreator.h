@@ -1,10 +1,123 @@
 #pragma once
 
+#include "db/DBHelper.h"
+#include "db/TableInfo.h"
 #include "platform/RttiUtil.h"
 
-//! Writes the CREATE TABLE and CREATE INDEX text of one database kind, created by name ("U" +
-//! kind + "TableCreator.T" + kind + "TableCreator"). The kinds' creators fill in the operations.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TSqlExecutor;
+
+//! One column as a table creator writes its clause; refilled for every column.
+struct TFieldInfo {
+    //! Destination column name after truncation and de-duplication.
+    QString FieldName;
+    //! Database type text; the creator's default type when empty.
+    QString DataType;
+    bool NotNull = false;
+    bool PrimaryKey = false;
+    bool AutoIncrement = false;
+    //! Trimmed default value text; empty means none.
+    QString DefaultValue;
+};
+
+//! Writes the CREATE TABLE and CREATE INDEX text of one database kind from a table description
+//! and runs it; also cleans and checks the names a user types. Created by name ("U" + kind +
+//! "TableCreator.T" + kind + "TableCreator").
 class TTableCreator : public TObject {
 public:
-    ~TTableCreator() override = default;
+    ~TTableCreator() override;
+
+    virtual void BeforeExecute() {}
+    virtual void AfterExecute() {}
+    virtual QString GetQualifiedTableName() const;
+    //! The type as the kind's DDL writes it.
+    virtual QString GetFieldTypeText(const QString &dataType) const { return dataType; }
+    //! The DEFAULT clause of the current column.
+    virtual QString GetDefaultClause() const = 0;
+    virtual QString GetAutoIncrementClause() const = 0;
+    virtual QString GetTableSuffix() const { return {}; }
+    //! False when index names get the table name appended (names are unique per schema there).
+    virtual bool KeepIndexNames() const { return true; }
+    virtual void SetExecutor(TSqlExecutor *executor) { Executor = executor; }
+    virtual int GetMaxTableNameLength() const { return 255; }
+    //! Also the limit of index and constraint names.
+    virtual int GetMaxFieldNameLength() const { return 255; }
+    virtual QString AdjustName(const QString &name) const { return name; }
+    virtual bool SupportsAutoIncrement() const { return false; }
+    virtual bool SupportsDefaultValue() const { return true; }
+    virtual bool SupportsNotNull() const { return true; }
+    virtual bool SupportsIndexes() const { return true; }
+
+    //! The description to create (not owned).
+    void SetTableInfo(TTableInfo *info) { TableInfo = info; }
+    //! Derives the not-null set and builds CreateSQL and IndexSQL.
+    void BuildSQL();
+    //! Builds and runs the CREATE TABLE; the index statements wait for CreateIndexes.
+    bool CreateTable();
+    //! Runs the index statements of the last build in order.
+    void CreateIndexes();
+    bool CreateTableAndIndexes();
+    //! Runs SQL the user edited.
+    bool ExecuteSQL(const QString &sql);
+    //! CreateSQL and the index statements, one per line.
+    QString GetSQLText() const;
+    QString CleanTableName(const QString &name) const;
+    QString CleanFieldName(const QString &name) const;
+    //! A message when the name cannot be used as it is, else empty.
+    QString CheckTableName(const QString &name) const;
+    QString CheckFieldName(const QString &name) const;
+    QString CheckIndexName(const QString &name) const;
+
+    //! The CREATE TABLE text built last.
+    QString CreateSQL;
+    //! The CREATE INDEX statements built last.
+    QStringList IndexSQL;
+    //! Characters removed from names: the double quote and brackets.
+    QStringList QuoteChars;
+    //! Characters removed from names.
+    QStringList RemovedChars;
+    //! Texts replaced by "_" in names.
+    QStringList ReplacedChars;
+    //! Full-width parentheses, replaced by "_".
+    QStringList WideReplacedChars;
+    //! The description to create (not owned).
+    TTableInfo *TableInfo = nullptr;
+    //! Refilled per column.
+    std::unique_ptr<TFieldInfo> FieldInfo;
+    //! Runs the statements (not owned).
+    TSqlExecutor *Executor = nullptr;
+    //! The kind's dialect.
+    std::unique_ptr<TDBHelper> Helper;
+    //! Destination column names after truncation and de-duplication, in column order.
+    QStringList FieldNames;
+    //! Type of a column that has none.
+    QString DefaultType;
+    //! Type names the create-table dialog offers.
+    QStringList TypeNames;
+    //! The dialog's field-type modes after "Auto Detect".
+    QStringList TypeModes;
+    //! The kind's large-object type names.
+    QStringList LobTypes;
+
+protected:
+    //! Fills the lists and the helper; the kinds call it from their constructors once their
+    //! overrides are in place.
+    void Construct();
+    virtual std::unique_ptr<TDBHelper> CreateHelper() const = 0;
+    virtual void InitTypeNames() = 0;
+    virtual void InitLobTypes() = 0;
+
+private:
+    void BuildNotNulls();
+    void BuildFieldNames();
+    void BuildCreateSQL();
+    void BuildIndexSQL();
+    //! An identifier written without quotes: only letters, digits and "_" are kept.
+    static QString PlainIdentifier(const QString &name);
+    QString CheckName(const QString &name, const QString &what, int maxLength) const;
+    QString StripChars(const QString &name) const;
+    QString ReplaceChars(QString name) const;
 };

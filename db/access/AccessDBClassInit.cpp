@@ -3,6 +3,7 @@
 #include "db/access/AccessDBDictionary.h"
 #include "db/access/AccessDBHelper.h"
 #include "db/access/AccessDBLogonOption.h"
+#include "db/access/AccessTableCreator.h"
 #include "platform/RttiUtil.h"
 
 void RegisterAccessDBClasses()
@@ -10,4 +11,5 @@ void RegisterAccessDBClasses()
     TRttiUtil::RegisterType<TAccessDBLogonOption>(QStringLiteral("UAccessDBLogonOption"));
     TRttiUtil::RegisterType<TAccessDBHelper>(QStringLiteral("UAccessDBHelper"));
     TRttiUtil::RegisterType<TAccessDBDictionary>(QStringLiteral("UAccessDBDictionary"));
+    TRttiUtil::RegisterType<TAccessTableCreator>(QStringLiteral("UAccessTableCreator"));
 }

@@ -3,6 +3,7 @@
 #include "db/oracle/OracleDBDictionary.h"
 #include "db/oracle/OracleDBHelper.h"
 #include "db/oracle/OracleDBLogonOption.h"
+#include "db/oracle/OracleTableCreator.h"
 #include "platform/RttiUtil.h"
 
 void RegisterOracleDBClasses()
@@ -10,4 +11,5 @@ void RegisterOracleDBClasses()
     TRttiUtil::RegisterType<TOracleDBLogonOption>(QStringLiteral("UOracleDBLogonOption"));
     TRttiUtil::RegisterType<TOracleDBHelper>(QStringLiteral("UOracleDBHelper"));
     TRttiUtil::RegisterType<TOracleDBDictionary>(QStringLiteral("UOracleDBDictionary"));
+    TRttiUtil::RegisterType<TOracleTableCreator>(QStringLiteral("UOracleTableCreator"));
 }

@@ -1,0 +1,289 @@
+#include "db/TableCreator.h"
+
+#include "db/SqlExecutor.h"
+#include "platform/AppConfig.h"
+#include "platform/Error.h"
+
+#include <QRandomGenerator>
+
+TTableCreator::~TTableCreator() = default;
+
+void TTableCreator::Construct()
+{
+    FieldInfo = std::make_unique<TFieldInfo>();
+    InitTypeNames();
+    InitLobTypes();
+    QuoteChars = {QStringLiteral("\""), QStringLiteral("["), QStringLiteral("]")};
+    RemovedChars = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"), QStringLiteral("#"), QStringLiteral("$")};
+    ReplacedChars = {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("|"), QStringLiteral("/"), QStringLiteral("."),
+                     QStringLiteral(","), QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("-"), QStringLiteral("+"),
+                     QStringLiteral("<br/>"), QStringLiteral("<br>")};
+    WideReplacedChars = {QString(QChar(0xFF08)), QString(QChar(0xFF09))};
+    Helper = CreateHelper();
+    TypeModes = {DefaultType.toLower(), Helper->GetLongTextTypeName().toLower()};
+    const QString configured = TAppConfig::Instance().DefaultFieldType;
+    if (!configured.isEmpty())
+        DefaultType = configured;
+}
+
+QString TTableCreator::GetQualifiedTableName() const
+{
+    return Helper->GetQualifiedName(TableInfo->Schema, TableInfo->TableName);
+}
+
+void TTableCreator::BuildSQL()
+{
+    if (!TableInfo)
+        throw Error(QStringLiteral("TTableCreator.BuildSQL: no table is set"));
+    BuildNotNulls();
+    BuildFieldNames();
+    BuildCreateSQL();
+    BuildIndexSQL();
+}
+
+void TTableCreator::BuildNotNulls()
+{
+    // Only key columns are forced to hold a value; the catalogue's own flags do not travel.
+    TTableInfo &info = *TableInfo;
+    info.NotNulls.Clear();
+    for (const QString &field : info.FieldNames)
+        if (info.PrimaryKeys.BoolValue(field))
+            info.NotNulls.SetBool(field, true);
+    for (int i = 0; i < info.Indexes.Count(); ++i) {
+        const QString &columns = info.Indexes.ValueAt(i);
+        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && !columns.contains(QLatin1Char(',')))
+            info.NotNulls.SetBool(columns, true);
+    }
+}
+
+void TTableCreator::BuildFieldNames()
+{
+    const int max = GetMaxFieldNameLength();
+    FieldNames.clear();
+    for (const QString &source : TableInfo->FieldNames) {
+        QString name = source.left(max);
+        if (FieldNames.contains(name, Qt::CaseInsensitive)) {
+            // The suffix must fit within the limit too, so the name gives up as much as it needs.
+            const QString stem = name;
+            for (int n = 2;; ++n) {
+                const QString suffix = QLatin1Char('_') + QString::number(n);
+                name = stem.left(std::min<qsizetype>(stem.size(), max - suffix.size())) + suffix;
+                if (!FieldNames.contains(name, Qt::CaseInsensitive))
+                    break;
+            }
+        }
+        FieldNames << name;
+    }
+}
+
+void TTableCreator::BuildCreateSQL()
+{
+    const TTableInfo &info = *TableInfo;
+    QString sql = QStringLiteral("create table ") + GetQualifiedTableName() + QStringLiteral(" (") + QStringLiteral("\r\n");
+    QString keys;
+    for (int i = 0; i < info.FieldNames.size(); ++i) {
+        const QString &source = info.FieldNames[i];
+        TFieldInfo &field = *FieldInfo;
+        field.FieldName = FieldNames[i];
+        field.DataType = info.FieldTypes.Value(source);
+        field.NotNull = info.NotNulls.BoolValue(source);
+        field.PrimaryKey = info.PrimaryKeys.BoolValue(source);
+        field.AutoIncrement = info.AutoIncrements.BoolValue(source);
+        field.DefaultValue = info.DefaultValues.Value(source).trimmed();
+        if (field.DataType.isEmpty())
+            field.DataType = DefaultType;
+        sql += Helper->QuoteName(field.FieldName) + QLatin1Char(' ') + GetFieldTypeText(field.DataType);
+        if (!field.DefaultValue.isEmpty())
+            sql += GetDefaultClause();
+        if (field.NotNull)
+            sql += QStringLiteral(" not null ");
+        if (field.AutoIncrement)
+            sql += GetAutoIncrementClause();
+        sql += QLatin1Char(',') + QStringLiteral("\r\n");
+        if (field.PrimaryKey)
+            keys += Helper->QuoteName(field.FieldName) + QLatin1Char(',');
+    }
+    if (!keys.isEmpty() && !sql.toUpper().contains(QLatin1String("PRIMARY KEY"))) {
+        keys.chop(1);
+        QString name = TableInfo->TableName;
+        name.remove(QLatin1Char(' '));
+        name.replace(QLatin1Char('-'), QLatin1Char('_'));
+        name = PlainIdentifier((QStringLiteral("pk_") + name).left(GetMaxFieldNameLength()));
+        sql += QStringLiteral("CONSTRAINT ") + name + QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
+    } else {
+        sql = sql.trimmed();
+        if (sql.endsWith(QLatin1Char(',')))
+            sql.chop(1);
+    }
+    sql += QStringLiteral("\r\n") + QLatin1Char(')') + GetTableSuffix();
+    CreateSQL = sql;
+}
+
+void TTableCreator::BuildIndexSQL()
+{
+    const TTableInfo &info = *TableInfo;
+    IndexSQL.clear();
+    QStringList used;
+    for (int i = 0; i < info.Indexes.Count(); ++i) {
+        const QStringList columns = info.Indexes.ValueAt(i).split(QLatin1Char(','));
+        bool onKey = false;
+        QStringList quoted;
+        for (const QString &column : columns) {
+            onKey = onKey || info.PrimaryKeys.BoolValue(column);
+            // A column renamed for the destination is indexed under its new name.
+            qsizetype at = -1;
+            for (qsizetype c = 0; c < info.FieldNames.size() && at < 0; ++c)
+                if (info.FieldNames[c].compare(column, Qt::CaseInsensitive) == 0)
+                    at = c;
+            quoted << Helper->QuoteName(at >= 0 && at < FieldNames.size() ? FieldNames[at] : column);
+        }
+        if (onKey)
+            continue;
+        const QString indexName = info.Indexes.Name(i);
+        QString name = indexName;
+        if (!KeepIndexNames() && !name.endsWith(info.TableName, Qt::CaseInsensitive))
+            name += QLatin1Char('_') + info.TableName;
+        name.remove(QLatin1Char(' '));
+        name = name.left(GetMaxFieldNameLength());
+        name.replace(QLatin1Char('.'), QLatin1Char('_'));
+        name = PlainIdentifier(name);
+        while (name.size() > 3 && used.contains(name, Qt::CaseInsensitive))
+            name = name.left(name.size() - 3) + QLatin1Char('_') + QString::number(QRandomGenerator::global()->bounded(100));
+        used << name;
+        const bool unique = info.IndexTypes.Value(indexName) == QLatin1String("UNIQUE");
+        IndexSQL << QStringLiteral("create ") + (unique ? QStringLiteral("unique ") : QString()) + QStringLiteral("index ") + name
+                + QStringLiteral(" on ") + GetQualifiedTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+}
+
+QString TTableCreator::PlainIdentifier(const QString &name)
+{
+    // Index and constraint names are written without quotes; whatever a source or a user put
+    // in a name must not reach the statement as anything but a name.
+    QString plain;
+    plain.reserve(name.size());
+    for (QChar c : name)
+        if (c.isLetterOrNumber() || c == QLatin1Char('_'))
+            plain += c;
+    return plain;
+}
+
+bool TTableCreator::CreateTable()
+{
+    BuildSQL();
+    BeforeExecute();
+    const bool done = Executor->Execute(CreateSQL);
+    AfterExecute();
+    return done;
+}
+
+void TTableCreator::CreateIndexes()
+{
+    for (const QString &sql : IndexSQL)
+        Executor->Execute(sql);
+}
+
+bool TTableCreator::CreateTableAndIndexes()
+{
+    BuildSQL();
+    BeforeExecute();
+    const bool done = Executor->Execute(CreateSQL);
+    if (done)
+        CreateIndexes();
+    AfterExecute();
+    return done;
+}
+
+bool TTableCreator::ExecuteSQL(const QString &sql)
+{
+    BeforeExecute();
+    const bool done = Executor->Execute(sql);
+    AfterExecute();
+    return done;
+}
+
+QString TTableCreator::GetSQLText() const
+{
+    QString text = CreateSQL + QStringLiteral("\r\n");
+    for (const QString &sql : IndexSQL)
+        text += sql + QStringLiteral("\r\n");
+    return text;
+}
+
+QString TTableCreator::StripChars(const QString &name) const
+{
+    QString text = name.trimmed();
+    for (const QString &c : QuoteChars)
+        text.remove(c);
+    for (const QString &c : RemovedChars)
+        text.remove(c);
+    return text;
+}
+
+QString TTableCreator::ReplaceChars(QString name) const
+{
+    // Line-break tags go first: their "/" would otherwise be replaced on its own.
+    static const QStringList tagsFirst{QStringLiteral("<br/>"), QStringLiteral("<br>")};
+    for (const QString &tag : tagsFirst)
+        if (ReplacedChars.contains(tag))
+            name.replace(tag, QStringLiteral("_"));
+    for (const QString &c : ReplacedChars)
+        name.replace(c, QStringLiteral("_"));
+    for (const QString &c : WideReplacedChars)
+        name.replace(c, QStringLiteral("_"));
+    return name;
+}
+
+QString TTableCreator::CleanTableName(const QString &name) const
+{
+    return AdjustName(ReplaceChars(StripChars(name)).left(GetMaxTableNameLength()));
+}
+
+QString TTableCreator::CleanFieldName(const QString &name) const
+{
+    QString text = StripChars(name);
+    const QStringList parts = text.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString &part = parts[i];
+        const QString &next = parts[i + 1];
+        if (part == next + QLatin1Char('s')) {
+            const qsizetype at = text.indexOf(part + QLatin1Char('.'));
+            if (at >= 0)
+                text = text.mid(at + part.size() + 1);
+        } else if (const qsizetype dash = part.indexOf(QLatin1Char('-')); dash >= 0 && next.startsWith(part.mid(dash + 1))) {
+            const qsizetype at = text.indexOf(part);
+            if (at >= 0)
+                text.replace(at, part.size(), part.left(dash));
+        }
+    }
+    return AdjustName(ReplaceChars(text).left(GetMaxFieldNameLength()));
+}
+
+QString TTableCreator::CheckName(const QString &name, const QString &what, int maxLength) const
+{
+    if (name.size() > maxLength)
+        return what + QStringLiteral(" length can not > ") + QString::number(maxLength) + QLatin1Char('.');
+    QString found;
+    for (const QStringList *list : {&RemovedChars, &ReplacedChars})
+        for (const QString &c : *list)
+            if (name.contains(c))
+                found += c + QLatin1Char(' ');
+    if (found.isEmpty())
+        return {};
+    return what + QStringLiteral(" can not contain char \" ") + found + QStringLiteral("\".");
+}
+
+QString TTableCreator::CheckTableName(const QString &name) const
+{
+    return CheckName(name, QStringLiteral("Table Name"), GetMaxTableNameLength());
+}
+
+QString TTableCreator::CheckFieldName(const QString &name) const
+{
+    return CheckName(name, QStringLiteral("Field Name"), GetMaxFieldNameLength());
+}
+
+QString TTableCreator::CheckIndexName(const QString &name) const
+{
+    return CheckName(name, QStringLiteral("Index Name"), GetMaxFieldNameLength());
+}

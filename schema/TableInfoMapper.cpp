@@ -1,0 +1,87 @@
+#include "schema/TableInfoMapper.h"
+
+#include "db/DBDictionary.h"
+#include "schema/DBFieldTypeMap.h"
+#include "platform/Log.h"
+
+QString TTableInfoMapper::SimplifyDefaultValue(const QString &value)
+{
+    QString text = value;
+    if (text.contains(QLatin1Char('(')) && text.contains(QLatin1Char(')')) && !text.contains(QLatin1String("()"))) {
+        const qsizetype open = text.indexOf(QLatin1Char('('));
+        const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+        text = close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+    }
+    if (const qsizetype open = text.indexOf(QLatin1Char('(')); open >= 0)
+        text = text.mid(open + 1);
+    if (text.contains(QLatin1String("::")))
+        text = text.contains(QLatin1String("seq")) ? QString() : text.left(text.indexOf(QLatin1String("::")));
+    if (text.contains(QLatin1String("N'")))
+        text = text.mid(text.indexOf(QLatin1Char('N')) + 1);
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))
+        text = text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    return text;
+}
+
+std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, const QString &sourceSchema, const QString &sourceTable,
+                                                  const QString &destKind, const QString &destSchema, const QString &destTable)
+{
+    TLogger &log = TLog::GetLogger();
+    log.Debug(QStringLiteral("TTableInfoMapper.Map: ") + sourceKind + QLatin1Char(' ') + sourceSchema + QLatin1Char('.') + sourceTable
+              + QStringLiteral(" to ") + destKind + QLatin1Char(' ') + destSchema + QLatin1Char('.') + destTable);
+    std::unique_ptr<TTableInfo> info = source_.GetTableInfo(sourceSchema, sourceTable);
+    info->Schema = destSchema;
+    info->TableName = destTable;
+
+    for (int i = info->DefaultValues.Count() - 1; i >= 0; --i) {
+        const QString name = info->DefaultValues.Name(i);
+        const QString old = info->DefaultValues.ValueAt(i);
+        const QString simple = SimplifyDefaultValue(old);
+        log.Debug(QStringLiteral("TTableInfoMapper.SimplifyDefaultValue: ") + old + QStringLiteral(" => ") + simple);
+        info->DefaultValues.SetValue(name, simple);
+    }
+
+    TDBFieldTypeMap map;
+    map.SetSourceDBType(sourceKind);
+    map.SetDestDBType(destKind);
+    info->FieldTypes = map.ConvertTypes(info->FieldTypes);
+
+    const bool kindsDiffer = sourceKind != destKind;
+    if (kindsDiffer) {
+        for (const QString &field : info->FieldNames)
+            if (info->AutoIncrements.BoolValue(field) && info->FieldTypes.Value(field) == QLatin1String("numeric(18,0)"))
+                info->FieldTypes.SetValue(field, QStringLiteral("bigint"));
+        for (int i = info->DefaultValues.Count() - 1; i >= 0; --i) {
+            const QString name = info->DefaultValues.Name(i);
+            const QString old = info->DefaultValues.ValueAt(i);
+            if (old.compare(QLatin1String("null"), Qt::CaseInsensitive) != 0)
+                continue;
+            const QString changed = info->FieldTypes.Value(name).contains(QLatin1String("int")) ? QStringLiteral("0") : QString();
+            info->DefaultValues.SetValue(name, changed);
+            log.Debug(QStringLiteral("TTableInfoMapper.ConvertDefaultValuesByDestDBType: ") + old + QStringLiteral(" => ") + changed);
+        }
+    }
+
+    if (KindTableName(destKind) == QLatin1String("oracle")) {
+        // Oracle indexes no large-object column, and such a column cannot be a key either.
+        static const QStringList lobs{QStringLiteral("blob"), QStringLiteral("clob"), QStringLiteral("nclob")};
+        for (int i = info->Indexes.Count() - 1; i >= 0; --i) {
+            const QString index = info->Indexes.Name(i);
+            bool dropped = false;
+            for (const QString &column : info->Indexes.ValueAt(i).split(QLatin1Char(','))) {
+                if (lobs.contains(info->FieldTypes.Value(column))) {
+                    info->PrimaryKeys.SetBool(column, false);
+                    dropped = true;
+                }
+            }
+            if (dropped) {
+                info->IndexTypes.Remove(index);
+                info->Indexes.Remove(index);
+            }
+        }
+        for (const QString &field : info->FieldNames)
+            if (info->AutoIncrements.BoolValue(field))
+                info->PrimaryKeys.SetBool(field, true);
+    }
+    return info;
+}

@@ -1,0 +1,182 @@
+// Names, CREATE TABLE and CREATE INDEX texts of the table creators.
+#include "../catalogue/Printers.h"
+#include "db/DBDictionary.h"
+#include "db/SqlExecutor.h"
+#include "db/access/AccessTableCreator.h"
+#include "db/oracle/OracleTableCreator.h"
+#include "platform/AppConfig.h"
+#include "platform/Error.h"
+#include "schema/CreateDestTableCommand.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+//! Keeps the statements instead of running them, and fails on the one it is told to.
+class TRecordingExecutor : public TSqlExecutor {
+public:
+    bool Execute(const QString &sql) override
+    {
+        Statements << sql;
+        if (!FailOn.isEmpty() && sql.contains(FailOn))
+            throw Error(QStringLiteral("refused: ") + FailOn);
+        return true;
+    }
+    QStringList Statements;
+    QString FailOn;
+};
+
+TTableInfo Table(const QString &name, const QStringList &types)
+{
+    TTableInfo info;
+    info.TableName = name;
+    info.FieldTypes.SetLines(types);
+    for (const QString &line : types)
+        info.FieldNames << line.section(QLatin1Char('='), 0, 0);
+    return info;
+}
+
+} // namespace
+
+TEST(TableNames, CleaningAndChecks)
+{
+    TOracleTableCreator oracle;
+    TAccessTableCreator access;
+    const struct {
+        const TTableCreator &creator;
+        bool table;
+        const char *name;
+        const char *clean;
+    } cases[] = {
+        {access, true, " Order Details (old) ", "Order_Details_old"},
+        {oracle, true, " Order Details (old) ", "ORDER_DETAILS_OLD"},
+        {oracle, true, "[Sales]", "SALES"},
+        {oracle, true, "a<br/>b", "A_B"},
+        {oracle, false, "orders.order.id", "ORDER_ID"},
+        {oracle, false, "x.items.item", "ITEM"},
+        {oracle, false, "a-b.bc", "A_BC"},
+        {oracle, false, "Unit Price ($)", "UNIT_PRICE_"},
+        {oracle, false, "a_name_that_is_longer_than_thirty_characters", "A_NAME_THAT_IS_LONGER_THAN_THI"},
+        {access, false, "Ship/Via", "Ship_Via"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(c.table ? c.creator.CleanTableName(name) : c.creator.CleanFieldName(name), QString::fromUtf8(c.clean)) << c.name;
+    }
+    EXPECT_EQ(QString(oracle.CleanTableName(QStringLiteral("A（B）"))), QStringLiteral("A_B_"));
+
+    EXPECT_EQ(oracle.CheckTableName(QString(31, QLatin1Char('T'))), QStringLiteral("Table Name length can not > 30."));
+    EXPECT_EQ(oracle.CheckIndexName(QString(31, QLatin1Char('I'))), QStringLiteral("Index Name length can not > 30."));
+    EXPECT_EQ(access.CheckFieldName(QString(65, QLatin1Char('F'))), QStringLiteral("Field Name length can not > 64."));
+    EXPECT_EQ(oracle.CheckFieldName(QStringLiteral("a b(c)")), QStringLiteral("Field Name can not contain char \" ( )   \"."));
+    EXPECT_EQ(oracle.CheckTableName(QStringLiteral("ORDERS")), QString());
+}
+
+TEST(TableCreator, CreateTableWithTheGuessedKeyAndRenamedColumns)
+{
+    TOracleTableCreator creator;
+    const QString longA = QStringLiteral("a_column_name_of_thirty_one_ch_A");
+    const QString longB = QStringLiteral("a_column_name_of_thirty_one_ch_B");
+    TTableInfo info = Table(QStringLiteral("ORDERS"), {QStringLiteral("ID=number"), QStringLiteral("PLACED=date"), longA + QStringLiteral("=nvarchar2(10)"),
+                                                       longB + QStringLiteral("=number(10,2)"), QStringLiteral("NOTE=")});
+    info.Schema = QStringLiteral("FERRYTEST");
+    info.PrimaryKeys.SetBool(QStringLiteral("ID"), true);
+    info.NotNulls.SetBool(QStringLiteral("NOTE"), true);
+    info.DefaultValues.SetValue(QStringLiteral("PLACED"), QStringLiteral(")"));
+    info.Indexes.SetLines({QStringLiteral("IX_A=") + longA, QStringLiteral("IX_ORDERS=PLACED"), QStringLiteral("IX_KEY=ID"),
+                           QStringLiteral("IX_B=") + longB});
+    info.IndexTypes.SetLines({QStringLiteral("IX_A=UNIQUE"), QStringLiteral("IX_ORDERS=NON_UNIQUE"), QStringLiteral("IX_KEY=UNIQUE"),
+                              QStringLiteral("IX_B=NON_UNIQUE")});
+    creator.SetTableInfo(&info);
+    creator.BuildSQL();
+    const QString a30 = longA.left(30);
+    const QString b28 = longB.left(28) + QStringLiteral("_2");
+    EXPECT_EQ(creator.CreateSQL, QStringLiteral("create table \"FERRYTEST\".\"ORDERS\" (\r\n"
+                                                "\"ID\" number not null ,\r\n"
+                                                "\"PLACED\" date DEFAULT sysdate ,\r\n"
+                                                "\"%1\" nvarchar2(10) not null ,\r\n"
+                                                "\"%2\" number(10,2),\r\n"
+                                                "\"NOTE\" nvarchar2(255),\r\n"
+                                                "CONSTRAINT pk_ORDERS PRIMARY KEY(\"ID\")\r\n)")
+                                     .arg(a30, b28));
+    // The catalogue's NOT NULL does not travel; keys and single-column unique indexes do.
+    EXPECT_EQ(info.NotNulls.Names(), QStringList({QStringLiteral("ID"), longA}));
+    EXPECT_EQ(creator.IndexSQL,
+              QStringList({QStringLiteral("create unique index IX_A_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"%1\")").arg(a30),
+                           QStringLiteral("create index IX_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"PLACED\")"),
+                           QStringLiteral("create index IX_B_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"%1\")").arg(b28)}));
+}
+
+TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
+{
+    TOracleTableCreator creator;
+    TTableInfo info = Table(QStringLiteral("T"), {QStringLiteral("A=number"), QStringLiteral("B=number(1)"), QStringLiteral("C=timestamp"),
+                                                  QStringLiteral("D=nvarchar2(5)")});
+    info.DefaultValues.SetLines({QStringLiteral("B=True"), QStringLiteral("C=x"), QStringLiteral("D=it's"), QStringLiteral("A=0")});
+    info.Indexes.SetLines({QStringLiteral("IX_A=A"), QStringLiteral("IX.A=B"), QStringLiteral("IX_A_t=C")});
+    info.IndexTypes.SetLines({QStringLiteral("IX_A=NON_UNIQUE"), QStringLiteral("IX.A=NON_UNIQUE"), QStringLiteral("IX_A_t=NON_UNIQUE")});
+    creator.SetTableInfo(&info);
+    creator.BuildSQL();
+    EXPECT_EQ(creator.CreateSQL, QStringLiteral("create table \"T\" (\r\n"
+                                                "\"A\" number DEFAULT '0' ,\r\n"
+                                                "\"B\" number(1) DEFAULT 1 ,\r\n"
+                                                "\"C\" timestamp DEFAULT CURRENT_TIMESTAMP ,\r\n"
+                                                "\"D\" nvarchar2(5) DEFAULT 'it''s' \r\n)"));
+    ASSERT_EQ(creator.IndexSQL.size(), 3);
+    EXPECT_TRUE(creator.IndexSQL[0].startsWith(QStringLiteral("create index IX_A_T on")));
+    // IX.A_T and IX_A_t stand for IX_A_T too and are told apart by a random ending.
+    QStringList names;
+    for (const QString &sql : creator.IndexSQL)
+        names << sql.section(QLatin1Char(' '), 2, 2);
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(QLatin1Char(' ')).toStdString();
+    for (const QString &name : names.mid(1))
+        EXPECT_TRUE(name.startsWith(QStringLiteral("IX__"), Qt::CaseInsensitive)) << name.toStdString();
+
+    // Names from outside stay names: a table name cannot add to the constraint clause.
+    TTableInfo odd = Table(QStringLiteral("O'Brien) x"), {QStringLiteral("K=number")});
+    odd.PrimaryKeys.SetBool(QStringLiteral("K"), true);
+    creator.SetTableInfo(&odd);
+    creator.BuildSQL();
+    EXPECT_TRUE(creator.CreateSQL.endsWith(QStringLiteral("CONSTRAINT pk_OBrienx PRIMARY KEY(\"K\")\r\n)"))) << creator.CreateSQL.toStdString();
+}
+
+TEST(TableCreator, BatchCreationRunsTheStatementsInOrderAndStopsAtAFailure)
+{
+    auto creator = std::make_unique<TOracleTableCreator>();
+    TTableCreator *raw = creator.get();
+    TRecordingExecutor executor;
+    class TNoCatalogue : public TDBDictionary {
+        QString GetConnectionDescription() const override { return {}; }
+        QStringList GetSchemas() override { return {}; }
+        QString GetCurrentSchema() override { return {}; }
+        QStringList GetTables(const QString &) override { return {}; }
+        QStringList GetViews(const QString &) override { return {}; }
+    } none;
+    TCreateDestTableCommand command(none, executor, std::move(creator));
+    EXPECT_EQ(command.CreateFromFields(QStringLiteral("S"), QStringLiteral("new table"), {QStringLiteral("a b=number"), QStringLiteral("c")}),
+              QStringLiteral("NEW_TABLE"));
+    EXPECT_EQ(executor.Statements, QStringList{QStringLiteral("create table \"S\".\"NEW_TABLE\" (\r\n\"A_B\" number,\r\n\"C\" nvarchar2(255)\r\n)")});
+
+    TTableInfo info = Table(QStringLiteral("T"), {QStringLiteral("A=number")});
+    info.Indexes.SetValue(QStringLiteral("IX_A"), QStringLiteral("A"));
+    raw->SetTableInfo(&info);
+    executor.Statements.clear();
+    executor.FailOn = QStringLiteral("create table");
+    EXPECT_THROW(raw->CreateTableAndIndexes(), Error);
+    EXPECT_EQ(executor.Statements.size(), 1);
+}
+
+TEST(TableCreator, ConfiguredDefaultTypeAndKindValues)
+{
+    const QString saved = TAppConfig::Instance().DefaultFieldType;
+    TAppConfig::Instance().DefaultFieldType = QStringLiteral("varchar2(100)");
+    TOracleTableCreator configured;
+    TAppConfig::Instance().DefaultFieldType = saved;
+    EXPECT_EQ(configured.DefaultType, QStringLiteral("varchar2(100)"));
+    EXPECT_EQ(configured.TypeModes, QStringList({QStringLiteral("nvarchar2(255)"), QStringLiteral("clob")}));
+    TAccessTableCreator access;
+    EXPECT_EQ(access.GetFieldTypeText(QStringLiteral("OLE Object")), QStringLiteral("LONGBINARY"));
+    EXPECT_EQ(access.GetFieldTypeText(QStringLiteral("AutoNumber")), QStringLiteral("Counter"));
+    EXPECT_EQ(access.TypeModes, QStringList({QStringLiteral("text(255)"), QStringLiteral("memo")}));
+    EXPECT_FALSE(access.SupportsDefaultValue());
+}
