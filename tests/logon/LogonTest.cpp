@@ -217,7 +217,7 @@ TEST_F(Logon, AccessFromParametersAndIniSection)
 
     const QString ini = dir.filePath(QStringLiteral("job.uld"));
     TAccessDBLogonOption option;
-    option.Database = QStringLiteral(FERRYMARK_SAMPLES "/northwind-jet3.mdb");
+    option.Database = MakeAccessFile(QStringLiteral("fromini.accdb"));
     option.SaveToIniFile(ini, QStringLiteral("SourceDB"));
     TDBLogon fromIni(QStringLiteral("Access"));
     EXPECT_TRUE(fromIni.LogonFromIniFile(ini, QStringLiteral("SourceDB")));
