@@ -2,6 +2,10 @@
 
 #include "app/ConvertApp.h"
 
+#include <memory>
+
+class TDBObjectFactory;
+
 //! Adds the two database kinds and their sides: the source "Access" and the destination "Oracle".
 class TDBConvertApp : public TConvertApp {
 public:
@@ -20,6 +24,20 @@ public:
     void GetSourceDBInfo(QString &text) const;
     void GetDestDBInfo(QString &text) const;
 
+    TDBObjectFactory *GetSourceDBObjectFactory() const { return SourceDBObjectFactory.get(); }
+    TDBObjectFactory *GetDestDBObjectFactory() const;
+
     QString SourceDBType;
     QString DestDBType;
+
+protected:
+    TDBConvertApp();
+    ~TDBConvertApp() override;
+
+    std::unique_ptr<TDBObjectFactory> SourceDBObjectFactory;
+    //! Unset when one factory serves both sides.
+    std::unique_ptr<TDBObjectFactory> DestDBObjectFactory;
+
+private:
+    void GetDBInfo(const TDBObjectFactory *factory, QString &text) const;
 };

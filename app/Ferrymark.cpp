@@ -72,6 +72,8 @@ void TDBToDB::SetWindowRunner(WindowRunner runner)
     Runner() = runner;
 }
 
+TFerrymark::TFerrymark() = default;
+
 TFerrymark *TFerrymark::GetInstance()
 {
     if (!Product()) {

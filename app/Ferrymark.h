@@ -26,7 +26,7 @@ public:
     static void Release();
 
 private:
-    TFerrymark() = default;
+    TFerrymark();
 };
 
 //! What runs before the application object: the debug log, "config.ini", the start dialog

@@ -76,3 +76,26 @@ TConnection &TDBObjectFactory::GetConnection() const
 {
     return Logon->Connection();
 }
+
+namespace {
+
+TDBObjectFactory *gSource = nullptr;
+TDBObjectFactory *gDest = nullptr;
+
+} // namespace
+
+TDBObjectFactory *TDBObjectFactory::Source()
+{
+    return gSource;
+}
+
+TDBObjectFactory *TDBObjectFactory::Dest()
+{
+    return gDest;
+}
+
+void TDBObjectFactory::SetProcessFactories(TDBObjectFactory *source, TDBObjectFactory *dest)
+{
+    gSource = source;
+    gDest = dest;
+}

@@ -48,6 +48,12 @@ public:
     //! The logon's connection.
     TConnection &GetConnection() const;
 
+    //! The process-wide factories of the source and the destination side (none before the
+    //! application object has made them).
+    static TDBObjectFactory *Source();
+    static TDBObjectFactory *Dest();
+    static void SetProcessFactories(TDBObjectFactory *source, TDBObjectFactory *dest);
+
 private:
     //! The kind text given at creation.
     QString DBType;

@@ -1,5 +1,7 @@
 // The application object and its two run modes.
 #include "app/Ferrymark.h"
+#include "db/DBObjectFactory.h"
+#include "platform/data/Connection.h"
 #include "platform/Error.h"
 #include "platform/ProcessFlags.h"
 #include "ui/main/MainForm.h"
@@ -27,6 +29,7 @@ TEST(App, AnyArgumentRunsWithoutAWindowAndExitsZero)
 
 TEST(App, SingleInstanceAndAccessors)
 {
+    InitializeModules();
     EXPECT_THROW(TApp::GetInstance(), Error);
     try {
         TDBConvertApp::GetInstance();
@@ -39,11 +42,18 @@ TEST(App, SingleInstanceAndAccessors)
     EXPECT_EQ(app->SourceDBType, QStringLiteral("Access"));
     EXPECT_EQ(app->DestDBType, QStringLiteral("Oracle"));
     EXPECT_TRUE(TProcessFlags::DateTimeAsIsoText);
+    ASSERT_NE(TDBObjectFactory::Source(), nullptr);
+    EXPECT_EQ(TDBObjectFactory::Source()->GetConnection().ProviderName, QStringLiteral("Access"));
+    EXPECT_EQ(TDBObjectFactory::Dest()->GetConnection().ProviderName, QStringLiteral("Oracle"));
+    QString dbInfo = QStringLiteral("x");
+    app->GetDestDBInfo(dbInfo);
+    EXPECT_TRUE(dbInfo.isEmpty()) << "not connected";
     QString info;
     app->GetSystemInfo(info);
     EXPECT_TRUE(info.contains(QStringLiteral("\r\nSystem Language: ")));
     EXPECT_TRUE(info.contains(QStringLiteral("\r\nSystem Decimal Separator: ")));
     TFerrymark::Release();
+    EXPECT_EQ(TDBObjectFactory::Source(), nullptr);
     try {
         TApp::GetInstance();
         ADD_FAILURE();
@@ -54,6 +64,7 @@ TEST(App, SingleInstanceAndAccessors)
 
 TEST(App, WindowModeShowsTheMainWindowUntilItIsClosed)
 {
+    InitializeModules();
     InstallWindowMode();
     TFerrymark *app = TFerrymark::GetInstance();
     QString title;
