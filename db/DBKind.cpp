@@ -1,5 +1,7 @@
 #include "db/DBKind.h"
 
+#include "platform/TextUtil.h"
+
 QString NormalizeDBKind(const QString &kind)
 {
     const QString lower = kind.toLower();
@@ -18,13 +20,6 @@ QString NormalizeDBKind(const QString &kind)
 
 QString ProviderNameOfKind(const QString &kind)
 {
-    if (kind == QLatin1String("MsSql"))
-        return QStringLiteral("SQL Server");
-    if (kind == QLatin1String("Mysql"))
-        return QStringLiteral("MySQL");
-    if (kind == QLatin1String("Postgres"))
-        return QStringLiteral("PostgreSQL");
-    if (kind == QLatin1String("Sqlite"))
-        return QStringLiteral("SQLite");
-    return kind;
+    // A kind's provider goes by the name users know the database by.
+    return DBTypeDisplayName(kind);
 }
