@@ -14,15 +14,15 @@ void TAccessDBDictionary::GetConstraints(const QString &schema, const QString &t
             return;
         }
     }
+    // The file lists the columns of its key in key order. Every column of that first key is
+    // marked: a key of several columns cut down to its first column would refuse rows.
     std::unique_ptr<TMetaData> special = OpenMetaData(QStringLiteral("SpecialColumns"), schema, table);
-    bool first = true;
-    int lowest = 0;
-    for (; !special->Eof(); special->Next()) {
+    int last = 0;
+    for (bool first = true; !special->Eof(); special->Next(), first = false) {
         const int position = special->FieldByName(QStringLiteral("COLUMN_POSITION")).AsInteger();
-        if (first || position < lowest) {
-            info.PrimaryKeys.SetBool(special->FieldByName(QStringLiteral("COLUMN_NAME")).AsString(), true);
-            lowest = position;
-        }
-        first = false;
+        if (!first && position <= last)
+            break;
+        info.PrimaryKeys.SetBool(special->FieldByName(QStringLiteral("COLUMN_NAME")).AsString(), true);
+        last = position;
     }
 }

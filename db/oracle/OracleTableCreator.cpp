@@ -36,9 +36,13 @@ QString TOracleTableCreator::GetDefaultClause() const
     if (type.contains(QLatin1String("timestamp")))
         return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
     if (type == QLatin1String("number(1)")) {
-        if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        // Access writes the default of a Yes/No column as "No", "Yes" or "=No".
+        QString flag = value;
+        if (flag.startsWith(QLatin1Char('=')))
+            flag = flag.mid(1).trimmed();
+        if (flag.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || flag.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
             return QStringLiteral(" DEFAULT 0 ");
-        if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        if (flag.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || flag.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
             return QStringLiteral(" DEFAULT 1 ");
         // Defaults come from the source catalogue and the user: only a number goes in bare.
         bool number = false;

@@ -105,8 +105,8 @@ TEST(AccessSamples, NorthwindNamesAndViews)
     EXPECT_TRUE(db->Dictionary->GetTables(QString()).contains(QStringLiteral("Order Details")));
     EXPECT_TRUE(db->Dictionary->GetViews(QString()).contains(QStringLiteral("Current Product List")));
     auto details = db->Dictionary->GetTableInfo(QString(), QStringLiteral("Order Details"));
-    // No "ID" column: the key comes from the file.
-    EXPECT_FALSE(details->PrimaryKeys.IsEmpty());
+    // No "ID" column: the key comes from the file, every column of it.
+    EXPECT_EQ(details->PrimaryKeys.Lines(), QStringList({QStringLiteral("OrderID=-1"), QStringLiteral("ProductID=-1")}));
     auto compact = OpenAccess(SampleFiles().filter(QStringLiteral("compIndex")).front());
     EXPECT_FALSE(compact->Dictionary->GetTables(QString()).contains(QStringLiteral("MSysCompactError")));
 }

@@ -14,13 +14,13 @@ protected:
     {
         db = OpenOracle().release();
         for (const char *table : {"CAT_ORDERS", "CAT O'Brien"})
-            RunSql(db->Connection, QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QString::fromUtf8(table)));
-        RunSql(db->Connection, QStringLiteral("create table \"FERRYTEST\".\"CAT_ORDERS\" (\"ID\" number(10,0) not null, \"AMOUNT\" number(12,2),"
+            RunStatement(db->Connection, QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QString::fromUtf8(table)));
+        RunStatement(db->Connection, QStringLiteral("create table \"FERRYTEST\".\"CAT_ORDERS\" (\"ID\" number(10,0) not null, \"AMOUNT\" number(12,2),"
                                            " \"NAME\" nvarchar2(40) not null, \"CODE\" varchar2(8), \"PLACED\" date, \"QTY\" number default 0,"
                                            " \"NOTE\" clob, CONSTRAINT pk_CAT_ORDERS PRIMARY KEY(\"ID\"))"));
-        RunSql(db->Connection, QStringLiteral("create unique index IX_CODE_CAT_ORDERS on \"FERRYTEST\".\"CAT_ORDERS\" (\"CODE\")"));
-        RunSql(db->Connection, QStringLiteral("create index IX_NP_CAT_ORDERS on \"FERRYTEST\".\"CAT_ORDERS\" (\"NAME\",\"PLACED\")"));
-        RunSql(db->Connection, QStringLiteral("create table \"FERRYTEST\".\"CAT O'Brien\" (\"K\" number(5,0) not null, \"V\" varchar2(10),"
+        RunStatement(db->Connection, QStringLiteral("create unique index IX_CODE_CAT_ORDERS on \"FERRYTEST\".\"CAT_ORDERS\" (\"CODE\")"));
+        RunStatement(db->Connection, QStringLiteral("create index IX_NP_CAT_ORDERS on \"FERRYTEST\".\"CAT_ORDERS\" (\"NAME\",\"PLACED\")"));
+        RunStatement(db->Connection, QStringLiteral("create table \"FERRYTEST\".\"CAT O'Brien\" (\"K\" number(5,0) not null, \"V\" varchar2(10),"
                                            " CONSTRAINT pk_CAT_OBRIEN PRIMARY KEY(\"K\"))"));
     }
     static void TearDownTestSuite()

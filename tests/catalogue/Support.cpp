@@ -77,7 +77,7 @@ std::unique_ptr<TOpenDatabase> OpenOracle()
     }
 }
 
-void RunSql(TConnection &connection, const QString &sql)
+void RunStatement(TConnection &connection, const QString &sql)
 {
     TQuery query(&connection);
     query.SetSQL(sql);

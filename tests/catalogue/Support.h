@@ -24,4 +24,4 @@ std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file);
 //! The Oracle-dialect test server as FERRYTEST; fails the test when it cannot be reached.
 std::unique_ptr<TOpenDatabase> OpenOracle();
 //! Runs a statement on the connection.
-void RunSql(TConnection &connection, const QString &sql);
+void RunStatement(TConnection &connection, const QString &sql);

@@ -111,8 +111,9 @@ TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
 {
     TOracleTableCreator creator;
     TTableInfo info = Table(QStringLiteral("T"), {QStringLiteral("A=number"), QStringLiteral("B=number(1)"), QStringLiteral("C=timestamp"),
-                                                  QStringLiteral("D=nvarchar2(5)")});
-    info.DefaultValues.SetLines({QStringLiteral("B=True"), QStringLiteral("C=x"), QStringLiteral("D=it's"), QStringLiteral("A=0")});
+                                                  QStringLiteral("E=number(1)"), QStringLiteral("F=number(1)"), QStringLiteral("D=nvarchar2(5)")});
+    info.DefaultValues.SetLines({QStringLiteral("B=True"), QStringLiteral("C=x"), QStringLiteral("D=it's"), QStringLiteral("A=0"),
+                                 QStringLiteral("E==No"), QStringLiteral("F=1 or 1")});
     info.Indexes.SetLines({QStringLiteral("IX_A=A"), QStringLiteral("IX.A=B"), QStringLiteral("IX_A_t=C")});
     info.IndexTypes.SetLines({QStringLiteral("IX_A=NON_UNIQUE"), QStringLiteral("IX.A=NON_UNIQUE"), QStringLiteral("IX_A_t=NON_UNIQUE")});
     creator.SetTableInfo(&info);
@@ -121,6 +122,8 @@ TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
                                                 "\"A\" number DEFAULT '0' ,\r\n"
                                                 "\"B\" number(1) DEFAULT 1 ,\r\n"
                                                 "\"C\" timestamp DEFAULT CURRENT_TIMESTAMP ,\r\n"
+                                                "\"E\" number(1) DEFAULT 0 ,\r\n"
+                                                "\"F\" number(1) DEFAULT '1 or 1' ,\r\n"
                                                 "\"D\" nvarchar2(5) DEFAULT 'it''s' \r\n)"));
     ASSERT_EQ(creator.IndexSQL.size(), 3);
     EXPECT_TRUE(creator.IndexSQL[0].startsWith(QStringLiteral("create index IX_A_T on")));

@@ -1,0 +1,171 @@
+// Destination tables made from real Access tables (generated ones and the shared samples): the
+// mapped CREATE TABLE and CREATE INDEX run on the Oracle-dialect test server, and a transfer
+// then fills the new table with every row.
+#include "../catalogue/Support.h"
+#include "../engine/EngineSupport.h"
+#include "db/SqlExecutor.h"
+#include "db/oracle/OracleTableCreator.h"
+#include "platform/Error.h"
+#include "platform/jet/JetDatabase.h"
+#include "platform/jet/JetSampleTable.h"
+#include "platform/jet/JetTableDescription.h"
+#include "platform/jet/JetTableWriter.h"
+#include "schema/CreateDestTableCommand.h"
+#include "schema/TableInfoMapper.h"
+#include "schema/TableStruct.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOwner = QStringLiteral("FERRYTEST");
+
+//! Generated sources: the sample table of every type, and a table with long and repeated names.
+QStringList Fixtures()
+{
+    const QString dir = WorkDir();
+    const QString mdb = dir + QStringLiteral("/tables.mdb");
+    {
+        TJetDatabase db(mdb, TJetFormat::Jet4);
+        jet::sample::WriteSampleTable(db, QStringLiteral("Sample"), 120);
+        TJetTableWriter &names = db.CreateTable(jet::description::ParseTableDescription(
+            QStringLiteral("Order Details (old)"),
+            QStringLiteral("Line Number:long:pk,quantity_ordered_by_the_customer_A:integer:index,"
+                           "quantity_ordered_by_the_customer_B:double:index,Unit Price ($):currency,Remark:memo")));
+        for (int r = 0; r < 30; ++r) {
+            std::vector<TJetValue> row;
+            for (const TJetColumn &column : names.Definition().Columns)
+                row.push_back(jet::description::GeneratedValue(column, column.Name == QLatin1String("Line Number"), r));
+            names.AddRow(row);
+        }
+        db.Close();
+    }
+    const QString accdb = dir + QStringLiteral("/tables.accdb");
+    {
+        TJetDatabase db(accdb, TJetFormat::Ace12);
+        jet::sample::WriteSampleTable(db, QStringLiteral("Every Type"), 40);
+        db.Close();
+    }
+    return {mdb, accdb};
+}
+
+class CreateOnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitEngineProcess();
+        oracle = OpenOracle();
+        executor.SetConnection(&oracle->Connection);
+    }
+
+    //! The mapped table of an Access table created on the server under a name of its own.
+    //! Returns the error of the creation, empty when it went through.
+    QString Create(TOpenDatabase &access, const QString &table, const QString &destTable, std::unique_ptr<TTableInfo> *mapped = nullptr)
+    {
+        RunStatement(oracle->Connection, QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(destTable));
+        TCreateDestTableCommand command(*access.Dictionary, executor, std::make_unique<TOracleTableCreator>());
+        if (mapped)
+            *mapped = TTableInfoMapper(*access.Dictionary).Map(QStringLiteral("Access"), QString(), table, QStringLiteral("Oracle"), kOwner, destTable);
+        try {
+            EXPECT_EQ(command.CreateFromSourceTable(QStringLiteral("Access"), QString(), table, QStringLiteral("Oracle"), kOwner, destTable), destTable);
+            command.CreateIndexes();
+        } catch (const Error &e) {
+            return e.Message() + QStringLiteral("\n") + command.Creator().GetSQLText();
+        }
+        return {};
+    }
+
+    //! Copies every row of the Access table into the created table through the row loop.
+    void ExpectEveryRowArrives(TOpenDatabase &access, const QString &table, const QString &destTable)
+    {
+        TDBTableStruct dest;
+        dest.SetDictionary(oracle->Dictionary.get());
+        dest.Schema = kOwner;
+        dest.TableName = destTable;
+        dest.LoadType = QStringLiteral("Append");
+        dest.FillStruct();
+        for (const QString &field : dest.SelectedFields)
+            if (dest.IsDateTimeField(field))
+                dest.FieldFormats.SetValue(field, OracleDateFormat());
+        const TCopyRun run = CopyTable(access.Connection, table, oracle->Connection, WriteTableOf(dest));
+        const int rows = CountRows(access.Connection, access.Dictionary->GetQualifiedName(QString(), table));
+        EXPECT_TRUE(run.Succeeded) << run.ErrorText.toStdString() << run.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.ConvertedRows, rows);
+        EXPECT_EQ(CountRows(oracle->Connection, oracle->Dictionary->GetQualifiedName(kOwner, destTable)), rows);
+    }
+
+    std::unique_ptr<TOpenDatabase> oracle;
+    TUniSqlExecutor executor;
+};
+
+} // namespace
+
+TEST_F(CreateOnServer, GeneratedTablesAreCreatedWithKeysAndIndexesAndTakeEveryRow)
+{
+    const QStringList files = Fixtures();
+    int n = 0;
+    for (const QString &file : files) {
+        auto access = OpenAccess(file);
+        for (const QString &table : access->Dictionary->GetTables(QString())) {
+            SCOPED_TRACE((file + QStringLiteral(" / ") + table).toStdString());
+            const QString dest = QStringLiteral("TB_GEN_%1").arg(++n);
+            std::unique_ptr<TTableInfo> mapped;
+            ASSERT_EQ(Create(*access, table, dest, &mapped), QString());
+            auto created = oracle->Dictionary->GetTableInfo(kOwner, dest);
+            EXPECT_EQ(created->FieldNames.size(), mapped->FieldNames.size());
+            EXPECT_FALSE(created->PrimaryKeys.IsEmpty());
+            // Indexes not on the key are created too (names in lower case here; see docs/testing.md).
+            for (int i = 0; i < mapped->Indexes.Count(); ++i) {
+                bool onKey = false;
+                for (const QString &column : mapped->Indexes.ValueAt(i).split(QLatin1Char(',')))
+                    onKey = onKey || mapped->PrimaryKeys.BoolValue(column);
+                if (!onKey) {
+                    EXPECT_GT(created->Indexes.Count(), 0) << mapped->Indexes.Name(i).toStdString();
+                }
+            }
+            if (table == QLatin1String("Order Details (old)")) {
+                // Two names that share their first 30 characters stay apart; both keep their types.
+                EXPECT_EQ(created->FieldNames, QStringList({QStringLiteral("Line Number"), QStringLiteral("quantity_ordered_by_the_custom"),
+                                                            QStringLiteral("quantity_ordered_by_the_cust_2"), QStringLiteral("Unit Price ($)"),
+                                                            QStringLiteral("Remark")}));
+                // An Access Integer is a smallint, which the type map writes as text.
+                EXPECT_EQ(created->FieldTypes.Value(QStringLiteral("quantity_ordered_by_the_custom")), QStringLiteral("varchar2(255)"));
+                EXPECT_EQ(created->FieldTypes.Value(QStringLiteral("quantity_ordered_by_the_cust_2")), QStringLiteral("number(,)"));
+                EXPECT_EQ(created->PrimaryKeys.Names(), QStringList{QStringLiteral("Line Number")});
+                EXPECT_EQ(created->Indexes.Count(), 3); // the key's own index and the two others
+            }
+            ExpectEveryRowArrives(*access, table, dest);
+        }
+    }
+}
+
+TEST_F(CreateOnServer, EveryTableOfTheSharedSamples)
+{
+    const QStringList files = SampleFiles();
+    ASSERT_FALSE(files.isEmpty()) << "the shared Access samples are missing";
+    int n = 0;
+    for (const QString &file : files) {
+        auto access = OpenAccess(file);
+        for (const QString &table : access->Dictionary->GetTables(QString())) {
+            SCOPED_TRACE((QFileInfo(file).fileName() + QStringLiteral(" / ") + table).toStdString());
+            const QString dest = QStringLiteral("TB_SAMPLE_%1").arg(++n);
+            std::unique_ptr<TTableInfo> mapped;
+            const QString error = Create(*access, table, dest, &mapped);
+            bool dateDefault = false;
+            for (const QString &field : mapped->FieldNames)
+                dateDefault = dateDefault || (mapped->FieldTypes.Value(field) == QLatin1String("date") && !mapped->DefaultValues.Value(field).isEmpty());
+            if (dateDefault) {
+                // Known difference "bare sysdate in a DEFAULT clause" (docs/testing.md): Oracle
+                // takes DEFAULT sysdate, the test server refuses it.
+                EXPECT_TRUE(error.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive)) << error.toStdString();
+                continue;
+            }
+            ASSERT_EQ(error, QString());
+            auto created = oracle->Dictionary->GetTableInfo(kOwner, dest);
+            EXPECT_EQ(created->FieldNames.size(), mapped->FieldNames.size());
+            ExpectEveryRowArrives(*access, table, dest);
+        }
+    }
+}
