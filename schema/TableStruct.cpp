@@ -2,6 +2,7 @@
 
 #include "db/DBDictionary.h"
 #include "db/DBKind.h"
+#include "db/DBObjectFactory.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/data/Query.h"
@@ -186,6 +187,13 @@ void TTableStruct::ReadSourceSampleForFieldTypes(const TSampleRows &rows)
         }
         FieldTypes.insert(field, type);
     }
+}
+
+void TDBTableStruct::SetFactory(TDBObjectFactory *factory)
+{
+    factory_ = factory;
+    dictionary_ = factory ? &factory->GetDictionary() : nullptr;
+    SetDBType(factory ? factory->GetDBType() : QString());
 }
 
 void TDBTableStruct::SetDictionary(TDBDictionary *dictionary)

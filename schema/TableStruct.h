@@ -10,6 +10,7 @@
 #include <memory>
 
 class TDBDictionary;
+class TDBObjectFactory;
 
 //! The working structure of a session's source or destination table: the selected fields, the
 //! field types the data layer reports, per-field date formats and null markers, and what sample
@@ -77,6 +78,9 @@ private:
 //! The structure of a table of a database: fills itself from the dictionary of the database.
 class TDBTableStruct : public TTableStruct {
 public:
+    //! Binds the objects of the database that holds the table (not owned) and takes its kind.
+    void SetFactory(TDBObjectFactory *factory);
+    TDBObjectFactory *GetFactory() const { return factory_; }
     //! Binds the catalogue reader of the database that holds the table (not owned) and takes its kind.
     void SetDictionary(TDBDictionary *dictionary);
     TDBDictionary *GetDictionary() const { return dictionary_; }
@@ -86,5 +90,6 @@ public:
     void FetchFieldNamesAndTypes(const QString &sql);
 
 private:
+    TDBObjectFactory *factory_ = nullptr;
     TDBDictionary *dictionary_ = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "Printers.h"
+#include "Support.h"
+#include "db/DBObjectFactory.h"
 #include "db/NameValueList.h"
 #include "parsing/ParsingClassInit.h"
 #include "schema/FieldTypeClass.h"
@@ -110,4 +112,15 @@ TEST_F(TableStructTest, AutoDetectFormatsAreReplacedAndAColumnPastTheSampleFails
     } catch (const Error &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TTableStruct.ReadSourceSample, FieldName: B FieldIndex: 1 >  Source Column Count: 1 - 1"));
     }
+}
+
+TEST_F(TableStructTest, ADatabaseTableTakesTheKindOfItsFactory)
+{
+    RegisterKindClasses();
+    TDBObjectFactory factory(QStringLiteral("Oracle"));
+    TDBTableStruct s;
+    s.SetFactory(&factory);
+    EXPECT_EQ(s.GetDictionary(), &factory.GetDictionary());
+    EXPECT_EQ(s.DBType, QStringLiteral("Oracle"));
+    EXPECT_EQ(s.DateParser().ClassName(), QStringLiteral("TOracleDateFormatParser"));
 }
