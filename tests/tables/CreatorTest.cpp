@@ -7,6 +7,9 @@
 #include "platform/AppConfig.h"
 #include "platform/Error.h"
 #include "schema/CreateDestTableCommand.h"
+#include "schema/CreateTableDialog.h"
+#include "schema/DestTableCreator.h"
+#include "schema/TableStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,71 @@ TEST(TableCreator, ConfiguredDefaultTypeAndKindValues)
     EXPECT_EQ(access.GetFieldTypeText(QStringLiteral("AutoNumber")), QStringLiteral("Counter"));
     EXPECT_EQ(access.TypeModes, QStringList({QStringLiteral("text(255)"), QStringLiteral("memo")}));
     EXPECT_FALSE(access.SupportsDefaultValue());
+}
+
+namespace {
+
+//! Records what the create-table dialog was shown and answers as a user who creates the table.
+class TShownDialog : public TCreateTableDialog {
+public:
+    void SetDictionary(TDBDictionary *) override {}
+    void SetTableCreator(TTableCreator *creator) override { Creator = creator; }
+    bool ShowForTableInfo(TTableInfo &info) override
+    {
+        Name = info.TableName;
+        return true;
+    }
+    bool ShowForFields(const QString &tableName, const TNameValueList &fields) override
+    {
+        Name = tableName.isEmpty() ? QStringLiteral("NEW_ONE") : tableName;
+        Fields = fields.Lines();
+        return true;
+    }
+    QString GetCreatedTableName() const override { return Name; }
+
+    TTableCreator *Creator = nullptr;
+    QString Name;
+    QStringList Fields;
+};
+
+} // namespace
+
+TEST(DestTableCreator, FieldsOfANonTableSourceAndOfANewTable)
+{
+    TRecordingExecutor executor;
+    class TNoCatalogue : public TDBDictionary {
+        QString GetConnectionDescription() const override { return {}; }
+        QStringList GetSchemas() override { return {}; }
+        QString GetCurrentSchema() override { return {}; }
+        QStringList GetTables(const QString &) override { return {}; }
+        QStringList GetViews(const QString &) override { return {}; }
+    } none;
+    auto dialog = std::make_unique<TShownDialog>();
+    TShownDialog &shown = *dialog;
+    TDestTableCreator dest(none, executor, std::make_unique<TOracleTableCreator>(), std::move(dialog));
+    TTableStruct query;
+    query.SetSelectedFields({QStringLiteral("Name"), QStringLiteral("Count"), QStringLiteral("When")});
+    query.FieldTypes = {{QStringLiteral("Name"), TFieldType::ftWideString}, {QStringLiteral("Count"), TFieldType::ftInteger},
+                        {QStringLiteral("When"), TFieldType::ftDateTime}};
+    EXPECT_TRUE(dest.ExecuteForFields(query, QStringLiteral("Oracle"), QStringLiteral("S"), QStringLiteral("RESULTS")));
+    EXPECT_EQ(dest.GetCreatedTableName(), QStringLiteral("RESULTS"));
+    EXPECT_EQ(shown.Fields, QStringList({QStringLiteral("Name=nvarchar2(255)"), QStringLiteral("Count=number"), QStringLiteral("When=date")}));
+    ASSERT_NE(shown.Creator, nullptr);
+
+    // Bare names get the creator's default type; a missing name its position, a repeated one a number.
+    TCreateTableCommand command(std::make_unique<TShownDialog>());
+    TOracleTableCreator creator;
+    TTableCreateHelper helper;
+    helper.FieldNames = {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("A")};
+    command.SetTableCreateHelper(&helper);
+    command.SetTableCreator(&creator);
+    EXPECT_TRUE(command.ShowForFields());
+    EXPECT_EQ(command.Fields().Names(), QStringList({QStringLiteral("A"), QStringLiteral("Field_1"), QStringLiteral("B"), QStringLiteral("A_2")}));
+
+    auto fresh = std::make_unique<TShownDialog>();
+    TShownDialog &newDialog = *fresh;
+    TNewTableCreator created(none, executor, std::make_unique<TOracleTableCreator>(), std::move(fresh));
+    EXPECT_TRUE(created.Execute());
+    EXPECT_TRUE(newDialog.Fields.isEmpty());
+    EXPECT_EQ(created.GetCreatedTableName(), QStringLiteral("NEW_ONE"));
 }
