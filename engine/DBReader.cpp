@@ -1,5 +1,8 @@
 #include "engine/DBReader.h"
 
+#include "db/DBHelper.h"
+#include "db/DBKind.h"
+#include "db/DBObjectFactory.h"
 #include "platform/AppConfig.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -127,6 +130,7 @@ void TUniDBReader::SetConnection(TConnection *connection)
     connection_ = connection;
     query_->SetConnection(connection);
     script_->SetConnection(connection);
+    helper_ = connection ? TDBObjectFactory::CreateDBHelper(NormalizeDBKind(connection->ProviderName)) : nullptr;
 }
 
 void TUniDBReader::NewQuery()
@@ -177,10 +181,8 @@ void TUniDBReader::OpenFirst(int rows)
         Open();
         return;
     }
-    const QString lower = SelectSql.toLower();
-    const qsizetype select = lower.indexOf(QLatin1String("select"));
-    if (connection_ && connection_->ProviderName.compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0 && select >= 0)
-        SelectSql = QStringLiteral("select top ") + QString::number(rows) + SelectSql.mid(select + 6);
+    if (helper_)
+        SelectSql = helper_->LimitRows(SelectSql, rows);
     TLog::GetLogger().Debug(QStringLiteral("TUniDBReader.OpenFirst"));
     TLog::GetLogger().Debug(SelectSql);
     NewQuery();
@@ -196,9 +198,7 @@ void TUniDBReader::OpenFirst(int rows)
 
 void TUniDBReader::CalcRecordCount()
 {
-    const QString lower = SelectSql.toLower();
-    const bool canCount = !lower.contains(QLatin1String(" pivot")) && !lower.contains(QLatin1String(" unpivot"));
-    if (canCount) {
+    if (!helper_ || helper_->CanUseRecordCount(*connection_, SelectSql)) {
         try {
             TotalRows = query_->RecordCount();
             return;

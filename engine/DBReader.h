@@ -10,6 +10,7 @@
 #include <vector>
 
 class TConnection;
+class TDBHelper;
 class TQuery;
 class TScript;
 
@@ -70,6 +71,8 @@ private:
     TConnection *connection_ = nullptr;
     std::unique_ptr<TQuery> query_;
     std::unique_ptr<TScript> script_;
+    //! The dialect of the source connection's kind.
+    std::unique_ptr<TDBHelper> helper_;
     int fetchRows_ = 50;
     std::vector<TTextForm> forms_;
 };

@@ -1,5 +1,8 @@
 #include "engine/DBWriteExecutor.h"
 
+#include "db/DBHelper.h"
+#include "db/DBKind.h"
+#include "db/DBObjectFactory.h"
 #include "engine/SqlCreator.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -165,14 +168,18 @@ void TDBWriteExecutor::AddError(int row, const QString &message, const QString &
 
 // ---- one statement per row ----
 
+TOneByOneExecutor::TOneByOneExecutor() = default;
+TOneByOneExecutor::~TOneByOneExecutor() = default;
+
 void TOneByOneExecutor::Open()
 {
     DateLog.clear();
     TConnection &connection = *Query->Connection();
     ProviderName = connection.ProviderName.toLower();
-    BatchSize = 1000;
+    helper_ = TDBObjectFactory::CreateDBHelper(NormalizeDBKind(connection.ProviderName));
+    BatchSize = helper_->GetCommitCount();
     UseUnicode = connection.SpecificOption(QStringLiteral("UseUnicode")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    if (connection.InTransaction())
+    if (helper_->UseTransaction() && connection.InTransaction())
         connection.Rollback();
     if (Query->Prepared())
         Query->Unprepare();
@@ -181,7 +188,8 @@ void TOneByOneExecutor::Open()
     try {
         if (!SqlCreator->HasLobColumns())
             Query->Prepare();
-        connection.StartTransaction();
+        if (helper_->UseTransaction())
+            connection.StartTransaction();
         params_.clear();
         for (int i = 0; i < SqlCreator->ColumnCount(); ++i) {
             TParam &param = Query->ParamByName(SqlCreator->ParamNames[i]);
@@ -219,7 +227,7 @@ void TOneByOneExecutor::Write(int row)
         throw Error(Query->SQL() + QStringLiteral("\r\n") + ErrorMessage(e));
     }
     DateLog.clear();
-    if ((row + 1) % BatchSize == 0) {
+    if (helper_->UseTransaction() && (row + 1) % BatchSize == 0) {
         Query->Connection()->Commit();
         Query->Connection()->StartTransaction();
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class TDBHelper;
 class TParam;
 class TQuery;
 class TSqlCreator;
@@ -49,12 +50,16 @@ public:
     void Write(int row) override;
     void SetValue(int row, int column, const QString &text) override;
 
+    TOneByOneExecutor();
+    ~TOneByOneExecutor() override;
     QString ProviderName;
     QString DateLog;
     bool UseUnicode = false;
 
 private:
     std::vector<TParam *> params_;
+    //! The dialect of the destination connection's kind: commit interval, transactions.
+    std::unique_ptr<TDBHelper> helper_;
 };
 
 //! Rows gathered into array executions of BatchSize rows; a group that fails is rolled back

@@ -1,5 +1,7 @@
 #include "engine/SqlCreator.h"
 
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
 #include "parsing/DateFormatParser.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -138,31 +140,19 @@ TSqlCreator::~TSqlCreator() = default;
 void TSqlCreator::SetTableStruct(TWriteTable table)
 {
     table_ = std::move(table);
+    helper_ = TDBObjectFactory::CreateDBHelper(table_.DBKind);
     dateParser_ = TDateFormatParser::CreateForKind(table_.DBKind);
     Prepare();
 }
 
-bool TSqlCreator::IsOracle() const
-{
-    return table_.DBKind.compare(QLatin1String("Oracle"), Qt::CaseInsensitive) == 0;
-}
-
 QString TSqlCreator::QuoteName(const QString &name) const
 {
-    if (!IsOracle())
-        return name;
-    // Names come from the source file; a quote inside one is doubled so that it can never end
-    // the identifier early.
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    return helper_->QuoteName(name);
 }
 
 QString TSqlCreator::GetQualifiedTableName() const
 {
-    const QString schema = table_.Schema.trimmed();
-    const QString table = QuoteName(table_.Table.trimmed());
-    return schema.isEmpty() ? table : QuoteName(schema) + QLatin1Char('.') + table;
+    return helper_->GetQualifiedName(table_.Schema, table_.Table);
 }
 
 void TSqlCreator::Prepare()
@@ -245,7 +235,7 @@ void TSqlCreator::ClassifyColumns()
 QString TSqlCreator::DatePlaceholder(int column) const
 {
     const QString marker = QLatin1Char(':') + ParamNames[column];
-    if (!IsOracle() || !dateParser_)
+    if (!helper_->UsesStringToDateFunction())
         return marker;
     const TWriteColumn &c = table_.Columns[size_t(column)];
     const TFieldType type = c.FieldType == TFieldType::ftUnknown ? TFieldType::ftDateTime : c.FieldType;
@@ -259,17 +249,24 @@ QString TSqlCreator::DatePlaceholder(int column) const
         QString expression = form;
         return expression.replace(QLatin1String("ParamName"), marker);
     }
-    const QString function = type == TFieldType::ftTimeStamp         ? QStringLiteral("to_timestamp")
-                             : type == TFieldType::ftTimeStampOffset ? QStringLiteral("to_timestamp_tz")
-                                                                     : QStringLiteral("to_date");
-    return function + QStringLiteral("(") + marker + QStringLiteral(",'") + form + QStringLiteral("')");
+    return helper_->GetStringToDateFunction(type) + QStringLiteral("(") + marker + QStringLiteral(",'") + form + QStringLiteral("')");
 }
 
 void TSqlCreator::MakePlaceholders()
 {
     Placeholders.clear();
-    for (int i = 0; i < int(table_.Columns.size()); ++i)
-        Placeholders.append(classes_[size_t(i)] == TColumnClass::Date ? DatePlaceholder(i) : QLatin1Char(':') + ParamNames[i]);
+    for (int i = 0; i < int(table_.Columns.size()); ++i) {
+        const TColumnClass cls = classes_[size_t(i)];
+        const QString &dbType = table_.Columns[size_t(i)].DBType;
+        if (cls == TColumnClass::Date)
+            Placeholders.append(DatePlaceholder(i));
+        else if (dbType.isEmpty())
+            Placeholders.append(QLatin1Char(':') + ParamNames[i]);
+        else if (cls == TColumnClass::TextLob || cls == TColumnClass::BinaryLob)
+            Placeholders.append(helper_->GetLobValueMarker(ParamNames[i], dbType));
+        else
+            Placeholders.append(helper_->GetValueMarker(ParamNames[i], dbType));
+    }
 }
 
 QString TSqlCreator::GetWriteSql()
@@ -323,21 +320,11 @@ QString TSqlCreator::GetUpdateSql() const
 
 QString TSqlCreator::GetUpsertSql() const
 {
-    if (!IsOracle())
-        throw Error(QStringLiteral("Class: TDBHelper Should implement GetMergeSQL"));
     const int key = KeyColumn(true);
-    QStringList columns, values, set;
-    for (int i = 0; i < int(table_.Columns.size()); ++i) {
-        const QString quoted = QuoteName(table_.Columns[size_t(i)].Name);
-        columns.append(quoted);
-        values.append(Placeholders[i]);
-        if (i != key)
-            set.append(quoted + QLatin1Char('=') + Placeholders[i]);
-    }
-    return QStringLiteral("MERGE INTO ") + GetQualifiedTableName() + QStringLiteral(" USING dual ON (") + QuoteName(table_.Columns[size_t(key)].Name) +
-           QLatin1Char('=') + Placeholders[key] + QStringLiteral(")") + QStringLiteral("\r\n") + QStringLiteral("WHEN MATCHED THEN UPDATE SET ") +
-           set.join(QLatin1Char(',')) + QStringLiteral("\r\n") + QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.join(QLatin1Char(',')) +
-           QStringLiteral(")") + QStringLiteral("\r\n") + QStringLiteral("VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(")");
+    QStringList names;
+    for (const TWriteColumn &c : table_.Columns)
+        names.append(c.Name);
+    return helper_->GetMergeSQL(table_.Schema, table_.Table, [this](int i) { return Placeholders[i]; }, names, table_.Columns[size_t(key)].Name);
 }
 
 QString TSqlCreator::ParseNumber(int column, const QString &text, TNumberTarget target)
@@ -412,7 +399,7 @@ QString TSqlCreator::SubstituteValue(const QString &sql, int column, const QStri
         };
         if (IsEmptyDate(r))
             replaceWhole(QStringLiteral("null"));
-        else if (IsOracle() && r == QLatin1String("sysdate"))
+        else if (!helper_->GetCurrentDateFunction().isEmpty() && r == helper_->GetCurrentDateFunction())
             replaceWhole(r);
         else
             ReplaceMarker(out, marker, QLatin1Char('\'') + FormatDate(column, escaped) + QLatin1Char('\''));

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TDateFormatParser;
+class TDBHelper;
 
 //! How the writing side treats a column's values.
 enum class TColumnClass : std::uint8_t { Plain, Date, Number, Boolean, TextLob, BinaryLob };
@@ -22,7 +23,7 @@ public:
     TSqlCreator();
     ~TSqlCreator() override;
 
-    //! Takes the table and makes the date parser of its database kind.
+    //! Takes the table and makes the dialect helper and the date parser of its database kind.
     void SetTableStruct(TWriteTable table);
     const TWriteTable &Table() const { return table_; }
     //! Parameter names, column classes, placeholders and number formats afresh for a run.
@@ -75,7 +76,6 @@ private:
     void ClassifyColumns();
     void MakePlaceholders();
     QString DatePlaceholder(int column) const;
-    bool IsOracle() const;
     //! The key column's position; fails when the key is not a written column.
     int KeyColumn(bool caseSensitive) const;
 
@@ -86,6 +86,8 @@ private:
     std::vector<TColumnClass> classes_;
     int lobColumns_ = 0;
     std::unique_ptr<TDateFormatParser> dateParser_;
+    //! The dialect of the table's database kind.
+    std::unique_ptr<TDBHelper> helper_;
 };
 
 //! True for the texts of a plain decimal number: sign, digits, one decimal point, exponent.

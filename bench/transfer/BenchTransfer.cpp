@@ -6,6 +6,8 @@
 // Prints both rates, their ratio and the engine's peak memory; the last two lines are
 // "ratio: X" and "peak-rss-mb: Y".
 
+#include "db/access/AccessDBClassInit.h"
+#include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/ConvertStatus.h"
 #include "engine/DBReader.h"
@@ -340,6 +342,8 @@ int main(int argc, char **argv)
     try {
         TProcessFlags::DateTimeAsIsoText = true;
         RegisterDateFormatParsers();
+        RegisterAccessDBClasses();
+        RegisterOracleDBClasses();
         RegisterWriterClasses();
         const QString file = MakeSource(rows);
 

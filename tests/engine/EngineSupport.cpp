@@ -1,5 +1,7 @@
 #include "EngineSupport.h"
 
+#include "db/access/AccessDBClassInit.h"
+#include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/DBReader.h"
 #include "engine/DBWriter.h"
@@ -25,6 +27,8 @@ void InitEngineProcess()
     done = true;
     TProcessFlags::DateTimeAsIsoText = true;
     RegisterDateFormatParsers();
+    RegisterAccessDBClasses();
+    RegisterOracleDBClasses();
     RegisterWriterClasses();
 }
 

@@ -2,6 +2,8 @@
 // ORATEST, schema FERRYTEST) in Append mode through the reader, the row loop and the Oracle
 // writer. The destination tables are created here by plain SQL, one Oracle type per Access type.
 
+#include "db/access/AccessDBClassInit.h"
+#include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/DBReader.h"
 #include "engine/DBWriter.h"
@@ -133,6 +135,8 @@ int main(int argc, char **argv)
     try {
         TProcessFlags::DateTimeAsIsoText = true;
         RegisterDateFormatParsers();
+        RegisterAccessDBClasses();
+        RegisterOracleDBClasses();
         RegisterWriterClasses();
 
         TConnection access;
