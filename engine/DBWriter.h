@@ -19,6 +19,8 @@ public:
 
     //! Binds the destination table (and the statement builder to it).
     void SetTableStruct(TWriteTable table) { SqlCreator->SetTableStruct(std::move(table)); }
+    //! Binds the destination table of a table description (its selected fields in map order).
+    void SetTableStruct(const TTableStruct &description) { SetTableStruct(WriteTableOf(description)); }
     const TWriteTable &TableStruct() const { return SqlCreator->Table(); }
     QStringList GetFieldNames() const override;
     bool NeedsSourceStructure() const override { return false; }

@@ -14,6 +14,7 @@ public:
 
     //! Binds the statement builder to the table and takes its column names.
     void SetTableStruct(TWriteTable table);
+    void SetTableStruct(const TTableStruct &description) { SetTableStruct(WriteTableOf(description)); }
     void BeforeWork() override;
     void BeginRow() override { LineText = Template; }
     void SetValue(int column, const QString &text) override { LineText = SqlCreator->SubstituteValue(LineText, column, text); }

@@ -3,6 +3,7 @@
 
 #include "engine/SqlCreator.h"
 #include "platform/Error.h"
+#include "schema/TableStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,23 @@ TEST_F(SqlCreator, SubstitutionReplacesWholeParameterNamesOnly)
     ASSERT_EQ(creator.ParamNames, QStringList({"p_A_0", "p_A_0_001"}));
     const QString sql = creator.SubstituteRow(QStringLiteral("(:p_A_0,:p_A_0_001)"), {QStringLiteral("first"), QStringLiteral("second")});
     EXPECT_EQ(sql, QStringLiteral("('first','second')"));
+}
+
+TEST_F(SqlCreator, TakesTheDestinationFromATableDescription)
+{
+    TTableStruct description;
+    description.SetDBType(QStringLiteral("Oracle"));
+    description.Schema = QStringLiteral("SHOP");
+    description.TableName = QStringLiteral("ORDERS");
+    description.LoadType = QStringLiteral("Update");
+    description.UpdateKey = QStringLiteral("ID");
+    description.SelectedFields = {QStringLiteral("NAME"), QStringLiteral("ID")};
+    description.FieldTypes = {{QStringLiteral("ID"), TFieldType::ftInteger}, {QStringLiteral("NAME"), TFieldType::ftString}};
+    description.FieldNullIfs.SetValue(QStringLiteral("NAME"), QStringLiteral("<none>"));
+    creator.SetTableStruct(WriteTableOf(description));
+    EXPECT_EQ(creator.GetWriteSql(), QStringLiteral("update \"SHOP\".\"ORDERS\" set \"NAME\"=:p_NAME_0\r\nwhere \"ID\"=:p_ID_0 "));
+    EXPECT_TRUE(creator.IsNullText(0, QStringLiteral("<NONE>")));
+    EXPECT_EQ(creator.SubstituteValue(QStringLiteral(":p_NAME_0"), 0, QStringLiteral("<none>")), QStringLiteral("null"));
 }
 
 } // namespace

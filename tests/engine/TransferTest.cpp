@@ -256,11 +256,14 @@ TWriteTable CodesDest(TConnection &oracle, const QString &mode = QStringLiteral(
 
 TEST_F(Transfer, ARefusedRowInAnArrayIsWrittenAloneToTheBadRowFile)
 {
-    auto access = ConnectAccess(MakeLongValueSource(1000, {500}));
+    // The first array of 1,000 holds the bad row; the 500 rows after it go in a second array,
+    // which must not carry any row of the first one again.
+    auto access = ConnectAccess(MakeLongValueSource(1500, {500}));
     const TCopyRun run = CopyTable(*access, QStringLiteral("Codes"), *oracle, CodesDest(*oracle));
-    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 999);
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 1499);
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("(select distinct \"Id\" from \"FERRYTEST\".\"EN_CODES\") d")), 1499);
     EXPECT_EQ(run.ErrorRows, 1);
-    EXPECT_EQ(run.ConvertedRows, 999);
+    EXPECT_EQ(run.ConvertedRows, 1499);
     ASSERT_FALSE(run.Errors.isEmpty());
     const QString error = run.Errors.first();
     EXPECT_TRUE(error.startsWith(QStringLiteral("At: 500, "))) << error.toStdString();
