@@ -1,5 +1,7 @@
 #include "db/TableCreator.h"
 
+#include <QSet>
+
 #include "db/SqlExecutor.h"
 #include "platform/AppConfig.h"
 #include "platform/Error.h"
@@ -44,14 +46,22 @@ void TTableCreator::BuildSQL()
 void TTableCreator::BuildNotNulls()
 {
     // Only key columns are forced to hold a value; the catalogue's own flags do not travel.
+    // A column that alone makes a unique index stays NOT NULL only when the source said so:
+    // the source accepts NULLs there, and so does a unique index here, so forcing NOT NULL
+    // would refuse rows that the source holds.
     TTableInfo &info = *TableInfo;
+    QSet<QString> sourceNotNull;
+    for (const QString &field : info.FieldNames)
+        if (info.NotNulls.BoolValue(field))
+            sourceNotNull.insert(field.toLower());
     info.NotNulls.Clear();
     for (const QString &field : info.FieldNames)
         if (info.PrimaryKeys.BoolValue(field))
             info.NotNulls.SetBool(field, true);
     for (int i = 0; i < info.Indexes.Count(); ++i) {
         const QString &columns = info.Indexes.ValueAt(i);
-        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && !columns.contains(QLatin1Char(',')))
+        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && !columns.contains(QLatin1Char(',')) &&
+            sourceNotNull.contains(columns.trimmed().toLower()))
             info.NotNulls.SetBool(columns, true);
     }
 }

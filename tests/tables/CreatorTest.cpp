@@ -85,11 +85,12 @@ TEST(TableCreator, CreateTableWithTheGuessedKeyAndRenamedColumns)
     info.Schema = QStringLiteral("FERRYTEST");
     info.PrimaryKeys.SetBool(QStringLiteral("ID"), true);
     info.NotNulls.SetBool(QStringLiteral("NOTE"), true);
+    info.NotNulls.SetBool(longA, true);
     info.DefaultValues.SetValue(QStringLiteral("PLACED"), QStringLiteral(")"));
     info.Indexes.SetLines({QStringLiteral("IX_A=") + longA, QStringLiteral("IX_ORDERS=PLACED"), QStringLiteral("IX_KEY=ID"),
                            QStringLiteral("IX_B=") + longB});
     info.IndexTypes.SetLines({QStringLiteral("IX_A=UNIQUE"), QStringLiteral("IX_ORDERS=NON_UNIQUE"), QStringLiteral("IX_KEY=UNIQUE"),
-                              QStringLiteral("IX_B=NON_UNIQUE")});
+                              QStringLiteral("IX_B=UNIQUE")});
     creator.SetTableInfo(&info);
     creator.BuildSQL();
     const QString a30 = longA.left(30);
@@ -102,12 +103,14 @@ TEST(TableCreator, CreateTableWithTheGuessedKeyAndRenamedColumns)
                                                 "\"NOTE\" nvarchar2(255),\r\n"
                                                 "CONSTRAINT pk_ORDERS PRIMARY KEY(\"ID\")\r\n)")
                                      .arg(a30, b28));
-    // The catalogue's NOT NULL does not travel; keys and single-column unique indexes do.
+    // The catalogue's NOT NULL does not travel, but for keys and for a column that alone makes a
+    // unique index and holds no NULL in the source (B may hold NULLs: forcing a value there would
+    // refuse its rows).
     EXPECT_EQ(info.NotNulls.Names(), QStringList({QStringLiteral("ID"), longA}));
     EXPECT_EQ(creator.IndexSQL,
               QStringList({QStringLiteral("create unique index IX_A_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"%1\")").arg(a30),
                            QStringLiteral("create index IX_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"PLACED\")"),
-                           QStringLiteral("create index IX_B_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"%1\")").arg(b28)}));
+                           QStringLiteral("create unique index IX_B_ORDERS on \"FERRYTEST\".\"ORDERS\" (\"%1\")").arg(b28)}));
 }
 
 TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
