@@ -2,6 +2,7 @@
 
 #include "db/access/AccessDBClassInit.h"
 #include "db/oracle/OracleDBClassInit.h"
+#include "engine/DBWriter.h"
 #include "parsing/ParsingClassInit.h"
 #include "platform/AppConfig.h"
 #include "platform/DebugHelper.h"
@@ -50,6 +51,7 @@ void InitializeModules()
     RegisterAccessDBClasses();
     RegisterOracleDBClasses();
     RegisterDateFormatParsers();
+    RegisterWriterClasses();
 }
 
 void TDBToDB::CreateSessionObjectFactory()

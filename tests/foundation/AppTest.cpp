@@ -3,6 +3,7 @@
 #include "db/DBObjectFactory.h"
 #include "platform/data/Connection.h"
 #include "platform/Error.h"
+#include "platform/RttiUtil.h"
 #include "platform/ProcessFlags.h"
 #include "ui/main/MainForm.h"
 
@@ -42,6 +43,8 @@ TEST(App, SingleInstanceAndAccessors)
     EXPECT_EQ(app->SourceDBType, QStringLiteral("Access"));
     EXPECT_EQ(app->DestDBType, QStringLiteral("Oracle"));
     EXPECT_TRUE(TProcessFlags::DateTimeAsIsoText);
+    EXPECT_TRUE(TRttiUtil::IsRegistered(QStringLiteral("UOracleWriter.TOracleWriter")));
+    EXPECT_TRUE(TRttiUtil::IsRegistered(QStringLiteral("UOracleDateFormatParser.TOracleDateFormatParser")));
     ASSERT_NE(TDBObjectFactory::Source(), nullptr);
     EXPECT_EQ(TDBObjectFactory::Source()->GetConnection().ProviderName, QStringLiteral("Access"));
     EXPECT_EQ(TDBObjectFactory::Dest()->GetConnection().ProviderName, QStringLiteral("Oracle"));
