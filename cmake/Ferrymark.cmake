@@ -51,7 +51,9 @@ function(ferrymark_test name)
   endif()
   set(fixture_properties)
   if(ARG_FIXTURES)
-    set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    # Tests of the shared servers run one at a time: each test is a process of its own that sets
+    # up its tables, and two of them must not drop and create the same table at once.
+    set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}" RESOURCE_LOCK test-servers)
   endif()
   # Test discovery splits a list-valued ENVIRONMENT property into separate arguments and keeps
   # only the first variable, so the variables are set by running each test through env.
