@@ -130,8 +130,8 @@ TEST_F(CreateOnServer, GeneratedTablesAreCreatedWithKeysAndIndexesAndTakeEveryRo
                 EXPECT_EQ(created->FieldNames, QStringList({QStringLiteral("Line Number"), QStringLiteral("quantity_ordered_by_the_custom"),
                                                             QStringLiteral("quantity_ordered_by_the_cust_2"), QStringLiteral("Unit Price ($)"),
                                                             QStringLiteral("Remark")}));
-                // An Access Integer is a smallint, which the type map writes as text.
-                EXPECT_EQ(created->FieldTypes.Value(QStringLiteral("quantity_ordered_by_the_custom")), QStringLiteral("varchar2(255)"));
+                // An Access Integer is reported as a smallint and stays a number.
+                EXPECT_EQ(created->FieldTypes.Value(QStringLiteral("quantity_ordered_by_the_custom")), QStringLiteral("number(,)"));
                 EXPECT_EQ(created->FieldTypes.Value(QStringLiteral("quantity_ordered_by_the_cust_2")), QStringLiteral("number(,)"));
                 EXPECT_EQ(created->PrimaryKeys.Names(), QStringList{QStringLiteral("Line Number")});
                 EXPECT_EQ(created->Indexes.Count(), 3); // the key's own index and the two others

@@ -40,7 +40,8 @@ TEST(TypeMap, AccessTypesBecomeOracleTypes)
         {"currency", "number"},             {"numeric(10,2)", "number(10,2)"},    {"numeric(,)", "number"},
         {"guid", "varchar2(255)"},          {"datetime", "date"},                 {"date", "date"},
         {"time", "date"},                   {"timestamp", "timestamp"},           {"bit", "number(1)"},
-        {"longbinary", "blob"},             {"smallint", "varchar2(255)"},        {"mystery(30)", "varchar2(30)"},
+        {"longbinary", "blob"},             {"smallint", "number"},               {"mystery", "varchar2(255)"},
+        {"mystery(30)", "varchar2(30)"},
         {"mystery(3000)", "clob"},          {"decimal(18,4)", "varchar2(255)"},   {"varchar(max)", "varchar2(255)"},
         // Oracle has no RAW without a length.
         {"binary", "raw(2000)"},
