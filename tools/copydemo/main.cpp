@@ -2,13 +2,20 @@
 // ORATEST, schema FERRYTEST) in Append mode through the reader, the row loop and the Oracle
 // writer. The destination tables are created here by plain SQL, one Oracle type per Access type.
 
+#include "db/DBDictionary.h"
+#include "db/DBObjectFactory.h"
+#include "db/SqlExecutor.h"
 #include "db/access/AccessDBClassInit.h"
+#include "db/oracle/OracleTableCreator.h"
 #include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/DBReader.h"
 #include "engine/DBWriter.h"
 #include "engine/Outputer.h"
 #include "engine/TableCopySession.h"
+#include "engine/WriteTable.h"
+#include "schema/CreateDestTableCommand.h"
+#include "schema/TableStruct.h"
 #include "parsing/DateFormatParser.h"
 #include "parsing/ParsingClassInit.h"
 #include "platform/Error.h"
@@ -32,46 +39,6 @@ public:
     }
 };
 
-//! The Oracle column type and the writer's field type for a source field.
-std::pair<QString, TFieldType> OracleTypeOf(const TField &field)
-{
-    switch (field.DataType()) {
-    case TFieldType::ftBoolean:
-        return {QStringLiteral("NUMBER(1)"), TFieldType::ftSmallint};
-    case TFieldType::ftSmallint:
-    case TFieldType::ftShortint:
-    case TFieldType::ftWord:
-    case TFieldType::ftInteger:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftLargeint:
-        return {QStringLiteral("NUMBER(19)"), TFieldType::ftLargeint};
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        return {QStringLiteral("NUMBER"), TFieldType::ftFMTBcd};
-    case TFieldType::ftFloat:
-    case TFieldType::ftSingle:
-        return {QStringLiteral("FLOAT"), TFieldType::ftFloat};
-    case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime:
-    case TFieldType::ftTimeStamp:
-        return {QStringLiteral("DATE"), TFieldType::ftDateTime};
-    case TFieldType::ftMemo:
-    case TFieldType::ftWideMemo:
-    case TFieldType::ftFmtMemo:
-        return {QStringLiteral("CLOB"), TFieldType::ftOraClob};
-    case TFieldType::ftBlob:
-    case TFieldType::ftGraphic:
-        return {QStringLiteral("BLOB"), TFieldType::ftOraBlob};
-    case TFieldType::ftBytes:
-    case TFieldType::ftVarBytes:
-        return {QStringLiteral("RAW(%1)").arg(field.Size() > 0 ? field.Size() : 2000), TFieldType::ftBytes};
-    default:
-        return {QStringLiteral("NVARCHAR2(%1)").arg(qBound(1, field.Size(), 2000)), TFieldType::ftWideString};
-    }
-}
-
 QString Quoted(QString name)
 {
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -93,34 +60,30 @@ int Count(TConnection &c, const QString &sql)
     return q.Fields()[0].AsInteger();
 }
 
-//! Creates the destination table afresh and describes it for the writer.
-TWriteTable CreateDestination(TConnection &access, TConnection &oracle, const QString &table)
+//! Creates the destination table afresh the way the product does (type map, CREATE TABLE and its
+//! indexes) and describes it for the writer.
+TWriteTable CreateDestination(TConnection &oracle, TDBDictionary &accessDictionary, TDBDictionary &oracleDictionary, TUniSqlExecutor &executor,
+                              const QString &table)
 {
-    TUniDBReader probe;
-    probe.SetConnection(&access);
-    probe.SelectSql = QStringLiteral("select * from [") + table + QLatin1Char(']');
-    probe.Open();
-    TWriteTable dest;
-    dest.DBKind = QStringLiteral("Oracle");
-    dest.Schema = QStringLiteral("FERRYTEST");
-    dest.Table = table.toUpper();
-    dest.WriteMode = QStringLiteral("Append");
+    const QString owner = QStringLiteral("FERRYTEST");
+    const QString destTable = table.toUpper();
+    Run(oracle, QStringLiteral("drop table if exists \"FERRYTEST\".") + Quoted(destTable));
+    TCreateDestTableCommand command(accessDictionary, executor, std::make_unique<TOracleTableCreator>());
+    command.CreateFromSourceTable(QStringLiteral("Access"), QString(), table, QStringLiteral("Oracle"), owner, destTable);
+    command.CreateIndexes();
+    std::printf("Created %s:\n%s\n", qPrintable(destTable), qPrintable(command.Creator().GetSQLText()));
+
+    TDBTableStruct dest;
+    dest.SetDictionary(&oracleDictionary);
+    dest.Schema = owner;
+    dest.TableName = destTable;
+    dest.LoadType = QStringLiteral("Append");
+    dest.FillStruct();
     const QString dateFormat = TDateFormatParser::CreateForKind(QStringLiteral("Oracle"))->DefaultFormat();
-    QStringList ddl;
-    for (int i = 0; i < probe.Query()->FieldCount(); ++i) {
-        const TField &field = probe.Query()->Fields()[i];
-        const auto [type, fieldType] = OracleTypeOf(field);
-        ddl << Quoted(field.FieldName()) + QLatin1Char(' ') + type;
-        TWriteColumn column{field.FieldName(), fieldType, type.section(QLatin1Char('('), 0, 0), {}, {}};
-        if (fieldType == TFieldType::ftDateTime)
-            column.DateFormat = dateFormat;
-        dest.Columns.push_back(column);
-    }
-    probe.Close();
-    const QString qualified = QStringLiteral("\"FERRYTEST\".") + Quoted(dest.Table);
-    Run(oracle, QStringLiteral("drop table if exists ") + qualified);
-    Run(oracle, QStringLiteral("create table ") + qualified + QStringLiteral(" (") + ddl.join(QLatin1Char(',')) + QLatin1Char(')'));
-    return dest;
+    for (const QString &field : dest.SelectedFields)
+        if (dest.IsDateTimeField(field))
+            dest.FieldFormats.SetValue(field, dateFormat);
+    return WriteTableOf(dest);
 }
 
 } // namespace
@@ -158,19 +121,22 @@ int main(int argc, char **argv)
         for (; !meta.Eof(); meta.Next())
             tables << meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString();
 
+        auto accessDictionary = TDBObjectFactory::CreateDictionary(access);
+        auto oracleDictionary = TDBObjectFactory::CreateDictionary(oracle);
+        auto executor = TDBObjectFactory::CreateSqlExecutor(oracle);
         TTableCopySession session;
         for (const QString &table : tables) {
             auto writer = std::make_unique<TOracleWriter>();
             writer->SetConnection(&oracle);
-            writer->SetTableStruct(CreateDestination(access, oracle, table));
+            writer->SetTableStruct(CreateDestination(oracle, *accessDictionary, *oracleDictionary, *executor, table));
             session.Add(std::make_unique<TTableSourceItem>(&access, table), std::make_unique<TTableDestItem>(std::move(writer), table.toUpper()));
         }
         std::printf("Copying %lld table(s) of %s into ORATEST:\n", (long long)tables.size(), argv[1]);
-        TConvertSessionExecutor executor;
+        TConvertSessionExecutor run;
         TPrintingOutputer outputer;
-        executor.SetSession(&session);
-        executor.SetOutputer(&outputer);
-        const bool ok = executor.Execute();
+        run.SetSession(&session);
+        run.SetOutputer(&outputer);
+        const bool ok = run.Execute();
 
         std::printf("\n%-24s %10s %10s\n", "table", "Access", "ORATEST");
         bool same = true;
