@@ -1,9 +1,6 @@
 #include "app/Ferrymark.h"
 
-#include "db/access/AccessDBClassInit.h"
-#include "db/oracle/OracleDBClassInit.h"
-#include "engine/DBWriter.h"
-#include "parsing/ParsingClassInit.h"
+#include "engine/EngineClassInit.h"
 #include "platform/AppConfig.h"
 #include "platform/DebugHelper.h"
 #include "platform/Error.h"
@@ -48,10 +45,7 @@ void InitializeModules()
         TProcessFlags::ShowLaunchDialog = true;
         TLog::GetLogger().Debug(QStringLiteral("NotShowLaunch: ") + ErrorMessage(e));
     }
-    RegisterAccessDBClasses();
-    RegisterOracleDBClasses();
-    RegisterDateFormatParsers();
-    RegisterWriterClasses();
+    RegisterEngineClasses();
 }
 
 void TDBToDB::CreateSessionObjectFactory()

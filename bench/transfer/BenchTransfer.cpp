@@ -6,18 +6,16 @@
 // Prints both rates, their ratio and the engine's peak memory; the last two lines are
 // "ratio: X" and "peak-rss-mb: Y".
 
-#include "db/access/AccessDBClassInit.h"
-#include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/ConvertStatus.h"
 #include "engine/DBReader.h"
 #include "engine/DBWriteExecutor.h"
 #include "engine/DBWriter.h"
+#include "engine/EngineClassInit.h"
 #include "engine/GridDataConverter.h"
 #include "engine/Outputer.h"
 #include "engine/TableCopySession.h"
 #include "parsing/DateFormatParser.h"
-#include "parsing/ParsingClassInit.h"
 #include "platform/Error.h"
 #include "platform/ProcessFlags.h"
 #include "platform/data/Connection.h"
@@ -341,10 +339,7 @@ int main(int argc, char **argv)
     }
     try {
         TProcessFlags::DateTimeAsIsoText = true;
-        RegisterDateFormatParsers();
-        RegisterAccessDBClasses();
-        RegisterOracleDBClasses();
-        RegisterWriterClasses();
+        RegisterEngineClasses();
         const QString file = MakeSource(rows);
 
         TConnection oracle;

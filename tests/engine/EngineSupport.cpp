@@ -1,16 +1,14 @@
 #include "EngineSupport.h"
 
-#include "db/access/AccessDBClassInit.h"
-#include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/DBReader.h"
 #include "engine/DBWriter.h"
+#include "engine/EngineClassInit.h"
 #include "engine/GridDataConverter.h"
 #include "engine/ConvertStatus.h"
 #include "engine/Outputer.h"
 #include "engine/TableCopySession.h"
 #include "parsing/DateFormatParser.h"
-#include "parsing/ParsingClassInit.h"
 #include "platform/ProcessFlags.h"
 #include "platform/data/Query.h"
 #include "platform/data/Value.h"
@@ -26,10 +24,7 @@ void InitEngineProcess()
         return;
     done = true;
     TProcessFlags::DateTimeAsIsoText = true;
-    RegisterDateFormatParsers();
-    RegisterAccessDBClasses();
-    RegisterOracleDBClasses();
-    RegisterWriterClasses();
+    RegisterEngineClasses();
 }
 
 QString FreshFolder(const QString &name)

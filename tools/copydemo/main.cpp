@@ -5,19 +5,17 @@
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
-#include "db/access/AccessDBClassInit.h"
 #include "db/oracle/OracleTableCreator.h"
-#include "db/oracle/OracleDBClassInit.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/DBReader.h"
 #include "engine/DBWriter.h"
+#include "engine/EngineClassInit.h"
 #include "engine/Outputer.h"
 #include "engine/TableCopySession.h"
 #include "engine/WriteTable.h"
 #include "schema/CreateDestTableCommand.h"
 #include "schema/TableStruct.h"
 #include "parsing/DateFormatParser.h"
-#include "parsing/ParsingClassInit.h"
 #include "platform/Error.h"
 #include "platform/ProcessFlags.h"
 #include "platform/data/Connection.h"
@@ -97,10 +95,7 @@ int main(int argc, char **argv)
     }
     try {
         TProcessFlags::DateTimeAsIsoText = true;
-        RegisterDateFormatParsers();
-        RegisterAccessDBClasses();
-        RegisterOracleDBClasses();
-        RegisterWriterClasses();
+        RegisterEngineClasses();
 
         TConnection access;
         access.ProviderName = QStringLiteral("Access");
