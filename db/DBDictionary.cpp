@@ -97,6 +97,11 @@ TNameValueList TDBDictionary::GetDBFieldTypes(const QString &schema, const QStri
 std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString &schema, const QString &table)
 {
     TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") + schema + QLatin1Char('.') + table);
+    return ReadTableInfo(schema, table);
+}
+
+std::unique_ptr<TTableInfo> TDBDictionary::ReadTableInfo(const QString &schema, const QString &table)
+{
     auto info = std::make_unique<TTableInfo>();
     info->Schema = schema;
     info->TableName = table;

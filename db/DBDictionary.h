@@ -70,6 +70,9 @@ public:
     std::unique_ptr<TDBHelper> Helper;
 
 protected:
+    //! Columns, indexes and keys of a table, read by the kind's GetFields, GetIndexes and
+    //! GetConstraints.
+    std::unique_ptr<TTableInfo> ReadTableInfo(const QString &schema, const QString &table);
     //! A metadata reader of the kind on this connection with the schema and table restrictions.
     std::unique_ptr<TMetaData> OpenMetaData(const QString &kind, const QString &schema, const QString &table);
 };

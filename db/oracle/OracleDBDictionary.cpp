@@ -124,11 +124,5 @@ TNameValueList TOracleDBDictionary::GetDBFieldTypes(const QString &schema, const
 std::unique_ptr<TTableInfo> TOracleDBDictionary::GetTableInfo(const QString &schema, const QString &table)
 {
     TLog::GetLogger().Info(QStringLiteral("TOracleDBDictionary.GetTableInfo: ") + schema + QLatin1Char('.') + table);
-    auto info = std::make_unique<TTableInfo>();
-    info->Schema = schema;
-    info->TableName = table;
-    GetFields(schema, table, *info);
-    GetIndexes(schema, table, *info);
-    GetConstraints(schema, table, *info);
-    return info;
+    return ReadTableInfo(schema, table);
 }
