@@ -13,24 +13,6 @@ constexpr uint16_t NamesChunk = 0x0080;
 constexpr uint16_t ObjectChunk = 0x0000;
 constexpr uint16_t ColumnChunk = 0x0001;
 
-void Append16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void Append32(std::vector<uint8_t> &out, uint32_t v)
-{
-    Append16(out, v & 0xFFFF);
-    Append16(out, v >> 16);
-}
-
-void AppendName(std::vector<uint8_t> &out, const QString &name)
-{
-    Append16(out, uint32_t(2 * name.size()));
-    EncodeText(name, false, out);
-}
-
 } // namespace
 
 int TJetProperties::NameIndex(const QString &name)

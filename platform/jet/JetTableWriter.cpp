@@ -45,24 +45,6 @@ constexpr uint8_t IndexUnique = 0x01;
 constexpr uint8_t IndexRequired = 0x08;
 constexpr uint8_t IndexAlwaysSet = 0x80;
 
-void Append16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void Append32(std::vector<uint8_t> &out, uint32_t v)
-{
-    Append16(out, v & 0xFFFF);
-    Append16(out, v >> 16);
-}
-
-void AppendName(std::vector<uint8_t> &out, const QString &name)
-{
-    Append16(out, uint32_t(2 * name.size()));
-    EncodeText(name, false, out);
-}
-
 QString TypeError(const TJetTableDef &table, const TJetColumn &column, const QString &what)
 {
     return QStringLiteral("Column \"%1\" of table \"%2\" (%3): %4")

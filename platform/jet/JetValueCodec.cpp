@@ -263,4 +263,22 @@ void AppendIndexKey(const TJetColumn &column, const TJetValue &value, bool ascen
         out.push_back(ascending ? key[i] : uint8_t(~key[i]));
 }
 
+void Append16(std::vector<uint8_t> &out, uint32_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void Append32(std::vector<uint8_t> &out, uint32_t v)
+{
+    Append16(out, v & 0xFFFF);
+    Append16(out, v >> 16);
+}
+
+void AppendName(std::vector<uint8_t> &out, const QString &name)
+{
+    Append16(out, uint32_t(2 * name.size()));
+    EncodeText(name, false, out);
+}
+
 } // namespace jet

@@ -25,6 +25,11 @@ QDateTime FromAccessDate(double days);
 //! compressed form (0xFF 0xFE, then one byte per character below U+0100, a 0x00 byte switching
 //! to and from two-byte characters).
 void EncodeText(const QString &text, bool compress, std::vector<uint8_t> &out);
+//! Little-endian 16- and 32-bit numbers, as every structure of the file keeps them.
+void Append16(std::vector<uint8_t> &out, uint32_t v);
+void Append32(std::vector<uint8_t> &out, uint32_t v);
+//! A name as table definitions and property blocks keep it: its byte length, then UCS-2 text.
+void AppendName(std::vector<uint8_t> &out, const QString &name);
 
 //! Writes a fixed-length value into its place in a row (FixedSize(type) bytes).
 void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out);
