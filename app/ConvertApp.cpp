@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 #include "platform/ProcessFlags.h"
+#include "session/SessionManager.h"
+#include "session/SessionObjectFactory.h"
 
 #include <cstdio>
 
@@ -31,8 +33,8 @@ void TConvertApp::Construct()
         CreateSessionObjectFactory();
         CreateObjects();
         TProcessFlags::DateTimeAsIsoText = DateTimeAsIsoText();
-        // The logon batch file creator and the session manager are built here, last, once
-        // their classes exist.
+        // The logon batch file creator joins the session manager here once its class exists.
+        SessionManager = std::make_unique<TSessionManager>();
         constructed_ = true;
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e);
@@ -47,7 +49,10 @@ void TConvertApp::Construct()
 void TConvertApp::Destruct()
 {
     // FreeObjects releases whatever exists, so a construction that failed half way is undone too.
+    SessionManager.reset();
     FreeObjects();
+    TSessionObjectFactory::SetCurrent(nullptr);
+    SessionObjectFactory.reset();
     constructed_ = false;
     TProcessFlags::DateTimeAsIsoText = false;
     Unpublish();

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "app/App.h"
+#include "session/SessionManager.h"
+#include "session/SessionObjectFactory.h"
+
+#include <memory>
+
 
 //! Adds the converter's process-wide objects and the order in which they are built and released.
 class TConvertApp : public TDataApp {
@@ -17,6 +22,11 @@ public:
 
     //! Releases in the reverse order of Construct; safe to call twice.
     void Destruct();
+
+    //! The process-wide session object factory (also reachable as TSessionObjectFactory::Current).
+    std::unique_ptr<TSessionObjectFactory> SessionObjectFactory;
+    //! Saves sessions and asks whether a changed one is to be saved.
+    std::unique_ptr<TSessionManager> SessionManager;
 
 protected:
     //! Builds the process-wide objects in their fixed order; on an error releases what was

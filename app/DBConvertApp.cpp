@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/TextUtil.h"
+#include "session/DBConvertObjectFactory.h"
 
 TDBConvertApp *TDBConvertApp::GetInstance()
 {
@@ -46,12 +47,19 @@ void TDBConvertApp::CreateObjects()
         SourceDBObjectFactory = std::make_unique<TDBObjectFactory>(SourceDBType);
     if (!IsSameDB() && !DestDBType.isEmpty())
         DestDBObjectFactory = std::make_unique<TDBObjectFactory>(DestDBType);
-    // The convert object factories bound to both connections come here once their classes exist.
     TDBObjectFactory::SetProcessFactories(GetSourceDBObjectFactory(), GetDestDBObjectFactory());
+    if (TDBObjectFactory *source = GetSourceDBObjectFactory())
+        SourceConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>(&source->GetConnection());
+    if (TDBObjectFactory *dest = GetDestDBObjectFactory())
+        DestConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>(&dest->GetConnection());
+    TDBConvertObjectFactory::SetProcessFactories(SourceConvertObjectFactory.get(), DestConvertObjectFactory.get());
 }
 
 void TDBConvertApp::FreeObjects()
 {
+    TDBConvertObjectFactory::SetProcessFactories(nullptr, nullptr);
+    SourceConvertObjectFactory.reset();
+    DestConvertObjectFactory.reset();
     TDBObjectFactory::SetProcessFactories(nullptr, nullptr);
     SourceDBObjectFactory.reset();
     DestDBObjectFactory.reset();

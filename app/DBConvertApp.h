@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class TDBConvertObjectFactory;
 class TDBObjectFactory;
 
 //! Adds the two database kinds and their sides: the source "Access" and the destination "Oracle".
@@ -37,6 +38,9 @@ protected:
     std::unique_ptr<TDBObjectFactory> SourceDBObjectFactory;
     //! Unset when one factory serves both sides.
     std::unique_ptr<TDBObjectFactory> DestDBObjectFactory;
+    //! Readers, writers and date parsers of each side's connection.
+    std::unique_ptr<TDBConvertObjectFactory> SourceConvertObjectFactory;
+    std::unique_ptr<TDBConvertObjectFactory> DestConvertObjectFactory;
 
 private:
     void GetDBInfo(const TDBObjectFactory *factory, QString &text) const;

@@ -8,6 +8,7 @@
 #include "platform/ProcessFlags.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextUtil.h"
+#include "session/DBToDBSessionObjectFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,10 +47,13 @@ void InitializeModules()
         TLog::GetLogger().Debug(QStringLiteral("NotShowLaunch: ") + ErrorMessage(e));
     }
     RegisterEngineClasses();
+    RegisterSessionClasses();
 }
 
 void TDBToDB::CreateSessionObjectFactory()
 {
+    SessionObjectFactory = std::make_unique<TDBToDBSessionObjectFactory>();
+    TSessionObjectFactory::SetCurrent(SessionObjectFactory.get());
 }
 
 bool TDBToDB::RunCommandLine()

@@ -1,6 +1,7 @@
 #include "session/ConvertSession.h"
 
 #include "platform/Error.h"
+#include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertRowsSelectOptions.h"
@@ -9,6 +10,7 @@
 #include "session/ItemMapOptions.h"
 #include "session/SourceSetOptions.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -73,6 +75,16 @@ void TConvertSession::SaveToFile(const QString &fileName)
 {
     TTaskSession::SaveToFile(fileName);
     WriteToFile(fileName);
+    // The logon sections a batch run reads hold scrambled passwords: such a file, and its
+    // backup, stay readable by their owner only.
+    bool logons = false;
+    for (const QString &name : TIniFile(fileName).ReadSections())
+        logons = logons || name.compare(QLatin1String("SourceDB"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("TargetDB"), Qt::CaseInsensitive) == 0;
+    if (logons) {
+        for (const QString &path : {fileName, fileName + QStringLiteral(".bak")})
+            if (QFile::exists(path))
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 void TConvertSession::WriteToFile(const QString &fileName)
@@ -92,7 +104,7 @@ void TConvertSession::LoadFromFile(const QString &fileName)
     }
     if (ConvertTypeOptions->ConvertType.isEmpty()) {
         if (TSessionObjectFactory *factory = TSessionObjectFactory::Current())
-            ConvertTypeOptions->ConvertType = factory->ConvertTypeOfExtension(QFileInfo(fileName).suffix());
+            ConvertTypeOptions->ConvertType = factory->GetConvertTypeByExtension(QLatin1Char('.') + QFileInfo(fileName).suffix());
     }
 }
 
@@ -111,7 +123,7 @@ bool TConvertSession::IsEmpty() const
 {
     if (!FileName.isEmpty())
         return false;
-    return DestSetOptions->GetCurrentItemName().isEmpty() || ItemCount() == 0;
+    return DestSetOptions->NamesNoDestination() || ItemCount() == 0;
 }
 
 std::unique_ptr<TTaskSession> TConvertSession::NewBlank() const
@@ -121,7 +133,7 @@ std::unique_ptr<TTaskSession> TConvertSession::NewBlank() const
 
 void TConvertSession::GetDescription(QString &text) const
 {
-    text = QStringLiteral("From : ") + SourceSetOptions->GetDescription() + QStringLiteral("\r\nTo : ") + DestSetOptions->GetDescription();
+    text = QStringLiteral("From : ") + SourceSetOptions->GetSourceName() + QStringLiteral("\r\nTo : ") + DestSetOptions->GetDestName();
 }
 
 int TConvertSession::ItemCount() const
@@ -138,7 +150,7 @@ void TConvertSession::LogModels() const
 
 void TConvertSession::ConfigOne(int index)
 {
-    ItemMapOptions->SelectItem(index);
+    ItemMapOptions->ConfigOne(index);
     LogModels();
     TConvertItem &item = *ConvertItem;
     item.IsMultiItem = ItemCount() > 1;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/RttiUtil.h"
+
 #include <QString>
 
 //! Base of every option model of a session: saved to and loaded from a section of an INI file.
-class TDataConvertModel {
+class TDataConvertModel : public TObject {
 public:
-    virtual ~TDataConvertModel() = default;
     virtual void SaveToFile(const QString &fileName, const QString &section) = 0;
     virtual void LoadFromFile(const QString &fileName, const QString &section) = 0;
     //! Same settings as another model of the same class.
     virtual bool IsEqual(const TDataConvertModel &other) const = 0;
-    //! Called once after LoadFromFile.
+    //! Called once after LoadFromFile; brings derived state up to date with the database.
     virtual void Refresh() {}
     virtual void GetDescription(QString &text) const;
     QString GetDescription() const

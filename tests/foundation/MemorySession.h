@@ -167,7 +167,7 @@ public:
     void LoadFromFile(const QString &, const QString &) override {}
     bool IsEqual(const TDataConvertModel &other) const override { return dynamic_cast<const TMemoryItemMap *>(&other); }
     int GetItemCount() const override { return static_cast<int>(static_cast<TMemorySourceSet *>(SourceSet)->Items.size()); }
-    void SelectItem(int index) override
+    void ConfigOne(int index) override
     {
         if (index == FailSelectAt)
             throw Error(QStringLiteral("item %1 cannot be configured").arg(index));

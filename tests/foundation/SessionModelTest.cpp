@@ -25,7 +25,7 @@ public:
     std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions &) override { return std::make_unique<TMemorySourceSet>(); }
     std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions &) override { return std::make_unique<TMemoryDestSet>(); }
     std::unique_ptr<TItemMapOptions> NewItemMapOptions(const TConvertTypeOptions &) override { return std::make_unique<TMemoryItemMap>(); }
-    TSessionFileSetting GetFileSetting(const QString &convertType) const override
+    TSessionFileSetting GetSessionFileSetting(const QString &convertType) const override
     {
         if (convertType == QLatin1String("TableToTable"))
             return {QStringLiteral("TableSessions"), QStringLiteral("Import From Table Session(*.uld)|*.uld"), QStringLiteral("uld"), QStringLiteral("Load")};
@@ -33,11 +33,11 @@ public:
             return {QStringLiteral("QuerySessions"), QStringLiteral("Import From Query Session(*.ulq)|*.ulq"), QStringLiteral("ulq"), QStringLiteral("Load")};
         return {};
     }
-    QString ConvertTypeOfExtension(const QString &extension) const override
+    QString GetConvertTypeByExtension(const QString &extension) const override
     {
-        if (extension == QLatin1String("uld"))
+        if (extension == QLatin1String(".uld"))
             return QStringLiteral("TableToTable");
-        if (extension == QLatin1String("ulq"))
+        if (extension == QLatin1String(".ulq"))
             return QStringLiteral("QueryToTable");
         return {};
     }

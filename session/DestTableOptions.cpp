@@ -1,0 +1,49 @@
+#include "session/DestTableOptions.h"
+
+#include "platform/IniFile.h"
+
+namespace {
+
+const char *const kLoadTypes[] = {"Append", "Replace", "Update", "Upsert"};
+
+} // namespace
+
+void TDestTableOptions::SaveToFile(const QString &fileName, const QString &section)
+{
+    TIniFile ini(fileName);
+    ini.WriteString(section, QStringLiteral("DestTable"), Table);
+    if (LoadType.isEmpty())
+        LoadType = QStringLiteral("Replace");
+    for (int i = 0; i < 4; ++i)
+        if (LoadType == QLatin1String(kLoadTypes[i]))
+            ini.WriteInteger(section, QStringLiteral("LoadType"), i);
+    if (LoadType == QLatin1String("Update") || LoadType == QLatin1String("Upsert"))
+        ini.WriteString(section, QStringLiteral("UpdateKey"), UpdateKey);
+    ini.WriteString(section, QStringLiteral("SaveTo"), SaveTo);
+    ini.WriteString(section, QStringLiteral("SaveToSqlFile"), SaveToSqlFile);
+    ini.WriteString(section, QStringLiteral("SqlToSqlEncoding"), SqlToSqlEncoding);
+}
+
+void TDestTableOptions::LoadFromFile(const QString &fileName, const QString &section)
+{
+    const TIniFile ini(fileName);
+    Table = ini.ReadString(section, QStringLiteral("DestTable"));
+    if (Table.isEmpty())
+        Table = ini.ReadString(section, QStringLiteral("Table"));
+    const int loadType = ini.ReadInteger(section, QStringLiteral("LoadType"), 0);
+    if (loadType >= 0 && loadType < 4)
+        LoadType = QString::fromLatin1(kLoadTypes[loadType]);
+    UpdateKey = ini.ReadString(section, QStringLiteral("UpdateKey"));
+    SaveTo = ini.ReadString(section, QStringLiteral("SaveTo"), QStringLiteral("Database Table"));
+    if (ini.ReadBool(section, QStringLiteral("SaveToSql"), false))
+        SaveTo = QStringLiteral("SQL File");
+    SaveToSqlFile = ini.ReadString(section, QStringLiteral("SaveToSqlFile"));
+    SqlToSqlEncoding = ini.ReadString(section, QStringLiteral("SqlToSqlEncoding"));
+}
+
+bool TDestTableOptions::IsEqual(const TDataConvertModel &other) const
+{
+    const auto &o = dynamic_cast<const TDestTableOptions &>(other);
+    return Schema == o.Schema && Table == o.Table && LoadType == o.LoadType && UpdateKey == o.UpdateKey && SaveTo == o.SaveTo
+           && SaveToSqlFile == o.SaveToSqlFile && SqlToSqlEncoding == o.SqlToSqlEncoding;
+}

@@ -1,0 +1,129 @@
+#include "session/ItemMapDestColumnOptions.h"
+
+#include "db/DBObjectFactory.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "schema/CreateDestTableCommand.h"
+#include "schema/TableCreateHelper.h"
+#include "schema/TableStruct.h"
+#include "session/DestOptions.h"
+#include "session/DestSchemaOptions.h"
+#include "session/DestSetContainOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/FieldsMapStringTranslator.h"
+#include "session/ItemMapOptions.h"
+#include "session/OptionText.h"
+#include "session/SourceOptions.h"
+#include "session/SourceSetOptions.h"
+#include "session/TableSourceOptions.h"
+
+QString TItemMapDestColumnOptions::GetDestItemName(int index) const
+{
+    const TItemMapItem &item = Items->at(size_t(index));
+    return item.Dest.trimmed().isEmpty() ? item.Source : item.Dest;
+}
+
+TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions()
+    : TableCreateHelper(std::make_unique<TTableCreateHelper>()), Translator(std::make_unique<TFieldsMapStringTranslator>())
+{
+}
+
+TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() = default;
+
+QString TTableItemMapDestColumnOptions::TableMapText() const
+{
+    QStringList entries;
+    for (const TItemMapItem &item : *Items)
+        entries.append(BoolText(item.Selected) + QLatin1Char(';') + item.Source + QLatin1Char(';') + item.Dest);
+    return entries.join(QLatin1Char('|'));
+}
+
+void TTableItemMapDestColumnOptions::ReadTableMapText(QString text)
+{
+    if (!text.contains(QLatin1Char(';')))
+        text.replace(QLatin1Char('#'), QLatin1Char(';'));
+    // Unselected entries are kept (the run skips them): dropping them would make every
+    // reloaded session differ from its file and lose the user's map.
+    std::vector<TItemMapItem> items;
+    for (const QString &entry : SplitOptionText(text, QStringLiteral("|"))) {
+        const QStringList pieces = SplitOptionText(entry, QStringLiteral(";"));
+        items.push_back({ParseBoolText(pieces.value(0)), pieces.value(1), pieces.value(2)});
+    }
+    *Items = std::move(items);
+}
+
+void TTableItemMapDestColumnOptions::SaveToFile(const QString &fileName, const QString &section)
+{
+    TIniFile ini(fileName);
+    ini.WriteString(section, QStringLiteral("TableMaps"), TableMapText());
+    ini.WriteString(section, QStringLiteral("FieldsMaps"), ToCommaText(FieldsMaps.Lines()));
+}
+
+void TTableItemMapDestColumnOptions::LoadFromFile(const QString &fileName, const QString &section)
+{
+    const TIniFile ini(fileName);
+    const QString maps = ini.ReadString(section, QStringLiteral("TableMaps"));
+    if (!maps.trimmed().isEmpty())
+        ReadTableMapText(maps);
+    QString fields = ini.ReadString(section, QStringLiteral("FieldsMaps"));
+    if (!fields.contains(QLatin1Char(';')))
+        fields.replace(QLatin1Char('#'), QLatin1Char(';'));
+    // The entries were written as a comma list: read them as one when they were quoted, so that a
+    // comma inside a map text (a date format with one) does not cut it; unquoted values are cut
+    // at every comma as older files expect.
+    const QStringList entries = fields.contains(QLatin1Char('"')) ? FromCommaText(fields) : (fields.isEmpty() ? QStringList() : fields.split(QLatin1Char(',')));
+    FieldsMaps.SetLines(entries);
+}
+
+bool TTableItemMapDestColumnOptions::IsEqual(const TDataConvertModel &other) const
+{
+    return FieldsMaps.Lines() == dynamic_cast<const TTableItemMapDestColumnOptions &>(other).FieldsMaps.Lines();
+}
+
+QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName)
+{
+    auto *destSet = dynamic_cast<TNItemDestSetOptions *>(DestSet);
+    if (!destSet)
+        throw Error(QStringLiteral("TTableItemMapDestColumnOptions.PrepareDestTable: the destination is not a set of tables."));
+    TDestSetContainOptions &container = *destSet->ContainOptions;
+    IsNewTable = false;
+    container.Refresh();
+    // The table is looked for, and made, under the name the destination will use for it.
+    const QString name = container.MakeItemName(destName);
+    if (!container.IsNewItem(name))
+        return destName;
+    IsNewTable = true;
+    TDBObjectFactory *source = TDBObjectFactory::Source();
+    TDBObjectFactory *dest = TDBObjectFactory::Dest();
+    if (!source || !dest)
+        throw Error(QStringLiteral("There is no database to create \"%1\" in: log on to both databases first.").arg(name));
+    CreateTableCommand = std::make_unique<TCreateDestTableCommand>(*source, *dest);
+    auto *schema = dynamic_cast<TSchemaContainOptions *>(&container);
+    const QString destSchema = schema ? schema->SchemaOptions->Schema : QString();
+    auto *sourceOptions = SourceSet->SourceOptions.get();
+    if (auto *table = dynamic_cast<TTableSourceOptions *>(sourceOptions))
+        return CreateTableCommand->CreateFromSourceTable(source->GetDBType(), table->GetSchema(), table->GetTable(), dest->GetDBType(), destSchema, name);
+    sourceOptions->FillTableStruct();
+    TableCreateHelper->MapFieldTypes(sourceOptions->TableStruct->GetFieldTypeNames(), dest->GetDBType());
+    return CreateTableCommand->CreateFromFields(destSchema, name, TableCreateHelper->FieldTypes.Lines());
+}
+
+void TTableItemMapDestColumnOptions::RunTableCommands()
+{
+    if (CreateTableCommand)
+        CreateTableCommand->CreateIndexes();
+    CreateTableCommand.reset();
+}
+
+void TTableItemMapDestColumnOptions::MapItem(const QString &sourceName)
+{
+    TSourceOptions &source = *SourceSet->SourceOptions;
+    TDestOptions &dest = *DestSet->DestOptions;
+    if (IsNewTable) {
+        source.SelectAllColumns();
+        dest.ResetFields();
+        FieldsMaps.SetValue(sourceName, TFieldsMapStringTranslator::ToText(source, dest));
+        return;
+    }
+    TFieldsMapStringTranslator::ApplyText(FieldsMaps.Value(sourceName), source, dest);
+}

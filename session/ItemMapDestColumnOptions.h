@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/NameValueList.h"
+#include "session/DataConvertModel.h"
+
+#include <memory>
+#include <vector>
+
+class TCreateDestTableCommand;
+class TDestSetOptions;
+class TFieldsMapStringTranslator;
+class TSourceSetOptions;
+class TTableCreateHelper;
+struct TItemMapItem;
+
+//! The destination side of a Tables To Tables map.
+class TItemMapDestColumnOptions : public TDataConvertModel {
+public:
+    //! Applies (or, for a new table, builds) the fields map of a source item.
+    virtual void MapItem(const QString &sourceName) = 0;
+    //! Makes the destination ready; returns the destination name to use.
+    virtual QString PrepareDestTable(const QString &destName) = 0;
+    //! Runs what waits for the item's rows (the indexes of a new table).
+    virtual void RunTableCommands() {}
+    //! The destination of entry index: its Dest, or the source name when it names none.
+    virtual QString GetDestItemName(int index) const;
+
+    //! The map's entries (shared with the map, not owned).
+    std::vector<TItemMapItem> *Items = nullptr;
+    TSourceSetOptions *SourceSet = nullptr;
+    TDestSetOptions *DestSet = nullptr;
+};
+
+//! The destination side for table destinations: the table map, the fields map of every source
+//! table, and the creation of missing destination tables during the run.
+class TTableItemMapDestColumnOptions : public TItemMapDestColumnOptions {
+public:
+    TTableItemMapDestColumnOptions();
+    ~TTableItemMapDestColumnOptions() override;
+
+    //! "TableMaps" and "FieldsMaps".
+    void SaveToFile(const QString &fileName, const QString &section) override;
+    void LoadFromFile(const QString &fileName, const QString &section) override;
+    bool IsEqual(const TDataConvertModel &other) const override;
+
+    void MapItem(const QString &sourceName) override;
+    //! Creates the table, without a dialog, when the destination schema does not hold it.
+    QString PrepareDestTable(const QString &destName) override;
+    void RunTableCommands() override;
+
+    //! "-1;Source;Dest" per entry, joined by "|".
+    QString TableMapText() const;
+    //! Replaces the entries by those of a table map text.
+    void ReadTableMapText(QString text);
+
+    //! Source table = its fields map text.
+    TNameValueList FieldsMaps;
+    //! The current item's destination table did not exist.
+    bool IsNewTable = false;
+    std::unique_ptr<TTableCreateHelper> TableCreateHelper;
+    std::unique_ptr<TCreateDestTableCommand> CreateTableCommand;
+    std::unique_ptr<TFieldsMapStringTranslator> Translator;
+};

@@ -1,0 +1,117 @@
+#include "session/ItemMapOptions.h"
+
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "session/DestOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/ItemMapDestColumnOptions.h"
+#include "session/ItemMapSourceColumnOptions.h"
+#include "session/SessionObjectFactory.h"
+#include "session/SourceSetOptions.h"
+
+int T1To1ItemMapOptions::GetItemCount() const
+{
+    return SourceSet ? SourceSet->GetItemCount() : 0;
+}
+
+int TNTo1ItemMapOptions::GetItemCount() const
+{
+    return SourceSet ? SourceSet->GetItemCount() : 0;
+}
+
+void TNTo1ItemMapOptions::ConfigOne(int index)
+{
+    SourceSet->SelectItem(index);
+    if (TDestOptions *dest = DestSet->DestOptions.get()) {
+        dest->InSet = true;
+        dest->IsFirstItem = index == 0;
+        dest->IsLastItem = index + 1 == GetItemCount();
+    }
+}
+
+TNToNItemMapOptions::TNToNItemMapOptions(TConvertSessionObjectFactory &factory, const QString &sourceType, const QString &destType)
+    : SourceColumnOptions(factory.NewItemMapSourceColumnOptions(sourceType)), DestColumnOptions(factory.NewItemMapDestColumnOptions(destType))
+{
+    SourceColumnOptions->Items = &Items;
+    DestColumnOptions->Items = &Items;
+}
+
+TNToNItemMapOptions::~TNToNItemMapOptions() = default;
+
+void TNToNItemMapOptions::SetSourceSet(TSourceSetOptions *sourceSet)
+{
+    TItemMapOptions::SetSourceSet(sourceSet);
+    SourceColumnOptions->SourceSet = sourceSet;
+    DestColumnOptions->SourceSet = sourceSet;
+}
+
+void TNToNItemMapOptions::SetDestSet(TDestSetOptions *destSet)
+{
+    TItemMapOptions::SetDestSet(destSet);
+    DestColumnOptions->DestSet = destSet;
+}
+
+void TNToNItemMapOptions::SaveToFile(const QString &fileName, const QString &section)
+{
+    SourceColumnOptions->SaveToFile(fileName, section);
+    DestColumnOptions->SaveToFile(fileName, section);
+}
+
+void TNToNItemMapOptions::LoadFromFile(const QString &fileName, const QString &section)
+{
+    SourceColumnOptions->LoadFromFile(fileName, section);
+    DestColumnOptions->LoadFromFile(fileName, section);
+}
+
+bool TNToNItemMapOptions::IsEqual(const TDataConvertModel &other) const
+{
+    const auto &o = dynamic_cast<const TNToNItemMapOptions &>(other);
+    return Items == o.Items && DestColumnOptions->IsEqual(*o.DestColumnOptions);
+}
+
+void TNToNItemMapOptions::GetDescription(QString &text) const
+{
+    TDataConvertModel::GetDescription(text);
+    for (const TItemMapItem &item : Items)
+        text += QStringLiteral("\r\n%1 %2 -> %3").arg(item.Selected ? QStringLiteral("[x]") : QStringLiteral("[ ]"), item.Source, item.Dest);
+}
+
+int TNToNItemMapOptions::GetItemCount() const
+{
+    int count = 0;
+    for (const TItemMapItem &item : Items)
+        count += item.Selected ? 1 : 0;
+    return count;
+}
+
+int TNToNItemMapOptions::GetOriginIndex(int index) const
+{
+    int selected = -1;
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i].Selected && ++selected == index)
+            return int(i);
+    throw Error(QStringLiteral("TNToNItemMapOptions.GetOriginIndex(%1)").arg(index));
+}
+
+void TNToNItemMapOptions::ConfigOne(int index)
+{
+    const int position = GetOriginIndex(index);
+    const QString source = Items[size_t(position)].Source;
+    QString dest = DestColumnOptions->GetDestItemName(position);
+    SourceSet->SelectItem(SourceSet->IndexOfItem(source));
+    if (dest.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0)
+        dest = SourceSet->GetDefaultDestName(source);
+    try {
+        dest = DestColumnOptions->PrepareDestTable(dest);
+    } catch (const std::exception &e) {
+        TLog::GetLogger().Error(ErrorMessage(e));
+    }
+    DestSet->ApplyItem(dest);
+    DestSet->DestOptions->InBatchItem = true;
+    DestColumnOptions->MapItem(source);
+}
+
+void TNToNItemMapOptions::AfterConvertOne(int)
+{
+    DestColumnOptions->RunTableCommands();
+}

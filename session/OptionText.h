@@ -1,0 +1,22 @@
+#pragma once
+// The text forms that option objects keep in session files: pieces cut at a separator, the
+// comma lists of string lists, and boolean texts.
+
+#include <QString>
+#include <QStringList>
+
+//! Trims blanks and control characters at both ends, then cuts at every separator; every piece
+//! counts, empty ones too, and a text without the separator is one piece.
+QStringList SplitOptionText(const QString &text, const QString &separator);
+
+//! Items separated by ","; an item that is empty or holds a blank, a control character, a
+//! comma or a double quote is enclosed in double quotes with inner quotes doubled.
+QString ToCommaText(const QStringList &items);
+//! Reads a comma list back: commas and, outside quotes, blanks and control characters separate items.
+QStringList FromCommaText(const QString &text);
+
+//! A boolean text as map texts keep it: a number (true when not zero) or True/False in any case.
+//! Anything else fails with "'text' is not a valid boolean value".
+bool ParseBoolText(const QString &text);
+//! "-1" or "0".
+QString BoolText(bool value);
