@@ -1,0 +1,206 @@
+// Each kind of session made through the factory, saved, loaded again from its file and run into
+// the test server; every value compared with what the Access file holds.
+#include "SessionSupport.h"
+
+#include "db/DBDictionary.h"
+#include "platform/data/Query.h"
+#include "session/ConvertRowsSelectOptions.h"
+#include "session/DestSetContainOptions.h"
+#include "session/DestBatchDBOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/DestTableOptions.h"
+#include "session/ItemMapDestColumnOptions.h"
+#include "session/ItemMapOptions.h"
+#include "session/QuerySourceOptions.h"
+#include "session/SourceItemsOptions.h"
+#include "session/SourceSetChoiceOptions.h"
+#include "session/SourceSetOptions.h"
+#include "session/TableDestOptions.h"
+#include "session/TableSourceOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kColumns = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Made")};
+
+//! Saves the session, loads it from its file through the factory and returns the loaded one.
+std::unique_ptr<TConvertSession> SavedAndLoaded(TSessionWorld &world, TConvertSession &session, const QString &file)
+{
+    session.SaveToFile(file);
+    auto loaded = world.Factory->LoadSession(file);
+    EXPECT_TRUE(loaded->IsEqual(session)) << "the file holds the session";
+    EXPECT_FALSE(loaded->IsModified());
+    return loaded;
+}
+
+int Count(TConnection &oracle, const QString &table)
+{
+    return CountRows(oracle, QStringLiteral("\"FERRYTEST\".\"%1\"").arg(table));
+}
+
+} // namespace
+
+TEST(SessionRun, TableToTableUpsertsOnTheKey)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-uld"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 40}}));
+    Recreate(world.Oracle(), QStringLiteral("S_UPSERT"), DestColumns(true));
+    RunSql(world.Oracle(), QStringLiteral("insert into \"FERRYTEST\".\"S_UPSERT\" (\"Id\", \"Name\") values (3, 'old name')"));
+    RunSql(world.Oracle(), QStringLiteral("insert into \"FERRYTEST\".\"S_UPSERT\" (\"Id\", \"Name\") values (999, 'kept')"));
+
+    auto session = world.NewSession(QStringLiteral("TableToTable"));
+    TableSource(*session).SetTable(QStringLiteral("Items"));
+    TTableDestOptions &dest = TableDest(*session);
+    dest.SetTable(QStringLiteral("S_UPSERT"));
+    dest.SetLoadType(QStringLiteral("Upsert"));
+    dest.TableOptions->UpdateKey = QStringLiteral("Id");
+    MapSameNames(*session, kColumns);
+    auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/items.uld"));
+
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 40) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_UPSERT"), QStringLiteral("where \"Id\" < 999")), SourceRows(world.Access(), QStringLiteral("Items")));
+    EXPECT_EQ(Count(world.Oracle(), QStringLiteral("S_UPSERT")), 41) << "the row of another key stays";
+}
+
+TEST(SessionRun, QueryToTable)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-ulq"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 30}}));
+    Recreate(world.Oracle(), QStringLiteral("S_QUERY"), DestColumns());
+
+    auto session = world.NewSession(QStringLiteral("QueryToTable"));
+    auto &query = dynamic_cast<TQuerySourceOptions &>(*session->SourceSetOptions->SourceOptions);
+    // Written with a bare line feed and a closing semicolon, as a user may type it.
+    query.SetSql(QStringLiteral("select [Id], [Name], [Price], [Made]\nfrom [Items]\nwhere [Id] > 10;"));
+    TableDest(*session).SetTable(QStringLiteral("S_QUERY"));
+    TableDest(*session).SetLoadType(QStringLiteral("Append"));
+    MapSameNames(*session, kColumns);
+    auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/query.ulq"));
+    EXPECT_EQ(dynamic_cast<TQuerySourceOptions &>(*loaded->SourceSetOptions->SourceOptions).GetSql(),
+              QStringLiteral("select [Id], [Name], [Price], [Made]\r\nfrom [Items]\r\nwhere [Id] > 10;"));
+
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 20) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_QUERY")), SourceRows(world.Access(), QStringLiteral("Items")).mid(10));
+}
+
+TEST(SessionRun, SimilarTablesIntoOneTableEmptiedOnce)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-uls"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("North"), 25, 1}, {QStringLiteral("South"), 35, 101}}));
+    Recreate(world.Oracle(), QStringLiteral("S_SIMILAR"), DestColumns());
+    RunSql(world.Oracle(), QStringLiteral("insert into \"FERRYTEST\".\"S_SIMILAR\" (\"Id\", \"Name\") values (5000, 'replaced')"));
+
+    auto session = world.NewSession(QStringLiteral("TableSetToTable"));
+    auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+    auto &choice = dynamic_cast<TSchemaChoiceOptions &>(*set.Choice);
+    choice.ItemsOptions->Items = {QStringLiteral("North"), QStringLiteral("South")};
+    set.SelectItem(0);
+    TTableDestOptions &dest = TableDest(*session);
+    dest.SetTable(QStringLiteral("S_SIMILAR"));
+    dest.SetLoadType(QStringLiteral("Replace"));
+    MapSameNames(*session, kColumns);
+    auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/similar.uls"));
+    ASSERT_EQ(loaded->ItemCount(), 2);
+
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 60) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Count(world.Oracle(), QStringLiteral("S_SIMILAR")), 60) << "emptied once, before the first table";
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_SIMILAR")),
+              SourceRows(world.Access(), QStringLiteral("North")) + SourceRows(world.Access(), QStringLiteral("South")));
+}
+
+TEST(SessionRun, TablesToTablesCreatesMissingTablesWithIndexes)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-ula"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 20, 1}, {QStringLiteral("Skipped"), 5, 1}, {QStringLiteral("Ord/Lines"), 30, 1}}));
+    Recreate(world.Oracle(), QStringLiteral("T2T_ITEMS"), DestColumns());
+    RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"Ord_Lines\""));
+    RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"Skipped\""));
+
+    auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
+    auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {QStringLiteral("Items"), QStringLiteral("Skipped"),
+                                                                             QStringLiteral("Ord/Lines")};
+    auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+    container.BatchOptions->LoadType = QStringLiteral("Append");
+    auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+    map.Items = {{true, QStringLiteral("Items"), QStringLiteral("T2T_ITEMS")},
+                 {false, QStringLiteral("Skipped"), QStringLiteral("To Be Created")},
+                 {true, QStringLiteral("Ord/Lines"), QStringLiteral("to be created")}};
+    // The existing table's map, as the Map Fields dialog makes it.
+    auto &fields = dynamic_cast<TTableItemMapDestColumnOptions &>(*map.DestColumnOptions);
+    fields.FieldsMaps.SetValue(QStringLiteral("Items"), QStringLiteral("-1;Id;Id;;0|-1;Name;Name;;0|-1;Price;Price;;0|-1;Made;Made;auto detect;0"));
+    auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/all.ula"));
+    ASSERT_EQ(loaded->ItemCount(), 2);
+
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 50) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("T2T_ITEMS")), SourceRows(world.Access(), QStringLiteral("Items")));
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("Ord_Lines")), SourceRows(world.Access(), QStringLiteral("Ord/Lines")));
+    EXPECT_FALSE(world.Dest->GetDictionary().GetTables(QStringLiteral("FERRYTEST")).contains(QStringLiteral("Skipped")))
+        << "an unselected table is not touched";
+    TQuery indexes(&world.Oracle());
+    indexes.SetSQL(QStringLiteral("select count(*) from USER_INDEXES where TABLE_NAME = 'Ord_Lines'"));
+    indexes.Open();
+    EXPECT_GE(indexes.Fields()[0].AsInteger(), 1) << "the index on Made is built after the rows";
+    // The created table's generated map joins the session; a second run appends through it.
+    auto &loadedFields = dynamic_cast<TTableItemMapDestColumnOptions &>(*dynamic_cast<TNToNItemMapOptions &>(*loaded->ItemMapOptions).DestColumnOptions);
+    EXPECT_TRUE(loadedFields.FieldsMaps.Contains(QStringLiteral("Ord/Lines")));
+}
+
+TEST(SessionRun, RowWindowCopiesRowsElevenToFifteen)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-part"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 40}}));
+    Recreate(world.Oracle(), QStringLiteral("S_PART"), DestColumns());
+
+    auto session = world.NewSession(QStringLiteral("TableToTable"));
+    TableSource(*session).SetTable(QStringLiteral("Items"));
+    TableDest(*session).SetTable(QStringLiteral("S_PART"));
+    TableDest(*session).SetLoadType(QStringLiteral("Append"));
+    MapSameNames(*session, kColumns);
+    session->RowsSelectOptions->LoadRowsType = QStringLiteral("Part");
+    session->RowsSelectOptions->SkipRows = 10;
+    session->RowsSelectOptions->LoadRows = 5;
+    auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/part.uld"));
+
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_PART")), SourceRows(world.Access(), QStringLiteral("Items")).mid(10, 5));
+}
+
+TEST(SessionRun, ItemsThatCannotBeWrittenFailWithTheirReason)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-fail"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 12}}));
+    Recreate(world.Oracle(), QStringLiteral("S_FAIL"), DestColumns());
+
+    struct Case {
+        const char *name;
+        std::function<void(TConvertSession &)> spoil;
+        const char *message;
+    } cases[] = {
+        {"a chosen column the table no longer has", [](TConvertSession &s) { TableSource(s).SelectedColumnNames[1] = QStringLiteral("Gone"); }, "\"Gone\""},
+        {"a SQL file without a name",
+         [](TConvertSession &s) { TableDest(s).TableOptions->SaveTo = QStringLiteral("SQL File"); }, "no SQL file is named"},
+    };
+    for (const Case &c : cases) {
+        auto session = world.NewSession(QStringLiteral("TableToTable"));
+        TableSource(*session).SetTable(QStringLiteral("Items"));
+        TableDest(*session).SetTable(QStringLiteral("S_FAIL"));
+        TableDest(*session).SetLoadType(QStringLiteral("Append"));
+        MapSameNames(*session, kColumns);
+        c.spoil(*session);
+        const TSessionRun run = RunSession(*session);
+        EXPECT_TRUE(run.Lines.contains(QStringLiteral("Convert Failed"))) << c.name;
+        EXPECT_TRUE(run.Lines.join(QLatin1Char('\n')).contains(QLatin1String(c.message))) << c.name << ": " << run.Lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Count(world.Oracle(), QStringLiteral("S_FAIL")), 0) << c.name;
+    }
+}
