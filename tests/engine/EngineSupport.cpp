@@ -7,8 +7,17 @@
 #include "engine/GridDataConverter.h"
 #include "engine/ConvertStatus.h"
 #include "engine/Outputer.h"
-#include "engine/TableCopySession.h"
+#include "db/DBObjectFactory.h"
 #include "parsing/DateFormatParser.h"
+#include "session/ConvertMiscOptions.h"
+#include "session/ConvertSession.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/DBConvertObjectFactory.h"
+#include "session/DBToDBSessionObjectFactory.h"
+#include "session/DestOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/SourceSetOptions.h"
+#include "session/TableSourceOptions.h"
 #include "platform/ProcessFlags.h"
 #include "platform/data/Query.h"
 #include "platform/data/Value.h"
@@ -25,6 +34,7 @@ void InitEngineProcess()
     done = true;
     TProcessFlags::DateTimeAsIsoText = true;
     RegisterEngineClasses();
+    RegisterSessionClasses();
 }
 
 QString FreshFolder(const QString &name)
@@ -185,18 +195,65 @@ QList<QStringList> ReadAccessRows(TConnection &access, const QString &table, con
     return rows;
 }
 
+namespace {
+
+//! A destination that writes through the writer a test made (a SQL script writer, a table
+//! described by hand) instead of reading its table from the database.
+class TGivenWriterDestOptions : public TDestOptions {
+public:
+    TGivenWriterDestOptions(std::unique_ptr<TDataWriter> writer, QString name, bool writesRows)
+        : Given(std::move(writer)), Name(std::move(name)), Rows(writesRows)
+    {
+    }
+    void SaveToFile(const QString &, const QString &) override {}
+    void LoadFromFile(const QString &, const QString &) override {}
+    void Refresh() override {}
+    void PrepareWriter() override { Writer = Given.get(); }
+    bool WritesRows() const override { return Rows; }
+    QString GetDestName() const override { return Given->GetDestText(); }
+    QString GetTableName() const override { return Name; }
+
+    std::unique_ptr<TDataWriter> Given;
+    QString Name;
+    bool Rows;
+};
+
+//! The source database of one copy, published process-wide for as long as the copy runs.
+class TSourceLogon {
+public:
+    explicit TSourceLogon(const TConnection &access) : Factory(QStringLiteral("Access")), Convert(&Factory.GetConnection())
+    {
+        Factory.GetConnection().Database = access.Database;
+        Factory.GetConnection().Connect();
+        TDBObjectFactory::SetProcessFactories(&Factory, nullptr);
+        TDBConvertObjectFactory::SetProcessFactories(&Convert, nullptr);
+    }
+    ~TSourceLogon()
+    {
+        TDBConvertObjectFactory::SetProcessFactories(nullptr, nullptr);
+        TDBObjectFactory::SetProcessFactories(nullptr, nullptr);
+    }
+    TDBObjectFactory Factory;
+    TDBConvertObjectFactory Convert;
+};
+
+} // namespace
+
 TCopyRun CopyWith(TConnection &access, const QString &sourceTable, std::unique_ptr<TDataWriter> writer, const TCopyOptions &options)
 {
-    TTableCopySession session;
-    session.ErrorsToAllow = options.ErrorsToAllow;
-    auto source = std::make_unique<TTableSourceItem>(&access, sourceTable);
-    TTableSourceItem *sourceItem = source.get();
-    session.Add(std::move(source), std::make_unique<TTableDestItem>(std::move(writer), sourceTable, options.WritesRows));
+    // A Table To Table session made by the product's factory, its destination given the test's writer.
+    TSourceLogon logon(access);
+    TDBToDBSessionObjectFactory factory;
+    auto session = factory.NewSession(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableToTable")));
+    auto &source = dynamic_cast<TTableSourceOptions &>(*session->SourceSetOptions->SourceOptions);
+    source.SetTable(sourceTable);
+    session->DestSetOptions->DestOptions = std::make_unique<TGivenWriterDestOptions>(std::move(writer), sourceTable, options.WritesRows);
+    session->MiscOptions->ErrorsToAllow = options.ErrorsToAllow;
     TConvertSessionExecutor executor;
     TProgressOutputer outputer;
     if (options.OnProgress)
         outputer.OnProgress = [&](int converted) { options.OnProgress(executor, converted); };
-    executor.SetSession(&session);
+    executor.SetSession(session.get());
     executor.SetOutputer(&outputer);
     TCopyRun run;
     run.Succeeded = executor.Execute();
@@ -206,8 +263,9 @@ TCopyRun CopyWith(TConnection &access, const QString &sourceTable, std::unique_p
     run.Message = executor.Converter->Status->Message;
     run.Lines = outputer.Lines;
     run.Errors = outputer.Errors;
-    run.BadFile = sourceItem->Reader.GetBadFileName();
-    run.BadFileExists = QFile::exists(run.BadFile);
+    if (source.Reader)
+        run.BadFile = source.Reader->GetBadFileName();
+    run.BadFileExists = !run.BadFile.isEmpty() && QFile::exists(run.BadFile);
     return run;
 }
 
