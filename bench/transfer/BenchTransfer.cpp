@@ -6,6 +6,8 @@
 // Prints both rates, their ratio and the engine's peak memory; the last two lines are
 // "ratio: X" and "peak-rss-mb: Y".
 
+#include "app/Ferrymark.h"
+#include "db/DBObjectFactory.h"
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/ConvertStatus.h"
 #include "engine/DBReader.h"
@@ -14,7 +16,6 @@
 #include "engine/EngineClassInit.h"
 #include "engine/GridDataConverter.h"
 #include "engine/Outputer.h"
-#include "engine/TableCopySession.h"
 #include "parsing/DateFormatParser.h"
 #include "platform/Error.h"
 #include "platform/ProcessFlags.h"
@@ -22,6 +23,12 @@
 #include "platform/data/Query.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetTableWriter.h"
+#include "session/ConvertSession.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/SourceSetOptions.h"
+#include "session/TableDestOptions.h"
+#include "session/TableSourceOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -163,22 +170,31 @@ double PeakRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-//! (a) The engine: the row loop from the Access file to the test server.
+//! (a) The engine: a Table To Table session made by the product's factory, run from the Access
+//! file into the test server after the application object logged on to both.
 double EngineRate(const QString &file, TConnection &oracle, int64_t rows)
 {
-    TConnection access;
-    access.ProviderName = QStringLiteral("Access");
-    access.Database = file;
-    access.Connect();
-    auto writer = std::make_unique<TOracleWriter>();
-    writer->SetConnection(&oracle);
-    writer->SetTableStruct(DestTable());
-    TTableCopySession session;
-    session.Add(std::make_unique<TTableSourceItem>(&access, QString::fromLatin1(Table)),
-                std::make_unique<TTableDestItem>(std::move(writer), QString::fromLatin1(Table)));
+    TDBObjectFactory::Source()->GetConnection().Database = file;
+    TDBObjectFactory::Source()->GetConnection().Connect();
+    TConnection &dest = TDBObjectFactory::Dest()->GetConnection();
+    dest.Server = oracle.Server;
+    dest.Username = oracle.Username;
+    dest.Password = oracle.Password;
+    dest.Connect();
+
+    auto session = TSessionObjectFactory::Current()->NewSession(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableToTable")));
+    dynamic_cast<TTableSourceOptions &>(*session->SourceSetOptions->SourceOptions).SetTable(QString::fromLatin1(Table));
+    auto &destOptions = dynamic_cast<TTableDestOptions &>(*session->DestSetOptions->DestOptions);
+    destOptions.SetTable(QString::fromLatin1(Table));
+    destOptions.SetLoadType(QStringLiteral("Append"));
+    destOptions.Refresh();
+    const QString dateFormat = TDateFormatParser::CreateForKind(QStringLiteral("Oracle"))->DefaultFormat();
+    for (const TColumnDef &c : Columns)
+        destOptions.AddField({QString::fromLatin1(c.Name), dateFormat, QString(), false});
+
     TConvertSessionExecutor executor;
     TLogConvertOutputer outputer;
-    executor.SetSession(&session);
+    executor.SetSession(session.get());
     executor.SetOutputer(&outputer);
     QElapsedTimer timer;
     timer.start();
@@ -338,8 +354,8 @@ int main(int argc, char **argv)
         }
     }
     try {
-        TProcessFlags::DateTimeAsIsoText = true;
-        RegisterEngineClasses();
+        InitializeModules();
+        TFerrymark::GetInstance();
         const QString file = MakeSource(rows);
 
         TConnection oracle;
@@ -359,6 +375,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (engineOnly) {
             std::printf("peak-rss-mb: %.1f\n", peak);
+            TFerrymark::Release();
             return 0;
         }
         TSqlCreator creator;
@@ -372,7 +389,9 @@ int main(int argc, char **argv)
         std::printf("peak-rss-mb: %.1f\n", peak);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-transfer: %s\n", qPrintable(ErrorMessage(e)));
+        TFerrymark::Release();
         return 1;
     }
+    TFerrymark::Release();
     return 0;
 }

@@ -1,28 +1,30 @@
 // ferrymark-copydemo: every table of an Access file copied into the test server (data source
-// ORATEST, schema FERRYTEST) in Append mode through the reader, the row loop and the Oracle
-// writer. The destination tables are created here by plain SQL, one Oracle type per Access type.
+// ORATEST, schema FERRYTEST) the way a user's saved Tables To Tables session does it: the
+// application object logs on to both databases, the session factory makes the session, every
+// table goes to a destination table that is created during the run ("To Be Created"), the
+// session is saved to a session file, loaded back from it and run.
 
+#include "app/Ferrymark.h"
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
-#include "db/SqlExecutor.h"
-#include "db/oracle/OracleTableCreator.h"
 #include "engine/ConvertSessionExecutor.h"
-#include "engine/DBReader.h"
-#include "engine/DBWriter.h"
-#include "engine/EngineClassInit.h"
 #include "engine/Outputer.h"
-#include "engine/TableCopySession.h"
-#include "engine/WriteTable.h"
-#include "schema/CreateDestTableCommand.h"
-#include "schema/TableStruct.h"
-#include "parsing/DateFormatParser.h"
 #include "platform/Error.h"
-#include "platform/ProcessFlags.h"
 #include "platform/data/Connection.h"
-#include "platform/data/MetaData.h"
 #include "platform/data/Query.h"
+#include "session/ConvertSession.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/DestBatchDBOptions.h"
+#include "session/DestSetContainOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/ItemMapOptions.h"
+#include "session/SourceItemsOptions.h"
+#include "session/SourceSetChoiceOptions.h"
+#include "session/SourceSetOptions.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -43,13 +45,6 @@ QString Quoted(QString name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-void Run(TConnection &c, const QString &sql)
-{
-    TQuery q(&c);
-    q.SetSQL(sql);
-    q.Execute();
-}
-
 int Count(TConnection &c, const QString &sql)
 {
     TQuery q(&c);
@@ -58,30 +53,69 @@ int Count(TConnection &c, const QString &sql)
     return q.Fields()[0].AsInteger();
 }
 
-//! Creates the destination table afresh the way the product does (type map, CREATE TABLE and its
-//! indexes) and describes it for the writer.
-TWriteTable CreateDestination(TConnection &oracle, TDBDictionary &accessDictionary, TDBDictionary &oracleDictionary, TUniSqlExecutor &executor,
-                              const QString &table)
+//! The destination's name of a table, as the server lists it; empty when it is not there.
+QString ListedName(TDBDictionary &dictionary, const QString &name)
 {
-    const QString owner = QStringLiteral("FERRYTEST");
-    const QString destTable = table.toUpper();
-    Run(oracle, QStringLiteral("drop table if exists \"FERRYTEST\".") + Quoted(destTable));
-    TCreateDestTableCommand command(accessDictionary, executor, std::make_unique<TOracleTableCreator>());
-    command.CreateFromSourceTable(QStringLiteral("Access"), QString(), table, QStringLiteral("Oracle"), owner, destTable);
-    command.CreateIndexes();
-    std::printf("Created %s:\n%s\n", qPrintable(destTable), qPrintable(command.Creator().GetSQLText()));
+    for (const QString &table : dictionary.GetTables(QStringLiteral("FERRYTEST")))
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return table;
+    return {};
+}
 
-    TDBTableStruct dest;
-    dest.SetDictionary(&oracleDictionary);
-    dest.Schema = owner;
-    dest.TableName = destTable;
-    dest.LoadType = QStringLiteral("Append");
-    dest.FillStruct();
-    const QString dateFormat = TDateFormatParser::CreateForKind(QStringLiteral("Oracle"))->DefaultFormat();
-    for (const QString &field : dest.SelectedFields)
-        if (dest.IsDateTimeField(field))
-            dest.FieldFormats.SetValue(field, dateFormat);
-    return WriteTableOf(dest);
+int Demo(const QString &file)
+{
+    TConnection &access = TDBObjectFactory::Source()->GetConnection();
+    access.Database = file;
+    access.Connect();
+    TConnection &oracle = TDBObjectFactory::Dest()->GetConnection();
+    oracle.Server = QStringLiteral("ORATEST");
+    oracle.Username = QStringLiteral("FERRYTEST");
+    oracle.Password = QStringLiteral("ferrytest");
+    oracle.Connect();
+    TDBDictionary &oracleDictionary = TDBObjectFactory::Dest()->GetDictionary();
+    const QStringList tables = TDBObjectFactory::Source()->GetDictionary().GetTables(QString());
+
+    auto session = TSessionObjectFactory::Current()->NewSession(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableSetToTableSet")));
+    auto &choice = dynamic_cast<TSchemaChoiceOptions &>(*dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions).Choice);
+    choice.ItemsOptions->Items = tables;
+    auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+    container.BatchOptions->LoadType = QStringLiteral("Append");
+    auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+    for (const QString &table : tables) {
+        map.Items.push_back({true, table, QStringLiteral("To Be Created")});
+        // A table left by an earlier run would be appended to; the demo starts afresh.
+        const QString old = ListedName(oracleDictionary, container.MakeItemName(table));
+        if (!old.isEmpty()) {
+            TQuery drop(&oracle);
+            drop.SetSQL(QStringLiteral("drop table \"FERRYTEST\".") + Quoted(old));
+            drop.Execute();
+        }
+    }
+
+    const QString sessionFile = QFileInfo(file).absolutePath() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + QStringLiteral(".ula");
+    session->SaveToFile(sessionFile);
+    QFile saved(sessionFile);
+    if (saved.open(QIODevice::ReadOnly))
+        std::printf("Session file %s:\n%s\n", qPrintable(sessionFile), saved.readAll().constData());
+    auto loaded = TSessionObjectFactory::Current()->LoadSession(sessionFile);
+
+    std::printf("Copying %lld table(s) of %s into ORATEST:\n", (long long)tables.size(), qPrintable(file));
+    TConvertSessionExecutor run;
+    TPrintingOutputer outputer;
+    run.SetSession(loaded.get());
+    run.SetOutputer(&outputer);
+    const bool ok = run.Execute();
+
+    std::printf("\n%-24s %10s %10s\n", "table", "Access", "ORATEST");
+    bool same = true;
+    for (const QString &table : tables) {
+        const int source = Count(access, QStringLiteral("select count(*) from [") + table + QLatin1Char(']'));
+        const QString name = ListedName(oracleDictionary, container.MakeItemName(table));
+        const int dest = name.isEmpty() ? -1 : Count(oracle, QStringLiteral("select count(*) from \"FERRYTEST\".") + Quoted(name));
+        same = same && source == dest;
+        std::printf("%-24s %10d %10d%s\n", qPrintable(table), source, dest, source == dest ? "" : "   <- differs");
+    }
+    return ok && same ? 0 : 1;
 }
 
 } // namespace
@@ -93,57 +127,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Usage: ferrymark-copydemo FILE.mdb|FILE.accdb\n");
         return 2;
     }
+    int result = 1;
     try {
-        TProcessFlags::DateTimeAsIsoText = true;
-        RegisterEngineClasses();
-
-        TConnection access;
-        access.ProviderName = QStringLiteral("Access");
-        access.Database = QString::fromLocal8Bit(argv[1]);
-        access.Connect();
-        TConnection oracle;
-        oracle.ProviderName = QStringLiteral("Oracle");
-        oracle.Server = QStringLiteral("ORATEST");
-        oracle.Username = QStringLiteral("FERRYTEST");
-        oracle.Password = QStringLiteral("ferrytest");
-        oracle.Connect();
-
-        TMetaData meta(&access);
-        meta.MetaDataKind = QStringLiteral("Tables");
-        meta.SetRestriction(QStringLiteral("TABLE_TYPE"), QStringLiteral("TABLE"));
-        meta.Open();
-        QStringList tables;
-        for (; !meta.Eof(); meta.Next())
-            tables << meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString();
-
-        auto accessDictionary = TDBObjectFactory::CreateDictionary(access);
-        auto oracleDictionary = TDBObjectFactory::CreateDictionary(oracle);
-        auto executor = TDBObjectFactory::CreateSqlExecutor(oracle);
-        TTableCopySession session;
-        for (const QString &table : tables) {
-            auto writer = std::make_unique<TOracleWriter>();
-            writer->SetConnection(&oracle);
-            writer->SetTableStruct(CreateDestination(oracle, *accessDictionary, *oracleDictionary, *executor, table));
-            session.Add(std::make_unique<TTableSourceItem>(&access, table), std::make_unique<TTableDestItem>(std::move(writer), table.toUpper()));
-        }
-        std::printf("Copying %lld table(s) of %s into ORATEST:\n", (long long)tables.size(), argv[1]);
-        TConvertSessionExecutor run;
-        TPrintingOutputer outputer;
-        run.SetSession(&session);
-        run.SetOutputer(&outputer);
-        const bool ok = run.Execute();
-
-        std::printf("\n%-24s %10s %10s\n", "table", "Access", "ORATEST");
-        bool same = true;
-        for (const QString &table : tables) {
-            const int source = Count(access, QStringLiteral("select count(*) from [") + table + QLatin1Char(']'));
-            const int dest = Count(oracle, QStringLiteral("select count(*) from \"FERRYTEST\".") + Quoted(table.toUpper()));
-            same = same && source == dest;
-            std::printf("%-24s %10d %10d%s\n", qPrintable(table), source, dest, source == dest ? "" : "   <- differs");
-        }
-        return ok && same ? 0 : 1;
+        InitializeModules();
+        TFerrymark::GetInstance();
+        result = Demo(QString::fromLocal8Bit(argv[1]));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "ferrymark-copydemo: %s\n", qPrintable(ErrorMessage(e)));
-        return 1;
     }
+    TFerrymark::Release();
+    return result;
 }
