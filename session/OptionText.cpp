@@ -103,3 +103,9 @@ QString BoolText(bool value)
 {
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
+
+QString DBTableName(const QString &connection, const QString &schema, const QString &table)
+{
+    const QString owner = schema.trimmed();
+    return QStringLiteral("DB: ") + connection + QStringLiteral(", Table: ") + (owner.isEmpty() ? QString() : owner + QLatin1Char('.')) + table.trimmed();
+}

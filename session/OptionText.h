@@ -20,3 +20,7 @@ QStringList FromCommaText(const QString &text);
 bool ParseBoolText(const QString &text);
 //! "-1" or "0".
 QString BoolText(bool value);
+
+//! "DB: " + the connection's description + ", Table: " + the trimmed table, with the trimmed
+//! schema and "." before it when there is one: how sources and destinations name a table.
+QString DBTableName(const QString &connection, const QString &schema, const QString &table);

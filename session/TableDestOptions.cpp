@@ -163,9 +163,7 @@ QString TTableDestOptions::GetDestName() const
     QString description;
     if (DBObjectFactory)
         description = DBObjectFactory->GetDictionary().GetConnectionDescription();
-    const QString schema = SchemaOptions->Schema.trimmed();
-    return QStringLiteral("DB: ") + description + QStringLiteral(", Table: ") + (schema.isEmpty() ? QString() : schema + QLatin1Char('.'))
-           + TableOptions->Table.trimmed();
+    return DBTableName(description, SchemaOptions->Schema, TableOptions->Table);
 }
 
 QString TTableDestOptions::GetTableName() const

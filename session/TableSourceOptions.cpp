@@ -6,6 +6,7 @@
 #include "engine/DBReader.h"
 #include "platform/IniFile.h"
 #include "schema/TableStruct.h"
+#include "session/OptionText.h"
 #include "session/SourceSchemaOptions.h"
 #include "session/SourceTableOptions.h"
 
@@ -137,9 +138,7 @@ QString TTableSourceOptions::GetSourceName() const
     QString description;
     if (DBObjectFactory)
         description = DBObjectFactory->GetDictionary().GetConnectionDescription();
-    const QString schema = SchemaOptions->Schema.trimmed();
-    return QStringLiteral("DB: ") + description + QStringLiteral(", Table: ") + (schema.isEmpty() ? QString() : schema + QLatin1Char('.'))
-           + TableOptions->Table.trimmed();
+    return DBTableName(description, SchemaOptions->Schema, TableOptions->Table);
 }
 
 QString TTableSourceOptions::GetTableName() const

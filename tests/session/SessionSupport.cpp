@@ -1,5 +1,7 @@
 #include "SessionSupport.h"
 
+#include "../foundation/MemorySession.h"
+
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/Outputer.h"
 #include "platform/SettingsStore.h"
@@ -83,20 +85,6 @@ std::unique_ptr<TConvertSession> TSessionWorld::NewSession(const QString &conver
 {
     return Factory->NewSession(TConvertTypeOptions::CreateByConvertType(convertType));
 }
-
-namespace {
-
-class TRecordingOutputer : public TLogConvertOutputer {
-public:
-    void WriteLine(const QString &text) override
-    {
-        Lines.append(text);
-        TLogConvertOutputer::WriteLine(text);
-    }
-    QStringList Lines;
-};
-
-} // namespace
 
 TSessionRun RunSession(TConvertSession &session)
 {
