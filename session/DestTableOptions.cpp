@@ -4,7 +4,10 @@
 
 namespace {
 
-const char *const kLoadTypes[] = {"Append", "Replace", "Update", "Upsert"};
+// "Struct Only" is kept as 4: without a number of its own it would be written as no key and
+// read back as Append, and a session meant to create the table only would write rows.
+const char *const kLoadTypes[] = {"Append", "Replace", "Update", "Upsert", "Struct Only"};
+constexpr int kLoadTypeCount = 5;
 
 } // namespace
 
@@ -14,7 +17,7 @@ void TDestTableOptions::SaveToFile(const QString &fileName, const QString &secti
     ini.WriteString(section, QStringLiteral("DestTable"), Table);
     if (LoadType.isEmpty())
         LoadType = QStringLiteral("Replace");
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kLoadTypeCount; ++i)
         if (LoadType == QLatin1String(kLoadTypes[i]))
             ini.WriteInteger(section, QStringLiteral("LoadType"), i);
     if (LoadType == QLatin1String("Update") || LoadType == QLatin1String("Upsert"))
@@ -31,7 +34,7 @@ void TDestTableOptions::LoadFromFile(const QString &fileName, const QString &sec
     if (Table.isEmpty())
         Table = ini.ReadString(section, QStringLiteral("Table"));
     const int loadType = ini.ReadInteger(section, QStringLiteral("LoadType"), 0);
-    if (loadType >= 0 && loadType < 4)
+    if (loadType >= 0 && loadType < kLoadTypeCount)
         LoadType = QString::fromLatin1(kLoadTypes[loadType]);
     UpdateKey = ini.ReadString(section, QStringLiteral("UpdateKey"));
     SaveTo = ini.ReadString(section, QStringLiteral("SaveTo"), QStringLiteral("Database Table"));

@@ -7,7 +7,7 @@
 class TDestTableOptions : public TDataConvertModel {
 public:
     //! An empty write mode is saved as "Replace". "LoadType" is kept as a number: Append 0,
-    //! Replace 1, Update 2, Upsert 3; other modes write no "LoadType".
+    //! Replace 1, Update 2, Upsert 3, Struct Only 4; other modes write no "LoadType".
     void SaveToFile(const QString &fileName, const QString &section) override;
     void LoadFromFile(const QString &fileName, const QString &section) override;
     bool IsEqual(const TDataConvertModel &other) const override;

@@ -249,7 +249,7 @@ TEST(SessionOptions, ValuesReadAsTheyWereMeant)
     // The text form of the write modes: a table key is a number, the batch key a word.
     const struct {
         const char *stored, *table, *batch;
-    } modes[] = {{"0", "Append", "Replace"}, {"1", "Replace", "Append"}, {"3", "Upsert", "3"}};
+    } modes[] = {{"0", "Append", "Replace"}, {"1", "Replace", "Append"}, {"3", "Upsert", "3"}, {"4", "Struct Only", "4"}};
     for (const auto &m : modes) {
         ini.WriteString(section, QStringLiteral("LoadType"), QString::fromLatin1(m.stored));
         TDestTableOptions table;

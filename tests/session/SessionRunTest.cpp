@@ -77,7 +77,8 @@ TEST(SessionRun, QueryToTable)
     query.SetSql(QStringLiteral("select [Id], [Name], [Price], [Made]\nfrom [Items]\nwhere [Id] > 10;"));
     TableDest(*session).SetTable(QStringLiteral("S_QUERY"));
     TableDest(*session).SetLoadType(QStringLiteral("Append"));
-    MapSameNames(*session, kColumns);
+    // Three of the query's four columns: the reader shows only those, in map order.
+    MapSameNames(*session, {QStringLiteral("Made"), QStringLiteral("Id"), QStringLiteral("Price")});
     auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/query.ulq"));
     EXPECT_EQ(dynamic_cast<TQuerySourceOptions &>(*loaded->SourceSetOptions->SourceOptions).GetSql(),
               QStringLiteral("select [Id], [Name], [Price], [Made]\r\nfrom [Items]\r\nwhere [Id] > 10;"));
@@ -85,7 +86,10 @@ TEST(SessionRun, QueryToTable)
     const TSessionRun run = RunSession(*loaded);
     ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.TotalConverted, 20) << run.Lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_QUERY")), SourceRows(world.Access(), QStringLiteral("Items")).mid(10));
+    QList<QStringList> expected = SourceRows(world.Access(), QStringLiteral("Items")).mid(10);
+    for (QStringList &row : expected)
+        row[1].clear();
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_QUERY")), expected);
 }
 
 TEST(SessionRun, SimilarTablesIntoOneTableEmptiedOnce)
