@@ -61,7 +61,7 @@ TEST(AccessCatalog, ListsTablesViewsColumnsIndexesAndKeys)
               QStringList({QStringLiteral("data;1")}));
 }
 
-TEST(AccessCatalog, SavedSelectQueriesAreViewsAndActionQueriesAreNot)
+TEST(AccessCatalog, SavedSelectAndUnionQueriesAreViewsAndActionQueriesAreNot)
 {
     if (SamplesDir().isEmpty())
         GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
@@ -71,7 +71,7 @@ TEST(AccessCatalog, SavedSelectQueriesAreViewsAndActionQueriesAreNot)
     connection.Connect();
     EXPECT_EQ(Rows(connection, QStringLiteral("Tables"), {{QStringLiteral("TABLE_TYPE"), QStringLiteral("VIEW")}},
                    {QStringLiteral("TABLE_NAME")}),
-              QStringList({QStringLiteral("SelectQuery")}));
+              QStringList({QStringLiteral("SelectQuery"), QStringLiteral("UnionQuery")}));
     const QStringList numeric = [] {
         TConnection c;
         c.ProviderName = QStringLiteral("Access");

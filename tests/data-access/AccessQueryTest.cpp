@@ -75,13 +75,8 @@ TEST_F(AccessQuery, RefusesWhatTheEngineCannotRun)
         const char *message;
     };
     const Case cases[] = {
-        {"select o.OrderID from Orders o", "cannot run this statement"},
-        {"select * from Orders, Customers", "cannot run this statement"},
-        {"select * from Orders order by OrderID", "cannot run this statement"},
-        {"select OrderID from Orders where NoSuch = 1", "no column NoSuch"},
-        {"select * from [Alphabetical List of Products]", "is a saved query"},
-        {"select * from NoSuchTable", "No table NoSuchTable"},
-        {"select OrderID from Orders where OrderDate > 5", "comparing date column OrderDate"},
+        {"select OrderID from Orders where NoSuch = 1", "Unknown name [NoSuch]"},
+        {"select * from NoSuchTable", "No table or query NoSuchTable"},
         {"select OrderID from Orders where ShipName > 5", "comparing text column ShipName"},
         {"delete from Orders", "read-only"},
         {"select * from Orders where OrderID = :id", "does not take parameters"},

@@ -17,8 +17,9 @@ constexpr auto ftText = TFieldType::ftString;
 constexpr auto ftNumber = TFieldType::ftInteger;
 
 // The query kind sits in the high nibble of a saved query's MSysObjects flags; 0 is a query that
-// only selects rows (crosstab 0x10 … union 0x80 follow).
+// only selects rows and 0x80 a union query (crosstab 0x10 … pass-through 0x70 lie between).
 constexpr int kQueryKindMask = 0xf0;
+constexpr int kUnionQuery = 0x80;
 
 bool Matches(const QMap<QString, QString> &restrictions, const QString &key, const QString &value)
 {
@@ -78,9 +79,10 @@ std::unique_ptr<TProviderCursor> Tables(const TMdbFile &file, const QMap<QString
         if (entry->object_type != MDB_TABLE && entry->object_type != MDB_QUERY)
             continue;
         const QString name = QString::fromUtf8(entry->object_name);
-        // Saved queries count as views when they only select: action queries and the hidden
-        // "~sq_" record sources of forms and reports do not.
-        if (entry->object_type == MDB_QUERY && ((entry->flags & kQueryKindMask) != 0 || name.startsWith(QLatin1Char('~'))))
+        // Saved queries count as views when they only select (union queries too): action
+        // queries, crosstabs and the hidden "~sq_" record sources of forms and reports do not.
+        const int queryKind = entry->flags & kQueryKindMask;
+        if (entry->object_type == MDB_QUERY && ((queryKind != 0 && queryKind != kUnionQuery) || name.startsWith(QLatin1Char('~'))))
             continue;
         const QString type = TableType(*entry);
         if (!TypeMatches(r, type) || !Matches(r, QStringLiteral("TABLE_NAME"), name))

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/data/Provider.h"
+#include "platform/data/access/AccessSqlTranslator.h"
+
+#include <memory>
+
+class TMdbFile;
+struct sqlite3;
+struct sqlite3_stmt;
+
+//! The rows of a translated Access statement, run by SQLite over the file's tables. A
+//! statement that reads one table once scans it through a virtual table (no copy); otherwise
+//! the columns it needs are loaded into a private temporary SQLite database, which keeps a
+//! bounded page cache in memory and the rest in a temporary file.
+class TAccessSqlCursor : public TProviderCursor {
+public:
+    //! statement is the Access text the translation came from; errors quote it.
+    TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAccessSqlTranslation translation, QString statement);
+    ~TAccessSqlCursor() override;
+
+    void DescribeFields(TFields &fields) override;
+    bool Fetch(TFields &fields) override;
+    qint64 RecordCount() override;
+
+    struct TContext;
+
+private:
+    void Exec(const QString &sql);
+    [[noreturn]] void Fail(const QString &what);
+
+    std::unique_ptr<TContext> context_;
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *statement_ = nullptr;
+    TAccessSqlTranslation translation_;
+    QString accessSql_;
+    //! The first row is stepped to before the fields are described.
+    bool pending_ = false;
+    bool done_ = false;
+    qint64 count_ = -1;
+};

@@ -1,0 +1,1443 @@
+#include "platform/data/access/AccessSqlTranslator.h"
+
+#include "platform/Error.h"
+#include "platform/data/access/AccessSqlFunctions.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// The statement is read by a small recursive-descent parser that writes SQLite text as it goes;
+// nothing is evaluated here. Names are resolved against the FROM sources so that every column
+// is written in the file's own spelling (SQLite folds only ASCII case) and every result column
+// gets the type and size its source has.
+
+namespace {
+
+enum class TTok : std::uint8_t { Word, Name, String, Number, Date, Symbol, End };
+
+struct TToken {
+    TTok Kind = TTok::End;
+    QString Text;
+    int Pos = 0;
+};
+
+QString Quote(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString QuoteText(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+std::vector<TToken> Lex(const QString &sql)
+{
+    std::vector<TToken> tokens;
+    const int n = int(sql.size());
+    int i = 0;
+    auto fail = [&](const QString &what, int at) {
+        throw Error(QStringLiteral("Syntax error: %1 at position %2 in: %3").arg(what).arg(at + 1).arg(sql));
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        TToken t;
+        t.Pos = i;
+        if (c == QLatin1Char('[')) {
+            const int end = int(sql.indexOf(QLatin1Char(']'), i + 1));
+            if (end < 0)
+                fail(QStringLiteral("\"[\" without \"]\""), i);
+            t.Kind = TTok::Name;
+            t.Text = sql.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Both quotes delimit text in Access; a doubled quote stands for itself.
+            QString text;
+            int j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    fail(QStringLiteral("text without its closing quote"), i);
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        text += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j++];
+            }
+            t.Kind = TTok::String;
+            t.Text = text;
+            i = j + 1;
+        } else if (c == QLatin1Char('#')) {
+            const int end = int(sql.indexOf(QLatin1Char('#'), i + 1));
+            if (end < 0)
+                fail(QStringLiteral("\"#\" without its closing \"#\""), i);
+            t.Kind = TTok::Date;
+            t.Text = sql.mid(i + 1, end - i - 1).trimmed();
+            i = end + 1;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && sql[j].isDigit())
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('.')) {
+                ++j;
+                while (j < n && sql[j].isDigit())
+                    ++j;
+            }
+            if (j < n && (sql[j] == QLatin1Char('e') || sql[j] == QLatin1Char('E'))) {
+                int k = j + 1;
+                if (k < n && (sql[k] == QLatin1Char('+') || sql[k] == QLatin1Char('-')))
+                    ++k;
+                if (k < n && sql[k].isDigit()) {
+                    j = k;
+                    while (j < n && sql[j].isDigit())
+                        ++j;
+                }
+            }
+            t.Kind = TTok::Number;
+            t.Text = sql.mid(i, j - i);
+            i = j;
+        } else if (IsNameChar(c)) {
+            int j = i;
+            while (j < n && IsNameChar(sql[j]))
+                ++j;
+            t.Kind = TTok::Word;
+            t.Text = sql.mid(i, j - i);
+            i = j;
+        } else {
+            static const QStringList two{QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("!=")};
+            t.Kind = TTok::Symbol;
+            const QString pair = sql.mid(i, 2);
+            if (two.contains(pair)) {
+                t.Text = pair;
+                i += 2;
+            } else if (QStringLiteral("=<>+-*/\\&^(),.!;:?").contains(c)) {
+                t.Text = QString(c);
+                ++i;
+            } else {
+                fail(QStringLiteral("unexpected character \"%1\"").arg(c), i);
+            }
+        }
+        tokens.push_back(std::move(t));
+    }
+    TToken end;
+    end.Pos = n;
+    tokens.push_back(end);
+    return tokens;
+}
+
+// Words that end an expression or a clause and can never be a name written without brackets.
+const QSet<QString> &Reserved()
+{
+    static const QSet<QString> words{
+        QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("group"),
+        QStringLiteral("having"), QStringLiteral("order"), QStringLiteral("union"), QStringLiteral("inner"),
+        QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("join"), QStringLiteral("on"),
+        QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("as"),
+        QStringLiteral("by"), QStringLiteral("like"), QStringLiteral("between"), QStringLiteral("in"),
+        QStringLiteral("is"), QStringLiteral("xor"), QStringLiteral("mod"), QStringLiteral("outer"),
+        QStringLiteral("distinct"), QStringLiteral("distinctrow"), QStringLiteral("top"), QStringLiteral("all"),
+        QStringLiteral("with"), QStringLiteral("asc"), QStringLiteral("desc"), QStringLiteral("exists"),
+        QStringLiteral("null"), QStringLiteral("parameters"), QStringLiteral("full"), QStringLiteral("cross")};
+    return words;
+}
+
+bool IsIntegerType(TFieldType t)
+{
+    return t == TFieldType::ftInteger || t == TFieldType::ftSmallint || t == TFieldType::ftWord
+        || t == TFieldType::ftLargeint || t == TFieldType::ftAutoInc || t == TFieldType::ftShortint;
+}
+
+bool IsNumberType(TFieldType t)
+{
+    return IsIntegerType(t) || t == TFieldType::ftFloat || t == TFieldType::ftSingle || t == TFieldType::ftCurrency
+        || t == TFieldType::ftBCD || t == TFieldType::ftFMTBcd || t == TFieldType::ftBoolean;
+}
+
+TAccessSqlType Typed(TFieldType t, int size = 0)
+{
+    TAccessSqlType type;
+    type.Type = t;
+    type.Size = size;
+    return type;
+}
+
+const TAccessSqlType kText = Typed(TFieldType::ftWideString, 255);
+const TAccessSqlType kInteger = Typed(TFieldType::ftInteger, 4);
+const TAccessSqlType kFloat = Typed(TFieldType::ftFloat, 8);
+const TAccessSqlType kBoolean = Typed(TFieldType::ftBoolean, 1);
+const TAccessSqlType kDate = Typed(TFieldType::ftDateTime, 8);
+const TAccessSqlType kCurrency = Typed(TFieldType::ftCurrency, 8);
+
+//! A translated expression.
+struct TExpr {
+    QString Sql;
+    TAccessSqlType Type;
+    //! The SQL is a condition (SQLite's 1/0); as a value it becomes Access's -1/0.
+    bool Logical = false;
+    bool Aggregate = false;
+    //! Set for a plain column reference: the column's name and source.
+    QString Column;
+    QString Source;
+    //! Set for a text literal: its text.
+    std::optional<QString> Literal;
+    //! The result name Access gives the expression when it has no alias ("SumOfFreight").
+    QString DefaultName;
+};
+
+//! One source of a FROM clause: a table, a saved query or a subquery, under its alias.
+struct TSource {
+    QString Alias;
+    std::vector<TAccessSqlColumn> Columns;
+    //! Index into the translation's tables when the source is a table, else -1.
+    int Table = -1;
+    //! A result column of the SELECT reads this source (what DISTINCTROW goes by).
+    mutable bool InResult = false;
+};
+
+struct TScope {
+    std::vector<TSource> Sources;
+    const TScope *Outer = nullptr;
+    //! Result columns named so far, which Access lets later expressions use by name.
+    std::vector<std::pair<QString, TExpr>> Aliases;
+};
+
+//! Result of one SELECT (or union of them).
+struct TQueryText {
+    QString Sql;
+    std::vector<TAccessSqlColumn> Columns;
+};
+
+struct TFunction {
+    const char *Name;
+    int MinArgs;
+    int MaxArgs;
+};
+
+//! What the translators of a statement and of the saved queries it reads share.
+struct TShared {
+    //! WITH entries of saved queries by lower-case name, and their order (dependencies first).
+    QHash<QString, QString> Ctes;
+    QStringList Order;
+    QHash<QString, std::vector<TAccessSqlColumn>> Columns;
+    //! Saved queries being translated, to refuse a query that reads itself.
+    QSet<QString> Expanding;
+};
+
+class TTranslator {
+public:
+    TTranslator(const QString &sql, TAccessSqlCatalog &catalog, TAccessSqlTranslation &out, TShared &shared)
+        : sql_(sql), catalog_(catalog), out_(out), shared_(shared)
+    {
+        tokens_ = Lex(sql);
+    }
+
+    TQueryText Statement()
+    {
+        if (IsWord("parameters"))
+            throw Error(QStringLiteral("Parameter queries are not supported (PARAMETERS at position %1) in: %2").arg(Peek().Pos + 1).arg(sql_));
+        TQueryText q = Query(nullptr, true);
+        while (IsSymbol(";"))
+            ++pos_;
+        if (Peek().Kind != TTok::End)
+            SyntaxError();
+        return q;
+    }
+
+    bool simpleCandidate_ = false;
+
+private:
+    // ---- tokens -------------------------------------------------------------------------
+    const TToken &Peek(int ahead = 0) const
+    {
+        const size_t at = std::min(tokens_.size() - 1, size_t(pos_ + ahead));
+        return tokens_[at];
+    }
+    bool IsWord(const char *word, int ahead = 0) const
+    {
+        const TToken &t = Peek(ahead);
+        return t.Kind == TTok::Word && t.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool IsSymbol(const char *symbol, int ahead = 0) const
+    {
+        const TToken &t = Peek(ahead);
+        return t.Kind == TTok::Symbol && t.Text == QLatin1String(symbol);
+    }
+    bool AcceptWord(const char *word)
+    {
+        if (!IsWord(word))
+            return false;
+        ++pos_;
+        return true;
+    }
+    bool AcceptSymbol(const char *symbol)
+    {
+        if (!IsSymbol(symbol))
+            return false;
+        ++pos_;
+        return true;
+    }
+    void ExpectWord(const char *word)
+    {
+        if (!AcceptWord(word))
+            SyntaxError(QStringLiteral("%1 expected").arg(QString::fromLatin1(word).toUpper()));
+    }
+    void ExpectSymbol(const char *symbol)
+    {
+        if (!AcceptSymbol(symbol))
+            SyntaxError(QStringLiteral("\"%1\" expected").arg(QLatin1String(symbol)));
+    }
+    [[noreturn]] void SyntaxError(const QString &detail = QString()) const
+    {
+        const TToken &t = Peek();
+        const QString near = t.Kind == TTok::End ? QStringLiteral("the end") : QStringLiteral("\"%1\"").arg(sql_.mid(t.Pos, 20).trimmed());
+        QString message = QStringLiteral("Syntax error near %1 (position %2)").arg(near).arg(t.Pos + 1);
+        if (!detail.isEmpty())
+            message += QStringLiteral(": ") + detail;
+        throw Error(message + QStringLiteral(" in: ") + sql_);
+    }
+    [[noreturn]] void Fail(const QString &what, int pos) const
+    {
+        throw Error(QStringLiteral("%1 (position %2) in: %3").arg(what).arg(pos + 1).arg(sql_));
+    }
+    //! A name: a word that is not reserved, or a bracketed name.
+    bool IsName(int ahead = 0) const
+    {
+        const TToken &t = Peek(ahead);
+        return t.Kind == TTok::Name || (t.Kind == TTok::Word && !Reserved().contains(t.Text.toLower()));
+    }
+    QString TakeName()
+    {
+        if (!IsName())
+            SyntaxError(QStringLiteral("a name expected"));
+        return tokens_[size_t(pos_++)].Text;
+    }
+
+    // ---- queries ------------------------------------------------------------------------
+    TQueryText Query(const TScope *outer, bool top)
+    {
+        std::vector<TQueryText> parts;
+        std::vector<bool> all;
+        parts.push_back(Select(outer, top));
+        while (AcceptWord("union")) {
+            all.push_back(AcceptWord("all"));
+            const bool paren = AcceptSymbol("(");
+            parts.push_back(Select(outer, false));
+            if (paren)
+                ExpectSymbol(")");
+        }
+        if (parts.size() == 1)
+            return parts.front();
+        simpleCandidate_ = false;
+        TQueryText result;
+        result.Columns = parts.front().Columns;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i].Columns.size() != result.Columns.size())
+                Fail(QStringLiteral("The parts of the UNION have different numbers of columns (%1 and %2)")
+                         .arg(result.Columns.size())
+                         .arg(parts[i].Columns.size()),
+                     Peek().Pos);
+            if (i > 0)
+                result.Sql += all[i - 1] ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+            result.Sql += QStringLiteral("SELECT * FROM (") + parts[i].Sql + QLatin1Char(')');
+        }
+        // A trailing ORDER BY sorts the whole union; it names result columns.
+        if (IsWord("order")) {
+            ++pos_;
+            ExpectWord("by");
+            QStringList terms;
+            do {
+                const int at = Peek().Pos;
+                int index = -1;
+                if (Peek().Kind == TTok::Number) {
+                    index = tokens_[size_t(pos_++)].Text.toInt() - 1;
+                } else {
+                    QString name = TakeName();
+                    while (AcceptSymbol(".") || AcceptSymbol("!"))
+                        name = TakeName();
+                    for (size_t c = 0; c < result.Columns.size(); ++c)
+                        if (result.Columns[c].Name.compare(name, Qt::CaseInsensitive) == 0)
+                            index = int(c);
+                }
+                if (index < 0 || index >= int(result.Columns.size()))
+                    Fail(QStringLiteral("ORDER BY of a UNION names no column of its result"), at);
+                QString term = QString::number(index + 1);
+                if (IsAccessTextType(result.Columns[size_t(index)].Type.Type))
+                    term += QStringLiteral(" COLLATE acc_text");
+                if (AcceptWord("desc"))
+                    term += QStringLiteral(" DESC");
+                else
+                    AcceptWord("asc");
+                terms << term;
+            } while (AcceptSymbol(","));
+            result.Sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+        }
+        return result;
+    }
+
+    TQueryText Select(const TScope *outer, bool top)
+    {
+        ExpectWord("select");
+        bool distinct = false;
+        bool distinctRow = false;
+        if (AcceptWord("distinct"))
+            distinct = true;
+        else if (AcceptWord("distinctrow"))
+            distinctRow = true;
+        else
+            AcceptWord("all");
+        QString limit;
+        bool percent = false;
+        if (AcceptWord("top")) {
+            if (Peek().Kind != TTok::Number)
+                SyntaxError(QStringLiteral("a number expected after TOP"));
+            limit = tokens_[size_t(pos_++)].Text;
+            percent = AcceptWord("percent");
+        }
+        // The select list is read after FROM, whose sources its names refer to.
+        const int listStart = pos_;
+        int depth = 0;
+        while (Peek().Kind != TTok::End) {
+            if (IsSymbol("("))
+                ++depth;
+            else if (IsSymbol(")")) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (depth == 0 && (IsWord("from") || IsWord("where") || IsWord("group") || IsWord("having")
+                                      || IsWord("order") || IsWord("union") || IsSymbol(";")))
+                break;
+            ++pos_;
+        }
+        const int listStop = pos_;
+        auto scope = std::make_unique<TScope>();
+        scope->Outer = outer;
+        QString from;
+        const int readsBefore = out_.TableReads;
+        if (AcceptWord("from"))
+            from = FromList(*scope);
+        const int listEnd = pos_;
+        pos_ = listStart;
+        std::vector<TExpr> items;
+        std::vector<QString> names;
+        std::vector<bool> explicitName;
+        const bool outerList = inSelectList_;
+        inSelectList_ = true;
+        SelectList(*scope, items, names, explicitName);
+        inSelectList_ = outerList;
+        if (pos_ != listStop)
+            SyntaxError();
+        pos_ = listEnd;
+
+        QString where, groupBy, having, orderBy;
+        bool aggregate = false;
+        for (const TExpr &e : items)
+            aggregate = aggregate || e.Aggregate;
+        if (AcceptWord("where"))
+            where = Condition(*scope);
+        if (AcceptWord("group")) {
+            ExpectWord("by");
+            QStringList terms;
+            do
+                terms << Value(Expression(*scope), true);
+            while (AcceptSymbol(","));
+            groupBy = terms.join(QStringLiteral(", "));
+            aggregate = true;
+        }
+        if (AcceptWord("having")) {
+            having = Condition(*scope);
+            aggregate = true;
+        }
+        if (AcceptWord("order")) {
+            ExpectWord("by");
+            QStringList terms;
+            do {
+                QString term;
+                if (Peek().Kind == TTok::Number && (IsSymbol(",", 1) || IsWord("desc", 1) || IsWord("asc", 1) || Peek(1).Kind == TTok::End || IsSymbol(";", 1) || IsSymbol(")", 1))) {
+                    term = tokens_[size_t(pos_++)].Text;
+                } else {
+                    term = Value(Expression(*scope), true);
+                }
+                if (AcceptWord("desc"))
+                    term += QStringLiteral(" DESC");
+                else
+                    AcceptWord("asc");
+                terms << term;
+            } while (AcceptSymbol(","));
+            orderBy = terms.join(QStringLiteral(", "));
+        }
+        if (distinctRow && !aggregate) {
+            // DISTINCTROW gives one row per combination of the records its result columns come
+            // from; it changes something only when those are some, not all, of the tables.
+            QStringList records;
+            bool tablesOnly = true;
+            for (const TSource &source : scope->Sources)
+                if (source.InResult) {
+                    records << Quote(source.Alias) + QStringLiteral(".rowid");
+                    tablesOnly = tablesOnly && source.Table >= 0;
+                }
+            if (tablesOnly && !records.isEmpty() && records.size() < int(scope->Sources.size()))
+                groupBy = records.join(QStringLiteral(", "));
+        }
+        if (AcceptWord("with")) {
+            // WITH OWNERACCESS OPTION concerns the rights of the user running the query.
+            if (!AcceptWord("owneraccess"))
+                SyntaxError();
+            ExpectWord("option");
+        }
+
+        // Result names as Access gives them: the column name, "Expr1000" for an unnamed
+        // expression, "Source.Column" when two columns would share a name.
+        std::vector<TAccessSqlColumn> columns(items.size());
+        QHash<QString, int> seen;
+        for (size_t i = 0; i < items.size(); ++i)
+            seen[names[i].toLower()] += 1;
+        for (size_t i = 0; i < items.size(); ++i) {
+            columns[i].Type = items[i].Type;
+            columns[i].Name = names[i];
+            if (!explicitName[i] && seen.value(names[i].toLower()) > 1 && !items[i].Source.isEmpty())
+                columns[i].Name = items[i].Source + QLatin1Char('.') + names[i];
+        }
+
+        QStringList list;
+        for (size_t i = 0; i < items.size(); ++i)
+            list << Value(items[i], false) + QStringLiteral(" AS ") + Quote(columns[i].Name);
+        QString text = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + list.join(QStringLiteral(", "));
+        if (!from.isEmpty())
+            text += QStringLiteral(" FROM ") + from;
+        if (!where.isEmpty())
+            text += QStringLiteral(" WHERE ") + where;
+        if (!groupBy.isEmpty())
+            text += QStringLiteral(" GROUP BY ") + groupBy;
+        if (!having.isEmpty())
+            text += QStringLiteral(" HAVING ") + having;
+        const QString unordered = text;
+        if (!orderBy.isEmpty())
+            text += QStringLiteral(" ORDER BY ") + orderBy;
+        if (!limit.isEmpty()) {
+            if (percent)
+                text += QStringLiteral(" LIMIT (SELECT CAST((count(*) * %1 + 99.9999999) / 100 AS INTEGER) FROM (%2))").arg(limit, unordered);
+            else
+                text += QStringLiteral(" LIMIT ") + QString::number(qint64(limit.toDouble()));
+        }
+
+        // A plain read of one table's columns needs no SQL engine.
+        bool simple = top && !distinct && !percent && where.isEmpty() && groupBy.isEmpty() && !aggregate
+            && orderBy.isEmpty() && scope->Sources.size() == 1 && scope->Sources[0].Table >= 0
+            && out_.TableReads == readsBefore + 1;
+        if (simple) {
+            const TSource &source = scope->Sources[0];
+            std::vector<int> simpleColumns;
+            for (const TExpr &e : items) {
+                int found = -1;
+                for (size_t c = 0; c < source.Columns.size() && !e.Column.isEmpty(); ++c)
+                    if (source.Columns[c].Name == e.Column)
+                        found = int(c);
+                if (found < 0) {
+                    simple = false;
+                    break;
+                }
+                simpleColumns.push_back(found);
+            }
+            if (simple) {
+                out_.SimpleColumns = simpleColumns;
+                out_.SimpleLimit = limit.isEmpty() ? -1 : qint64(limit.toDouble());
+            }
+        }
+        simpleCandidate_ = simple;
+        return {text, columns};
+    }
+
+    void SelectList(TScope &scope, std::vector<TExpr> &items, std::vector<QString> &names, std::vector<bool> &explicitName)
+    {
+        int unnamed = 1000;
+        do {
+            // "*" and "Source.*"
+            if (IsSymbol("*") || (IsName() && (IsSymbol(".", 1) || IsSymbol("!", 1)) && IsSymbol("*", 2))) {
+                const int at = Peek().Pos;
+                QString only;
+                if (!AcceptSymbol("*")) {
+                    only = TakeName();
+                    ++pos_;
+                    ++pos_;
+                }
+                bool any = false;
+                for (const TSource &source : scope.Sources) {
+                    if (!only.isEmpty() && source.Alias.compare(only, Qt::CaseInsensitive) != 0)
+                        continue;
+                    any = true;
+                    for (size_t c = 0; c < source.Columns.size(); ++c) {
+                        items.push_back(ColumnRef(source, int(c)));
+                        names.push_back(source.Columns[c].Name);
+                        explicitName.push_back(false);
+                    }
+                }
+                if (!any)
+                    Fail(only.isEmpty() ? QStringLiteral("SELECT * without a FROM") : QStringLiteral("No source %1 for %1.*").arg(only), at);
+                continue;
+            }
+            const int at = Peek().Pos;
+            TExpr e = Expression(scope);
+            QString name;
+            bool named = false;
+            // Access wants AS before a column's name.
+            if (AcceptWord("as")) {
+                name = TakeName();
+                named = true;
+            }
+            if (!named) {
+                if (!e.Column.isEmpty())
+                    name = e.Column;
+                else if (!e.DefaultName.isEmpty())
+                    name = e.DefaultName;
+                else
+                    name = QStringLiteral("Expr%1").arg(unnamed++);
+            }
+            Q_UNUSED(at);
+            items.push_back(e);
+            names.push_back(name);
+            explicitName.push_back(named);
+            scope.Aliases.emplace_back(name, e);
+        } while (AcceptSymbol(","));
+    }
+
+    TExpr ColumnRef(const TSource &source, int column)
+    {
+        TExpr e;
+        if (inSelectList_)
+            source.InResult = true;
+        const TAccessSqlColumn &c = source.Columns[size_t(column)];
+        e.Sql = Quote(source.Alias) + QLatin1Char('.') + Quote(c.Name);
+        e.Type = c.Type;
+        e.Column = c.Name;
+        e.Source = source.Alias;
+        if (source.Table >= 0) {
+            std::vector<int> &used = out_.Tables[size_t(source.Table)].Columns;
+            if (std::find(used.begin(), used.end(), column) == used.end())
+                used.push_back(column);
+        }
+        return e;
+    }
+
+    // ---- FROM ---------------------------------------------------------------------------
+    QString FromList(TScope &scope)
+    {
+        QStringList items;
+        do
+            items << JoinedSource(scope);
+        while (AcceptSymbol(","));
+        return items.join(QStringLiteral(", "));
+    }
+
+    QString JoinedSource(TScope &scope)
+    {
+        QString left = PrimarySource(scope);
+        for (;;) {
+            QString kind;
+            if (AcceptWord("inner"))
+                kind = QStringLiteral("JOIN");
+            else if (AcceptWord("left"))
+                kind = QStringLiteral("LEFT JOIN");
+            else if (AcceptWord("right"))
+                kind = QStringLiteral("RIGHT JOIN");
+            else if (IsWord("join"))
+                kind = QStringLiteral("JOIN");
+            else
+                break;
+            AcceptWord("outer");
+            ExpectWord("join");
+            const QString right = PrimarySource(scope);
+            ExpectWord("on");
+            const QString on = Condition(scope);
+            left = left + QLatin1Char(' ') + kind + QLatin1Char(' ') + right + QStringLiteral(" ON ") + on;
+        }
+        return left;
+    }
+
+    QString PrimarySource(TScope &scope)
+    {
+        const int at = Peek().Pos;
+        if (AcceptSymbol("(")) {
+            if (IsWord("select")) {
+                TQueryText sub = Query(&scope, false);
+                ExpectSymbol(")");
+                AcceptWord("as");
+                const QString alias = TakeName();
+                scope.Sources.push_back({alias, sub.Columns, -1});
+                return QLatin1Char('(') + sub.Sql + QStringLiteral(") AS ") + Quote(alias);
+            }
+            const QString inner = JoinedSource(scope);
+            ExpectSymbol(")");
+            return QLatin1Char('(') + inner + QLatin1Char(')');
+        }
+        QString name = TakeName();
+        if (IsSymbol(".") && IsName(1)) {
+            Fail(QStringLiteral("Tables of other databases (%1.%2) are not supported").arg(name, Peek(1).Text), at);
+        }
+        QString alias;
+        if (AcceptWord("as"))
+            alias = TakeName();
+        else if (IsName())
+            alias = TakeName();
+
+        QString canonical;
+        std::vector<TAccessSqlColumn> columns;
+        if (catalog_.FindTable(name, canonical, columns)) {
+            ++out_.TableReads;
+            int use = -1;
+            for (size_t i = 0; i < out_.Tables.size(); ++i)
+                if (out_.Tables[i].Name == canonical)
+                    use = int(i);
+            if (use < 0) {
+                out_.Tables.push_back({canonical, {}});
+                use = int(out_.Tables.size()) - 1;
+            }
+            if (alias.isEmpty())
+                alias = canonical;
+            scope.Sources.push_back({alias, columns, use});
+            return Quote(canonical) + (alias == canonical ? QString() : QStringLiteral(" AS ") + Quote(alias));
+        }
+        QString querySql;
+        if (catalog_.FindQuery(name, canonical, querySql)) {
+            const QString key = canonical.toLower();
+            if (!shared_.Ctes.contains(key)) {
+                if (shared_.Expanding.contains(key))
+                    Fail(QStringLiteral("The saved query %1 refers to itself").arg(canonical), at);
+                shared_.Expanding.insert(key);
+                TTranslator nested(querySql, catalog_, out_, shared_);
+                TQueryText text;
+                try {
+                    text = nested.Statement();
+                } catch (const Error &e) {
+                    throw Error(QStringLiteral("Saved query %1: %2").arg(canonical, e.Message()));
+                }
+                shared_.Expanding.remove(key);
+                shared_.Ctes.insert(key, Quote(canonical) + QStringLiteral(" AS (") + text.Sql + QLatin1Char(')'));
+                shared_.Order << key;
+                shared_.Columns[key] = text.Columns;
+            }
+            if (alias.isEmpty())
+                alias = canonical;
+            scope.Sources.push_back({alias, shared_.Columns.value(key), -1});
+            return Quote(canonical) + (alias == canonical ? QString() : QStringLiteral(" AS ") + Quote(alias));
+        }
+        Fail(QStringLiteral("No table or query %1").arg(name), at);
+    }
+
+    // ---- expressions --------------------------------------------------------------------
+    //! The SQL of an expression used as a value.
+    static QString Value(const TExpr &e, bool ordering)
+    {
+        QString sql = e.Logical ? QStringLiteral("(-") + e.Sql + QLatin1Char(')') : e.Sql;
+        if (ordering && IsAccessTextType(e.Type.Type))
+            sql += QStringLiteral(" COLLATE acc_text");
+        return sql;
+    }
+
+    QString Condition(TScope &scope)
+    {
+        return Expression(scope).Sql;
+    }
+
+    TExpr Expression(TScope &scope)
+    {
+        return Or(scope);
+    }
+
+    TExpr Logical(const QString &sql)
+    {
+        TExpr e;
+        e.Sql = sql;
+        e.Type = kBoolean;
+        e.Logical = true;
+        return e;
+    }
+
+    TExpr Or(TScope &scope)
+    {
+        TExpr left = Xor(scope);
+        while (IsWord("or")) {
+            ++pos_;
+            const TExpr right = Xor(scope);
+            left = Combine(Logical(QLatin1Char('(') + left.Sql + QStringLiteral(" OR ") + right.Sql + QLatin1Char(')')), left, right);
+        }
+        return left;
+    }
+
+    TExpr Xor(TScope &scope)
+    {
+        TExpr left = And(scope);
+        while (IsWord("xor")) {
+            ++pos_;
+            const TExpr right = And(scope);
+            left = Combine(Logical(QStringLiteral("((%1) <> 0) <> ((%2) <> 0)").arg(left.Sql, right.Sql)), left, right);
+        }
+        return left;
+    }
+
+    TExpr And(TScope &scope)
+    {
+        TExpr left = Not(scope);
+        while (IsWord("and")) {
+            ++pos_;
+            const TExpr right = Not(scope);
+            left = Combine(Logical(QLatin1Char('(') + left.Sql + QStringLiteral(" AND ") + right.Sql + QLatin1Char(')')), left, right);
+        }
+        return left;
+    }
+
+    TExpr Not(TScope &scope)
+    {
+        if (AcceptWord("not")) {
+            const TExpr inner = Not(scope);
+            return Combine(Logical(QStringLiteral("(NOT ") + inner.Sql + QLatin1Char(')')), inner, inner);
+        }
+        return Comparison(scope);
+    }
+
+    static TExpr Combine(TExpr result, const TExpr &a, const TExpr &b)
+    {
+        result.Aggregate = a.Aggregate || b.Aggregate;
+        return result;
+    }
+
+    //! Text compared with a date is read as a date, as Access does.
+    TExpr AsComparable(const TExpr &e, const TExpr &other)
+    {
+        if (e.Literal && IsAccessDateType(other.Type.Type)) {
+            double days = 0;
+            if (ParseAccessDateText(*e.Literal, days)) {
+                TExpr d;
+                d.Sql = QString::number(days, 'g', 17);
+                d.Type = kDate;
+                return d;
+            }
+        }
+        return e;
+    }
+
+    QString Compare(const TExpr &a, const QString &op, const TExpr &b)
+    {
+        const TExpr l = AsComparable(a, b);
+        const TExpr r = AsComparable(b, a);
+        // Text compared with a number is refused by Access; SQLite would order all numbers
+        // before all text and give rows silently.
+        for (const auto &[text, number] : {std::pair(&l, &r), std::pair(&r, &l)})
+            if (IsAccessTextType(text->Type.Type) && !text->Column.isEmpty() && !number->Literal
+                && (IsNumberType(number->Type.Type) || IsAccessDateType(number->Type.Type)) && number->Column.isEmpty())
+                Fail(QStringLiteral("Data type mismatch: comparing text column %1 with a number").arg(text->Column), comparePos_);
+        QString sql = QLatin1Char('(') + Value(l, false) + QLatin1Char(' ') + op + QLatin1Char(' ') + Value(r, false);
+        // Access compares text without regard to case; columns carry that in their type.
+        if (IsAccessTextType(l.Type.Type) || IsAccessTextType(r.Type.Type))
+            sql += QStringLiteral(" COLLATE acc_text");
+        return sql + QLatin1Char(')');
+    }
+
+    TExpr Comparison(TScope &scope)
+    {
+        TExpr left = Concat(scope);
+        for (;;) {
+            const TToken &t = Peek();
+            if (t.Kind == TTok::Symbol && (t.Text == QLatin1String("=") || t.Text == QLatin1String("<>") || t.Text == QLatin1String("<")
+                                           || t.Text == QLatin1String(">") || t.Text == QLatin1String("<=") || t.Text == QLatin1String(">=")
+                                           || t.Text == QLatin1String("!="))) {
+                const QString op = t.Text == QLatin1String("!=") ? QStringLiteral("<>") : t.Text;
+                comparePos_ = t.Pos;
+                ++pos_;
+                const TExpr right = Concat(scope);
+                left = Combine(Logical(Compare(left, op, right)), left, right);
+                continue;
+            }
+            const bool negated = IsWord("not") && (IsWord("like", 1) || IsWord("between", 1) || IsWord("in", 1));
+            if (negated)
+                ++pos_;
+            const QString no = negated ? QStringLiteral("NOT ") : QString();
+            if (AcceptWord("like")) {
+                const TExpr pattern = Concat(scope);
+                left = Combine(Logical(QLatin1Char('(') + no + QStringLiteral("acc_like(") + Value(left, false) + QStringLiteral(", ")
+                                       + Value(pattern, false) + QStringLiteral("))")),
+                               left, pattern);
+                continue;
+            }
+            if (AcceptWord("between")) {
+                const TExpr low = Concat(scope);
+                ExpectWord("and");
+                const TExpr high = Concat(scope);
+                const TExpr l = AsComparable(low, left);
+                const TExpr h = AsComparable(high, left);
+                QString sql = QLatin1Char('(') + Value(left, false) + QLatin1Char(' ') + no + QStringLiteral("BETWEEN ") + Value(l, false)
+                    + QStringLiteral(" AND ") + Value(h, false);
+                if (IsAccessTextType(left.Type.Type))
+                    sql += QStringLiteral(" COLLATE acc_text");
+                left = Combine(Logical(sql + QLatin1Char(')')), left, low);
+                continue;
+            }
+            if (AcceptWord("in")) {
+                ExpectSymbol("(");
+                QString list;
+                if (IsWord("select")) {
+                    list = Query(&scope, false).Sql;
+                } else {
+                    QStringList values;
+                    do
+                        values << Value(AsComparable(Concat(scope), left), false);
+                    while (AcceptSymbol(","));
+                    list = values.join(QStringLiteral(", "));
+                }
+                ExpectSymbol(")");
+                QString sql = QLatin1Char('(') + Value(left, false);
+                if (IsAccessTextType(left.Type.Type))
+                    sql += QStringLiteral(" COLLATE acc_text");
+                left = Combine(Logical(sql + QLatin1Char(' ') + no + QStringLiteral("IN (") + list + QStringLiteral("))")), left, left);
+                continue;
+            }
+            if (negated)
+                SyntaxError();
+            if (AcceptWord("is")) {
+                const bool isNot = AcceptWord("not");
+                ExpectWord("null");
+                left = Combine(Logical(QLatin1Char('(') + Value(left, false) + (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"))),
+                               left, left);
+                continue;
+            }
+            return left;
+        }
+    }
+
+    TExpr Concat(TScope &scope)
+    {
+        TExpr left = Additive(scope);
+        while (IsSymbol("&")) {
+            ++pos_;
+            const TExpr right = Additive(scope);
+            TExpr e;
+            e.Sql = QStringLiteral("acc_cat(") + AsText(left) + QStringLiteral(", ") + AsText(right) + QLatin1Char(')');
+            const int size = TextSize(left) + TextSize(right);
+            e.Type = size > 255 ? Typed(TFieldType::ftWideMemo) : Typed(TFieldType::ftWideString, size);
+            left = Combine(e, left, right);
+        }
+        return left;
+    }
+
+    //! Characters an expression's text form can take.
+    static int TextSize(const TExpr &e)
+    {
+        if (e.Literal)
+            return int(e.Literal->size());
+        if (IsAccessTextType(e.Type.Type))
+            return e.Type.Size > 0 ? e.Type.Size : 65536;
+        return 30;
+    }
+
+    //! An expression as Access turns it into text (dates in their text form).
+    static QString AsText(const TExpr &e)
+    {
+        if (IsAccessDateType(e.Type.Type))
+            return QStringLiteral("acc_datetext(") + Value(e, false) + QLatin1Char(')');
+        if (e.Type.Type == TFieldType::ftBoolean)
+            return QStringLiteral("acc_booltext(") + Value(e, false) + QLatin1Char(')');
+        return Value(e, false);
+    }
+
+    static TAccessSqlType Arithmetic(const TExpr &a, const QString &op, const TExpr &b)
+    {
+        const TFieldType x = a.Type.Type;
+        const TFieldType y = b.Type.Type;
+        if (op == QLatin1String("/"))
+            return kFloat;
+        if (op == QLatin1String("+") || op == QLatin1String("-")) {
+            if (IsAccessDateType(x) && IsAccessDateType(y))
+                return op == QLatin1String("-") ? kFloat : kDate;
+            if (IsAccessDateType(x) || IsAccessDateType(y))
+                return kDate;
+        }
+        if (IsIntegerType(x) && IsIntegerType(y))
+            return Typed(TFieldType::ftInteger, 4);
+        const bool xc = x == TFieldType::ftCurrency || IsIntegerType(x) || x == TFieldType::ftBoolean;
+        const bool yc = y == TFieldType::ftCurrency || IsIntegerType(y) || y == TFieldType::ftBoolean;
+        if ((x == TFieldType::ftCurrency || y == TFieldType::ftCurrency) && xc && yc)
+            return kCurrency;
+        if (x == TFieldType::ftUnknown && y == TFieldType::ftUnknown)
+            return Typed(TFieldType::ftUnknown);
+        return kFloat;
+    }
+
+    TExpr Additive(TScope &scope)
+    {
+        TExpr left = Modulo(scope);
+        while (IsSymbol("+") || IsSymbol("-")) {
+            const QString op = tokens_[size_t(pos_++)].Text;
+            const TExpr right = Modulo(scope);
+            TExpr e;
+            if (op == QLatin1String("+") && (IsAccessTextType(left.Type.Type) || left.Literal) && (IsAccessTextType(right.Type.Type) || right.Literal)) {
+                // Text + text joins them (and stays NULL when either is).
+                e.Sql = QLatin1Char('(') + Value(left, false) + QStringLiteral(" || ") + Value(right, false) + QLatin1Char(')');
+                const int size = TextSize(left) + TextSize(right);
+                e.Type = size > 255 ? Typed(TFieldType::ftWideMemo) : Typed(TFieldType::ftWideString, size);
+            } else {
+                e.Sql = QLatin1Char('(') + Value(left, false) + QLatin1Char(' ') + op + QLatin1Char(' ') + Value(right, false) + QLatin1Char(')');
+                e.Type = Arithmetic(left, op, right);
+            }
+            left = Combine(e, left, right);
+        }
+        return left;
+    }
+
+    TExpr Modulo(TScope &scope)
+    {
+        TExpr left = IntDivide(scope);
+        while (IsWord("mod")) {
+            ++pos_;
+            const TExpr right = IntDivide(scope);
+            TExpr e;
+            e.Sql = QStringLiteral("acc_mod(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
+            e.Type = kInteger;
+            left = Combine(e, left, right);
+        }
+        return left;
+    }
+
+    TExpr IntDivide(TScope &scope)
+    {
+        TExpr left = Multiplicative(scope);
+        while (IsSymbol("\\")) {
+            ++pos_;
+            const TExpr right = Multiplicative(scope);
+            TExpr e;
+            e.Sql = QStringLiteral("acc_intdiv(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
+            e.Type = kInteger;
+            left = Combine(e, left, right);
+        }
+        return left;
+    }
+
+    TExpr Multiplicative(TScope &scope)
+    {
+        TExpr left = Unary(scope);
+        while (IsSymbol("*") || IsSymbol("/")) {
+            const QString op = tokens_[size_t(pos_++)].Text;
+            const TExpr right = Unary(scope);
+            TExpr e;
+            if (op == QLatin1String("/"))
+                e.Sql = QStringLiteral("acc_divide(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
+            else
+                e.Sql = QLatin1Char('(') + Value(left, false) + QStringLiteral(" * ") + Value(right, false) + QLatin1Char(')');
+            e.Type = Arithmetic(left, op, right);
+            left = Combine(e, left, right);
+        }
+        return left;
+    }
+
+    TExpr Unary(TScope &scope)
+    {
+        if (AcceptSymbol("-")) {
+            TExpr inner = Unary(scope);
+            TExpr e = inner;
+            e.Sql = QStringLiteral("(-") + Value(inner, false) + QLatin1Char(')');
+            e.Logical = false;
+            e.Column.clear();
+            e.Literal.reset();
+            if (e.Type.Type == TFieldType::ftBoolean)
+                e.Type = kInteger;
+            return e;
+        }
+        if (AcceptSymbol("+"))
+            return Unary(scope);
+        return Power(scope);
+    }
+
+    TExpr Power(TScope &scope)
+    {
+        TExpr left = Primary(scope);
+        while (IsSymbol("^")) {
+            ++pos_;
+            const TExpr right = Primary(scope);
+            TExpr e;
+            e.Sql = QStringLiteral("acc_power(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
+            e.Type = kFloat;
+            left = Combine(e, left, right);
+        }
+        return left;
+    }
+
+    TExpr Primary(TScope &scope)
+    {
+        const TToken t = Peek();
+        TExpr e;
+        switch (t.Kind) {
+        case TTok::Number:
+            ++pos_;
+            e.Sql = t.Text;
+            if (t.Text.contains(QLatin1Char('.')) || t.Text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                e.Type = kFloat;
+            else
+                e.Type = t.Text.toLongLong() > 2147483647LL ? kFloat : kInteger;
+            if (e.Type.Type == TFieldType::ftFloat && !t.Text.contains(QLatin1Char('.')) && !t.Text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                e.Sql += QStringLiteral(".0");
+            return e;
+        case TTok::String:
+            ++pos_;
+            e.Sql = QuoteText(t.Text);
+            e.Type = Typed(TFieldType::ftWideString, std::max<int>(1, int(t.Text.size())));
+            e.Literal = t.Text;
+            return e;
+        case TTok::Date: {
+            ++pos_;
+            double days = 0;
+            if (!ParseAccessDateText(t.Text, days))
+                Fail(QStringLiteral("Not a date: #%1#").arg(t.Text), t.Pos);
+            e.Sql = QString::number(days, 'g', 17);
+            e.Type = kDate;
+            return e;
+        }
+        case TTok::Symbol:
+            if (t.Text == QLatin1String("(")) {
+                ++pos_;
+                if (IsWord("select")) {
+                    const TQueryText sub = Query(&scope, false);
+                    ExpectSymbol(")");
+                    e.Sql = QLatin1Char('(') + sub.Sql + QLatin1Char(')');
+                    e.Type = sub.Columns.empty() ? Typed(TFieldType::ftUnknown) : sub.Columns.front().Type;
+                    return e;
+                }
+                TExpr inner = Expression(scope);
+                ExpectSymbol(")");
+                inner.Sql = QLatin1Char('(') + inner.Sql + QLatin1Char(')');
+                return inner;
+            }
+            if (t.Text == QLatin1String(":") || t.Text == QLatin1String("?"))
+                Fail(QStringLiteral("Parameters are not supported"), t.Pos);
+            SyntaxError();
+        case TTok::Word:
+            if (t.Text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+                ++pos_;
+                e.Sql = QStringLiteral("NULL");
+                return e;
+            }
+            if (t.Text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+                ++pos_;
+                e.Sql = QStringLiteral("-1");
+                e.Type = kBoolean;
+                return e;
+            }
+            if (t.Text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+                ++pos_;
+                e.Sql = QStringLiteral("0");
+                e.Type = kBoolean;
+                return e;
+            }
+            if (t.Text.compare(QLatin1String("exists"), Qt::CaseInsensitive) == 0) {
+                ++pos_;
+                ExpectSymbol("(");
+                const TQueryText sub = Query(&scope, false);
+                ExpectSymbol(")");
+                return Logical(QStringLiteral("(EXISTS (") + sub.Sql + QStringLiteral("))"));
+            }
+            if (IsSymbol("(", 1))
+                return Call(scope);
+            [[fallthrough]];
+        case TTok::Name:
+            if (t.Kind == TTok::Word && Reserved().contains(t.Text.toLower()))
+                SyntaxError();
+            return Reference(scope);
+        case TTok::End:
+            SyntaxError(QStringLiteral("an expression expected"));
+        }
+        SyntaxError();
+    }
+
+    //! A column: Name, Source.Name or Source!Name; or a result column named earlier.
+    TExpr Reference(TScope &scope)
+    {
+        const int at = Peek().Pos;
+        QStringList parts{TakeName()};
+        while ((IsSymbol(".") || IsSymbol("!")) && IsName(1)) {
+            ++pos_;
+            parts << TakeName();
+        }
+        if (parts.size() > 2)
+            Fail(QStringLiteral("Unknown name %1: Access would ask for it as a parameter, and parameters are not supported")
+                     .arg(QLatin1Char('[') + parts.join(QStringLiteral("]![")) + QLatin1Char(']')),
+                 at);
+        for (const TScope *s = &scope; s; s = s->Outer) {
+            for (const TSource &source : s->Sources) {
+                if (parts.size() == 2 && source.Alias.compare(parts[0], Qt::CaseInsensitive) != 0)
+                    continue;
+                for (size_t c = 0; c < source.Columns.size(); ++c)
+                    if (source.Columns[c].Name.compare(parts.back(), Qt::CaseInsensitive) == 0)
+                        return ColumnRef(source, int(c));
+            }
+            if (parts.size() == 1)
+                for (const auto &[name, expr] : s->Aliases)
+                    if (name.compare(parts[0], Qt::CaseInsensitive) == 0) {
+                        TExpr e = expr;
+                        e.Sql = QLatin1Char('(') + e.Sql + QLatin1Char(')');
+                        e.Column.clear();
+                        return e;
+                    }
+        }
+        // Yes and No are Access's names of True and False where no column has them.
+        if (parts.size() == 1 && (parts[0].compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || parts[0].compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)) {
+            TExpr e;
+            e.Sql = parts[0].compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ? QStringLiteral("-1") : QStringLiteral("0");
+            e.Type = kBoolean;
+            return e;
+        }
+        Fail(QStringLiteral("Unknown name %1: no source of the query has such a column (Access would ask for it as a parameter, "
+                            "and parameters are not supported)")
+                 .arg(QLatin1Char('[') + parts.join(QStringLiteral("].[")) + QLatin1Char(']')),
+             at);
+    }
+
+    std::vector<TExpr> Arguments(TScope &scope, const QString &name, int at, int min, int max)
+    {
+        std::vector<TExpr> args;
+        ExpectSymbol("(");
+        if (!IsSymbol(")")) {
+            do
+                args.push_back(Expression(scope));
+            while (AcceptSymbol(","));
+        }
+        ExpectSymbol(")");
+        if (int(args.size()) < min || int(args.size()) > max)
+            Fail(QStringLiteral("%1 takes %2 arguments, not %3").arg(name, min == max ? QString::number(min) : QStringLiteral("%1 to %2").arg(min).arg(max)).arg(args.size()), at);
+        return args;
+    }
+
+    TExpr Aggregate(TScope &scope, const QString &name, const QString &lower, int at)
+    {
+        ExpectSymbol("(");
+        TExpr e;
+        e.Aggregate = true;
+        if (lower == QLatin1String("count") && AcceptSymbol("*")) {
+            ExpectSymbol(")");
+            e.Sql = QStringLiteral("count(*)");
+            e.Type = kInteger;
+            return e;
+        }
+        const TExpr arg = Expression(scope);
+        ExpectSymbol(")");
+        if (arg.Aggregate)
+            Fail(QStringLiteral("%1 of an aggregate").arg(name), at);
+        static const QHash<QString, QString> sql{
+            {QStringLiteral("sum"), QStringLiteral("acc_sum")},     {QStringLiteral("avg"), QStringLiteral("acc_avg")},
+            {QStringLiteral("count"), QStringLiteral("count")},     {QStringLiteral("min"), QStringLiteral("min")},
+            {QStringLiteral("max"), QStringLiteral("max")},         {QStringLiteral("first"), QStringLiteral("acc_first")},
+            {QStringLiteral("last"), QStringLiteral("acc_last")},   {QStringLiteral("stdev"), QStringLiteral("acc_stdev")},
+            {QStringLiteral("stdevp"), QStringLiteral("acc_stdevp")}, {QStringLiteral("var"), QStringLiteral("acc_var")},
+            {QStringLiteral("varp"), QStringLiteral("acc_varp")}};
+        e.Sql = sql.value(lower) + QLatin1Char('(') + Value(arg, false) + QLatin1Char(')');
+        if (lower == QLatin1String("count"))
+            e.Type = kInteger;
+        else if (lower == QLatin1String("sum"))
+            e.Type = IsIntegerType(arg.Type.Type) || arg.Type.Type == TFieldType::ftBoolean ? Typed(TFieldType::ftLargeint, 8)
+                : arg.Type.Type == TFieldType::ftCurrency                                  ? kCurrency
+                : arg.Type.Type == TFieldType::ftFMTBcd || arg.Type.Type == TFieldType::ftBCD ? arg.Type
+                                                                                              : kFloat;
+        else if (lower == QLatin1String("avg"))
+            e.Type = arg.Type.Type == TFieldType::ftCurrency ? kCurrency : kFloat;
+        else if (lower.startsWith(QLatin1String("stdev")) || lower.startsWith(QLatin1String("var")))
+            e.Type = kFloat;
+        else
+            e.Type = arg.Type;
+        if (!arg.Column.isEmpty())
+            e.DefaultName = name.left(1).toUpper() + lower.mid(1) + QStringLiteral("Of") + arg.Column;
+        return e;
+    }
+
+    TExpr Call(TScope &scope)
+    {
+        const TToken t = tokens_[size_t(pos_++)];
+        QString lower = t.Text.toLower();
+        if (lower.endsWith(QLatin1Char('$')))
+            lower.chop(1);
+        static const QSet<QString> aggregates{QStringLiteral("sum"),   QStringLiteral("avg"),   QStringLiteral("count"),
+                                              QStringLiteral("min"),   QStringLiteral("max"),   QStringLiteral("first"),
+                                              QStringLiteral("last"),  QStringLiteral("stdev"), QStringLiteral("stdevp"),
+                                              QStringLiteral("var"),   QStringLiteral("varp")};
+        if (aggregates.contains(lower))
+            return Aggregate(scope, t.Text, lower, t.Pos);
+
+        struct TSpec {
+            int Min;
+            int Max;
+            // Result type: 'T' text, 'I' integer, 'F' float, 'D' date, 'B' boolean, 'C' currency,
+            // '1' the type of the first argument, '2' of the second.
+            char Result;
+        };
+        static const QHash<QString, TSpec> functions{
+            {QStringLiteral("iif"), {3, 3, '2'}},      {QStringLiteral("nz"), {1, 2, '1'}},
+            {QStringLiteral("isnull"), {1, 1, 'B'}},   {QStringLiteral("len"), {1, 1, 'I'}},
+            {QStringLiteral("left"), {2, 2, 'T'}},     {QStringLiteral("right"), {2, 2, 'T'}},
+            {QStringLiteral("mid"), {2, 3, 'T'}},      {QStringLiteral("instr"), {2, 4, 'I'}},
+            {QStringLiteral("ucase"), {1, 1, 'T'}},    {QStringLiteral("lcase"), {1, 1, 'T'}},
+            {QStringLiteral("trim"), {1, 1, 'T'}},     {QStringLiteral("ltrim"), {1, 1, 'T'}},
+            {QStringLiteral("rtrim"), {1, 1, 'T'}},    {QStringLiteral("replace"), {3, 3, 'T'}},
+            {QStringLiteral("format"), {1, 2, 'T'}},   {QStringLiteral("year"), {1, 1, 'I'}},
+            {QStringLiteral("month"), {1, 1, 'I'}},    {QStringLiteral("day"), {1, 1, 'I'}},
+            {QStringLiteral("hour"), {1, 1, 'I'}},     {QStringLiteral("minute"), {1, 1, 'I'}},
+            {QStringLiteral("second"), {1, 1, 'I'}},   {QStringLiteral("weekday"), {1, 2, 'I'}},
+            {QStringLiteral("dateserial"), {3, 3, 'D'}}, {QStringLiteral("timeserial"), {3, 3, 'D'}},
+            {QStringLiteral("dateadd"), {3, 3, 'D'}},  {QStringLiteral("datediff"), {3, 5, 'I'}},
+            {QStringLiteral("datepart"), {2, 4, 'I'}}, {QStringLiteral("date"), {0, 0, 'D'}},
+            {QStringLiteral("now"), {0, 0, 'D'}},      {QStringLiteral("time"), {0, 0, 'D'}},
+            {QStringLiteral("datevalue"), {1, 1, 'D'}}, {QStringLiteral("cstr"), {1, 1, 'T'}},
+            {QStringLiteral("cint"), {1, 1, 'I'}},     {QStringLiteral("clng"), {1, 1, 'I'}},
+            {QStringLiteral("cdbl"), {1, 1, 'F'}},     {QStringLiteral("csng"), {1, 1, 'F'}},
+            {QStringLiteral("ccur"), {1, 1, 'C'}},     {QStringLiteral("cdate"), {1, 1, 'D'}},
+            {QStringLiteral("cbool"), {1, 1, 'B'}},    {QStringLiteral("int"), {1, 1, '1'}},
+            {QStringLiteral("fix"), {1, 1, '1'}},      {QStringLiteral("round"), {1, 2, '1'}},
+            {QStringLiteral("abs"), {1, 1, '1'}},      {QStringLiteral("val"), {1, 1, 'F'}},
+            {QStringLiteral("sgn"), {1, 1, 'I'}},      {QStringLiteral("space"), {1, 1, 'T'}},
+            {QStringLiteral("chr"), {1, 1, 'T'}},      {QStringLiteral("asc"), {1, 1, 'I'}},
+            {QStringLiteral("sqr"), {1, 1, 'F'}},      {QStringLiteral("str"), {1, 1, 'T'}}};
+        const auto found = functions.constFind(lower);
+        if (found == functions.constEnd()) {
+            Fail(QStringLiteral("Unknown function %1").arg(t.Text), t.Pos);
+        }
+        const TSpec spec = *found;
+        std::vector<TExpr> args = Arguments(scope, t.Text, t.Pos, spec.Min, spec.Max);
+        TExpr e;
+        for (const TExpr &a : args)
+            e.Aggregate = e.Aggregate || a.Aggregate;
+        switch (spec.Result) {
+        case 'T':
+            e.Type = kText;
+            if (!args.empty() && IsAccessTextType(args[0].Type.Type) && args[0].Type.Size > 0)
+                e.Type.Size = args[0].Type.Size;
+            if (!args.empty() && (args[0].Type.Type == TFieldType::ftWideMemo || args[0].Type.Type == TFieldType::ftMemo))
+                e.Type = Typed(TFieldType::ftWideMemo);
+            break;
+        case 'I':
+            e.Type = kInteger;
+            break;
+        case 'F':
+            e.Type = kFloat;
+            break;
+        case 'D':
+            e.Type = kDate;
+            break;
+        case 'B':
+            e.Type = kBoolean;
+            break;
+        case 'C':
+            e.Type = kCurrency;
+            break;
+        case '1':
+            e.Type = args[0].Type;
+            break;
+        case '2':
+            e.Type = args[1].Type.Type != TFieldType::ftUnknown ? args[1].Type : args[2].Type;
+            break;
+        }
+        auto v = [&](size_t i) { return Value(args[i], false); };
+        QStringList values;
+        for (size_t i = 0; i < args.size(); ++i)
+            values << v(i);
+        const QString joined = values.join(QStringLiteral(", "));
+        if (lower == QLatin1String("iif")) {
+            e.Sql = QStringLiteral("(CASE WHEN ") + args[0].Sql + QStringLiteral(" THEN ") + v(1) + QStringLiteral(" ELSE ") + v(2) + QStringLiteral(" END)");
+        } else if (lower == QLatin1String("isnull")) {
+            e = Combine(Logical(QLatin1Char('(') + v(0) + QStringLiteral(" IS NULL)")), args[0], args[0]);
+        } else if (lower == QLatin1String("nz")) {
+            const QString fallback = args.size() > 1 ? v(1)
+                : (IsNumberType(args[0].Type.Type) || IsAccessDateType(args[0].Type.Type)) ? QStringLiteral("0")
+                                                                                           : QStringLiteral("''");
+            e.Sql = QStringLiteral("coalesce(") + v(0) + QStringLiteral(", ") + fallback + QLatin1Char(')');
+        } else if (lower == QLatin1String("cstr") || lower == QLatin1String("str")) {
+            e.Sql = QStringLiteral("acc_%1(").arg(lower) + AsText(args[0]) + QLatin1Char(')');
+        } else if (lower == QLatin1String("format")) {
+            const bool date = IsAccessDateType(args[0].Type.Type);
+            e.Sql = QStringLiteral("acc_format(") + v(0) + QStringLiteral(", ") + (args.size() > 1 ? v(1) : QStringLiteral("''"))
+                + QStringLiteral(", ") + (date ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(')');
+            e.Type = kText;
+        } else if (lower == QLatin1String("int") || lower == QLatin1String("fix") || lower == QLatin1String("round")
+                   || lower == QLatin1String("abs")) {
+            if (!IsNumberType(e.Type.Type) && !IsAccessDateType(e.Type.Type))
+                e.Type = kFloat;
+            e.Sql = QStringLiteral("acc_%1(").arg(lower) + joined + QLatin1Char(')');
+        } else {
+            e.Sql = QStringLiteral("acc_%1(").arg(lower) + joined + QLatin1Char(')');
+        }
+        return e;
+    }
+
+    QString sql_;
+    TAccessSqlCatalog &catalog_;
+    TAccessSqlTranslation &out_;
+    TShared &shared_;
+    std::vector<TToken> tokens_;
+    int pos_ = 0;
+    //! Where the comparison being translated stands, for its errors.
+    int comparePos_ = 0;
+    //! The select list is being read.
+    bool inSelectList_ = false;
+};
+
+} // namespace
+
+bool IsAccessTextType(TFieldType type)
+{
+    return type == TFieldType::ftString || type == TFieldType::ftWideString || type == TFieldType::ftMemo
+        || type == TFieldType::ftWideMemo || type == TFieldType::ftFixedChar || type == TFieldType::ftFixedWideChar
+        || type == TFieldType::ftFmtMemo;
+}
+
+bool IsAccessDateType(TFieldType type)
+{
+    return type == TFieldType::ftDateTime || type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftTimeStamp;
+}
+
+QString SqliteDeclaredType(TFieldType type)
+{
+    if (IsAccessTextType(type) || type == TFieldType::ftGuid)
+        return QStringLiteral("TEXT COLLATE acc_text");
+    if (IsIntegerType(type) || type == TFieldType::ftBoolean)
+        return QStringLiteral("INTEGER");
+    if (IsNumberType(type) || IsAccessDateType(type))
+        return QStringLiteral("REAL");
+    return QStringLiteral("BLOB");
+}
+
+TAccessSqlTranslation TranslateAccessSql(const QString &sql, TAccessSqlCatalog &catalog)
+{
+    TAccessSqlTranslation out;
+    TShared shared;
+    TTranslator translator(sql, catalog, out, shared);
+    const TQueryText text = translator.Statement();
+    out.Columns = text.Columns;
+    out.Simple = translator.simpleCandidate_ && shared.Ctes.isEmpty() && out.Tables.size() == 1 && out.TableReads == 1;
+    if (!out.Simple) {
+        out.SimpleColumns.clear();
+        out.SimpleLimit = -1;
+    }
+    QStringList with;
+    for (const QString &key : shared.Order)
+        with << shared.Ctes.value(key);
+    out.Sql = with.isEmpty() ? text.Sql : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text.Sql;
+    return out;
+}

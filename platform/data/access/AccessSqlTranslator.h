@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/data/FieldType.h"
+
+#include <QString>
+#include <vector>
+
+//! The type a result column is reported with, as a table column of that kind would be.
+struct TAccessSqlType {
+    TFieldType Type = TFieldType::ftUnknown;
+    int Size = 0;
+    int Precision = 0;
+    int Scale = 0;
+};
+
+struct TAccessSqlColumn {
+    QString Name;
+    TAccessSqlType Type;
+};
+
+//! What the translator asks of the database: tables with their columns and saved queries.
+class TAccessSqlCatalog {
+public:
+    virtual ~TAccessSqlCatalog() = default;
+    //! The columns of a table in table order; false when there is no table of that name.
+    //! canonical receives the name as the file spells it.
+    virtual bool FindTable(const QString &name, QString &canonical, std::vector<TAccessSqlColumn> &columns) = 0;
+    //! The SQL of a saved query; false when there is none. Fails naming what is unsupported
+    //! when the saved query does more than select rows.
+    virtual bool FindQuery(const QString &name, QString &canonical, QString &sql) = 0;
+};
+
+//! An Access SELECT statement rewritten for SQLite, with what its result looks like and the
+//! tables it reads.
+struct TAccessSqlTranslation {
+    struct TTableUse {
+        QString Name;
+        //! Table columns (table order) the statement needs.
+        std::vector<int> Columns;
+    };
+
+    QString Sql;
+    std::vector<TAccessSqlColumn> Columns;
+    std::vector<TTableUse> Tables;
+    //! How many times tables are read by the statement, counting every FROM of every subquery
+    //! and saved query.
+    int TableReads = 0;
+    //! True when the statement only takes columns of one table as they are (optionally the
+    //! first SimpleLimit rows): the table can be read directly, without the SQL engine.
+    bool Simple = false;
+    qint64 SimpleLimit = -1;
+    //! Result column i of the simple form is table column SimpleColumns[i].
+    std::vector<int> SimpleColumns;
+};
+
+//! Translates an Access SELECT statement (brackets, #dates#, "strings", &, Access functions and
+//! wildcards, joins in Access's parentheses, TOP, DISTINCTROW, UNION, subqueries, saved
+//! queries) to SQLite SQL that runs over tables of the same names and the functions of
+//! RegisterAccessSqlFunctions. Errors name the construct and its position in the text.
+TAccessSqlTranslation TranslateAccessSql(const QString &sql, TAccessSqlCatalog &catalog);
+
+//! The column type SQLite declares for an Access column type: its affinity, and the
+//! comparison Access uses for text.
+QString SqliteDeclaredType(TFieldType type);
+
+bool IsAccessTextType(TFieldType type);
+bool IsAccessDateType(TFieldType type);
