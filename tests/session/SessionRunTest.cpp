@@ -208,3 +208,26 @@ TEST(SessionRun, ItemsThatCannotBeWrittenFailWithTheirReason)
         EXPECT_EQ(Count(world.Oracle(), QStringLiteral("S_FAIL")), 0) << c.name;
     }
 }
+
+TEST(SessionRun, QueryToTableWithAJoin)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-ulq-join"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 30}, {QStringLiteral("Prices"), 30, 11}}));
+    Recreate(world.Oracle(), QStringLiteral("S_QUERY_JOIN"), DestColumns());
+
+    auto session = world.NewSession(QStringLiteral("QueryToTable"));
+    auto &query = dynamic_cast<TQuerySourceOptions &>(*session->SourceSetOptions->SourceOptions);
+    // Ids 11 to 30 are in both tables; the price comes from the second one.
+    query.SetSql(QStringLiteral("SELECT i.Id, i.[Name], p.Price, i.Made\n"
+                                "FROM ([Items] AS i INNER JOIN [Prices] AS p ON i.Id = p.Id)\n"
+                                "ORDER BY i.Id DESC"));
+    TableDest(*session).SetTable(QStringLiteral("S_QUERY_JOIN"));
+    TableDest(*session).SetLoadType(QStringLiteral("Append"));
+    MapSameNames(*session, kColumns);
+    auto loaded = SavedAndLoaded(world, *session, folder + QStringLiteral("/join.ulq"));
+
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 20) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_QUERY_JOIN")), SourceRows(world.Access(), QStringLiteral("Items")).mid(10));
+}

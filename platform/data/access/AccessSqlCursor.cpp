@@ -31,6 +31,49 @@ QString Quote(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+//! Ten-thousandths below this survive the trip through a double and back.
+constexpr qint64 kExactInDouble = 1000000000000000LL;
+
+void ResultText(sqlite3_context *ctx, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+int SignificantDigits(const QString &digits)
+{
+    int n = 0;
+    bool leading = true;
+    for (const QChar c : digits) {
+        if (!c.isDigit() || (leading && c == QLatin1Char('0')))
+            continue;
+        leading = false;
+        ++n;
+    }
+    return n;
+}
+
+//! Exact ten-thousandths of a decimal text ("-12.5" gives -125000); false when it is none.
+bool TenThousandths(const QString &text, qint64 &out)
+{
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    const QString body = negative || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    const QString whole = body.section(QLatin1Char('.'), 0, 0);
+    QString fraction = body.section(QLatin1Char('.'), 1);
+    if (fraction.size() > 4 || (whole.isEmpty() && fraction.isEmpty()))
+        return false;
+    fraction = fraction.leftJustified(4, QLatin1Char('0'));
+    bool ok1 = true, ok2 = true;
+    const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok1);
+    const qint64 f = fraction.toLongLong(&ok2);
+    if (!ok1 || !ok2)
+        return false;
+    // The lowest amount has no positive counterpart; build it from the negative side.
+    out = negative ? -w * 10000 - f : w * 10000 + f;
+    return true;
+}
+
 void ResultValue(sqlite3_context *ctx, const TValue &v)
 {
     switch (v.Kind()) {
@@ -49,20 +92,26 @@ void ResultValue(sqlite3_context *ctx, const TValue &v)
         sqlite3_result_double(ctx, v.RawFloat());
         break;
     case TValueKind::Currency:
-        sqlite3_result_double(ctx, double(v.RawInt()) / 10000.0);
+        // The nearest double brings back the exact amount while it has at most 15 digits;
+        // longer amounts travel as their exact text.
+        if (std::llabs(v.RawInt()) < kExactInDouble)
+            sqlite3_result_double(ctx, double(v.RawInt()) / 10000.0);
+        else
+            ResultText(ctx, CurrencyToText(v.RawInt()));
         break;
     case TValueKind::Decimal:
-        sqlite3_result_double(ctx, v.RawText().toDouble());
+        if (SignificantDigits(v.RawText()) <= 15)
+            sqlite3_result_double(ctx, v.RawText().toDouble());
+        else
+            ResultText(ctx, v.RawText());
         break;
     case TValueKind::DateTime:
         sqlite3_result_double(ctx, StampToAccessDays(v.RawStamp()));
         break;
     case TValueKind::Text:
-    case TValueKind::Guid: {
-        const QByteArray utf8 = v.RawText().toUtf8();
-        sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    case TValueKind::Guid:
+        ResultText(ctx, v.RawText());
         break;
-    }
     case TValueKind::Bytes:
         sqlite3_result_blob(ctx, v.RawBytes().constData(), int(v.RawBytes().size()), SQLITE_TRANSIENT);
         break;
@@ -384,15 +433,22 @@ void ReadValue(sqlite3_stmt *statement, int i, const TAccessSqlType &type, TValu
         if (isNumber)
             return value.SetFloat(number);
         break;
-    case TFieldType::ftCurrency:
-        // Amounts travel as the double nearest to them; ten-thousandths bring back the exact one.
+    case TFieldType::ftCurrency: {
+        // Amounts travel as the double nearest to them (ten-thousandths bring back the exact
+        // one) or, when longer, as exact text.
+        qint64 exact = 0;
+        if (storage == SQLITE_TEXT && TenThousandths(text(), exact))
+            return value.SetCurrency(exact);
         if (storage == SQLITE_INTEGER)
             return value.SetCurrency(sqlite3_column_int64(statement, i) * 10000);
         if (isNumber)
             return value.SetCurrency(qint64(std::llround(number * 10000.0)));
         break;
+    }
     case TFieldType::ftBCD:
     case TFieldType::ftFMTBcd:
+        if (storage == SQLITE_TEXT && isNumber)
+            return value.SetDecimal(text().trimmed());
         if (storage == SQLITE_INTEGER)
             return value.SetDecimal(QString::number(sqlite3_column_int64(statement, i)) + (type.Scale > 0 ? QLatin1Char('.') + QString(type.Scale, QLatin1Char('0')) : QString()));
         if (isNumber)

@@ -1064,11 +1064,14 @@ __int128 Pow10(int n)
 
 void AddExact(TExactSum &sum, sqlite3_value *v)
 {
+    // Amounts too long for a double come as exact text.
+    const bool exactText = sqlite3_value_type(v) == SQLITE_TEXT;
+    const QString original = exactText ? Text(v).trimmed() : QString();
     const int type = sqlite3_value_numeric_type(v);
     if (type == SQLITE_NULL)
         return;
     ++sum.Count;
-    if (type == SQLITE_INTEGER) {
+    if (type == SQLITE_INTEGER && !exactText) {
         const qint64 x = sqlite3_value_int64(v);
         sum.Approximate += x;
         sum.Mantissa += __int128(x) * Pow10(sum.Scale);
@@ -1079,7 +1082,7 @@ void AddExact(TExactSum &sum, sqlite3_value *v)
         if (sum.Inexact)
             return;
         // The shortest text that reads back as x is the decimal the value was made from.
-        const QString text = DoubleToText(x);
+        const QString text = exactText ? original : DoubleToText(x);
         if (text.contains(QLatin1Char('e')) || text.contains(QLatin1String("inf")) || text.contains(QLatin1String("nan"))) {
             sum.Inexact = true;
             return;

@@ -1418,6 +1418,9 @@ QString SqliteDeclaredType(TFieldType type)
         return QStringLiteral("TEXT COLLATE acc_text");
     if (IsIntegerType(type) || type == TFieldType::ftBoolean)
         return QStringLiteral("INTEGER");
+    // Amounts too long for a double arrive as exact text, which no affinity may turn into one.
+    if (type == TFieldType::ftCurrency || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd)
+        return QStringLiteral("BLOB");
     if (IsNumberType(type) || IsAccessDateType(type))
         return QStringLiteral("REAL");
     return QStringLiteral("BLOB");
