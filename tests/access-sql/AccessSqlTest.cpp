@@ -103,21 +103,9 @@ protected:
         connection.Connect();
     }
 
-    //! Rows as "v1|v2|…", NULL written as NULL.
     QStringList Rows(const QString &sql, TQuery *keep = nullptr)
     {
-        TQuery own(&connection);
-        TQuery &query = keep ? *keep : own;
-        query.SetSQL(sql);
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList values;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                values << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
+        return QueryRows(connection, sql, keep);
     }
 
     static const TCustomer *Customer(std::optional<qint64> id)
@@ -679,6 +667,31 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
     for (auto it = listed.constBegin(); it != listed.constEnd(); ++it)
         for (const QString &view : it.value())
             EXPECT_TRUE(covered.value(it.key()).contains(view)) << it.key().toStdString() << ": " << view.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(AccessSavedQueries, ResultColumnsAreDescribedAsATablesColumns)
+{
+    if (SamplesDir().isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    TConnection connection;
+    connection.ProviderName = QStringLiteral("Access");
+    connection.Database = SamplesDir() + QStringLiteral("/northwind-jet3.mdb");
+    connection.Connect();
+    TMetaData meta(&connection);
+    meta.MetaDataKind = QStringLiteral("Columns");
+    meta.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("order subtotals"));
+    meta.Open();
+    QStringList columns;
+    for (; !meta.Eof(); meta.Next())
+        columns << QStringLiteral("%1 %2 %3").arg(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString(),
+                                                 meta.FieldByName(QStringLiteral("COLUMN_NAME")).AsString(),
+                                                 meta.FieldByName(QStringLiteral("DATA_TYPE")).AsString());
+    // The order number as the table has it; a sum of amounts is an amount.
+    EXPECT_EQ(columns, QStringList({QStringLiteral("Order Subtotals OrderID INTEGER"), QStringLiteral("Order Subtotals Subtotal CURRENCY")}));
 }
 
 } // namespace

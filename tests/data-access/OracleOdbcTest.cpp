@@ -39,20 +39,9 @@ protected:
         query.Execute();
     }
 
-    //! Every row as its values' texts joined with "|" (NULL written as "NULL").
     QStringList Rows(const QString &sql)
     {
-        TQuery query(&connection);
-        query.SetSQL(sql);
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList values;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                values << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
+        return QueryRows(connection, sql);
     }
 
     TConnection connection;

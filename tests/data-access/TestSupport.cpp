@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/data/Query.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,4 +40,20 @@ QByteArray RunTool(const QString &program, const QStringList &arguments, int *ex
     if (exitCode)
         *exitCode = process.exitCode();
     return process.readAllStandardOutput();
+}
+
+QStringList QueryRows(TConnection &connection, const QString &sql, TQuery *keep)
+{
+    TQuery own(&connection);
+    TQuery &query = keep ? *keep : own;
+    query.SetSQL(sql);
+    query.Open();
+    QStringList rows;
+    for (; !query.Eof(); query.Next()) {
+        QStringList values;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            values << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }

@@ -12,6 +12,13 @@ QStringList SampleFiles();
 //! Standard output of a program run to its end (C locale); fails the test when it cannot run.
 QByteArray RunTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
 
+class TConnection;
+class TQuery;
+
+//! Every row of a statement's result as its values' texts joined with "|" (NULL written as
+//! "NULL"); keep, when given, is the query that runs it and stays open on the result.
+QStringList QueryRows(TConnection &connection, const QString &sql, TQuery *keep = nullptr);
+
 //! Readable QString values in test failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemoryCursor.h"
+#include "platform/data/access/AccessFileCatalog.h"
 #include "platform/data/access/AccessStatement.h"
 #include "platform/data/access/MdbFile.h"
 #include "platform/data/access/MdbValues.h"
@@ -96,7 +97,44 @@ std::unique_ptr<TProviderCursor> Tables(const TMdbFile &file, const QMap<QString
     return cursor;
 }
 
-std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QString, QString> &r)
+//! The result columns of a saved query, described as a table's columns are.
+void AddQueryColumns(TMemoryCursor &cursor, const TMdbFile &file, const QMap<QString, QString> &r, bool useUnicode)
+{
+    const QString name = r.value(QStringLiteral("TABLE_NAME")).trimmed();
+    MdbCatalogEntry *entry = name.isEmpty() || file.FindObject(name, MDB_TABLE) ? nullptr : file.FindObject(name, MDB_QUERY);
+    if (!entry)
+        return;
+    const QString canonical = QString::fromUtf8(entry->object_name);
+    TAccessFileCatalog catalog(file, useUnicode);
+    const TAccessSqlTranslation translation = TranslateAccessSql(QStringLiteral("select * from [%1]").arg(canonical), catalog);
+    qint64 position = 0;
+    for (const TAccessSqlColumn &column : translation.Columns) {
+        ++position;
+        if (!Matches(r, QStringLiteral("COLUMN_NAME"), column.Name))
+            continue;
+        const TFieldType type = column.Type.Type;
+        const bool numeric = type == TFieldType::ftFMTBcd || type == TFieldType::ftBCD || type == TFieldType::ftLargeint;
+        cursor.AppendRow();
+        cursor.AddNull();
+        cursor.AddNull();
+        cursor.Add(canonical);
+        cursor.Add(column.Name);
+        cursor.Add(position);
+        cursor.Add(AccessTypeName(type));
+        cursor.Add(qint64(column.Type.Size));
+        if (numeric) {
+            cursor.Add(qint64(type == TFieldType::ftLargeint ? 19 : column.Type.Precision));
+            cursor.Add(qint64(type == TFieldType::ftLargeint ? 0 : column.Type.Scale));
+        } else {
+            cursor.AddNull();
+            cursor.AddNull();
+        }
+        cursor.Add(qint64(1));
+        cursor.AddNull();
+    }
+}
+
+std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QString, QString> &r, bool useUnicode)
 {
     auto cursor = std::make_unique<TMemoryCursor>(std::vector<Column>{
         {QStringLiteral("TABLE_CATALOG"), ftText}, {QStringLiteral("TABLE_SCHEMA"), ftText},
@@ -139,6 +177,7 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
                 cursor->AddNull();
         }
     }
+    AddQueryColumns(*cursor, file, r, useUnicode);
     return cursor;
 }
 
@@ -281,7 +320,7 @@ std::unique_ptr<TProviderCursor> TAccessSession::OpenMetaData(const QString &kin
     if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0)
         return Tables(*file_, restrictions);
     if (kind.compare(QLatin1String("Columns"), Qt::CaseInsensitive) == 0)
-        return Columns(*file_, restrictions);
+        return Columns(*file_, restrictions, useUnicode_);
     if (kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0)
         return Indexes(*file_, restrictions, false);
     if (kind.compare(QLatin1String("IndexColumns"), Qt::CaseInsensitive) == 0)

@@ -1007,32 +1007,29 @@ private:
         return left;
     }
 
-    TExpr Modulo(TScope &scope)
+    //! An operator that Access applies to whole numbers: Mod, and \ (integer division).
+    TExpr WholeNumberOperator(TScope &scope, TExpr (TTranslator::*operand)(TScope &), bool modulo, const char *function)
     {
-        TExpr left = IntDivide(scope);
-        while (IsWord("mod")) {
+        TExpr left = (this->*operand)(scope);
+        while (modulo ? IsWord("mod") : IsSymbol("\\")) {
             ++pos_;
-            const TExpr right = IntDivide(scope);
+            const TExpr right = (this->*operand)(scope);
             TExpr e;
-            e.Sql = QStringLiteral("acc_mod(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
+            e.Sql = QLatin1String(function) + QLatin1Char('(') + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
             e.Type = kInteger;
             left = Combine(e, left, right);
         }
         return left;
     }
 
+    TExpr Modulo(TScope &scope)
+    {
+        return WholeNumberOperator(scope, &TTranslator::IntDivide, true, "acc_mod");
+    }
+
     TExpr IntDivide(TScope &scope)
     {
-        TExpr left = Multiplicative(scope);
-        while (IsSymbol("\\")) {
-            ++pos_;
-            const TExpr right = Multiplicative(scope);
-            TExpr e;
-            e.Sql = QStringLiteral("acc_intdiv(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
-            e.Type = kInteger;
-            left = Combine(e, left, right);
-        }
-        return left;
+        return WholeNumberOperator(scope, &TTranslator::Multiplicative, false, "acc_intdiv");
     }
 
     TExpr Multiplicative(TScope &scope)

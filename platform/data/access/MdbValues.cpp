@@ -98,6 +98,44 @@ QString AccessTypeName(const MdbColumn &column)
     }
 }
 
+QString AccessTypeName(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftBoolean:
+        return QStringLiteral("BIT");
+    case TFieldType::ftWord:
+        return QStringLiteral("BYTE");
+    case TFieldType::ftSmallint:
+        return QStringLiteral("SMALLINT");
+    case TFieldType::ftInteger:
+        return QStringLiteral("INTEGER");
+    case TFieldType::ftCurrency:
+        return QStringLiteral("CURRENCY");
+    case TFieldType::ftSingle:
+        return QStringLiteral("REAL");
+    case TFieldType::ftFloat:
+        return QStringLiteral("DOUBLE");
+    case TFieldType::ftDateTime:
+        return QStringLiteral("DATETIME");
+    case TFieldType::ftVarBytes:
+        return QStringLiteral("BINARY");
+    case TFieldType::ftBlob:
+        return QStringLiteral("LONGBINARY");
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+        return QStringLiteral("LONGCHAR");
+    case TFieldType::ftGuid:
+        return QStringLiteral("GUID");
+    // Sums of whole numbers can outgrow a Long: they are described as 19-digit numbers.
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFMTBcd:
+    case TFieldType::ftBCD:
+        return QStringLiteral("NUMERIC");
+    default:
+        return QStringLiteral("VARCHAR");
+    }
+}
+
 TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
 {
     switch (column.col_type) {

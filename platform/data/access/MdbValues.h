@@ -13,6 +13,9 @@
 
 //! The catalogue type name of a column as the Access catalogue reports it ("VARCHAR", "COUNTER").
 QString AccessTypeName(const MdbColumn &column);
+//! The catalogue type name of a query result column of that field type, as a table column of
+//! the same kind is named.
+QString AccessTypeName(TFieldType type);
 //! The field type a query reports for a column.
 TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode);
 //! Digits and decimals of a Numeric column. libmdb 1.0 stores them in its fields the other way
