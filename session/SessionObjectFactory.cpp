@@ -200,6 +200,91 @@ std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestController(const Q
     return NewByName(GetDestTypeClass(type, QStringLiteral("DestController")));
 }
 
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewSourceSetChoiceUIPackage(const QString &type) const
+{
+    return NewByName(GetSourceTypeClass(type, QStringLiteral("SourceSetChoiceUIPackage")));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewSourceSetChoiceController(const QString &type) const
+{
+    return NewByName(GetSourceTypeClass(type, QStringLiteral("SourceSetChoiceController")));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestSetContainUIPackage(const QString &type) const
+{
+    return NewByName(GetDestTypeClass(type, QStringLiteral("DestSetContainUIPackage")));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestSetContainController(const QString &type) const
+{
+    return NewByName(GetDestTypeClass(type, QStringLiteral("DestSetContainController")));
+}
+
+namespace {
+
+QString SetTypeOf(const TConvertTypeOptions &type)
+{
+    return type.IsManyToMany() ? QStringLiteral("SetTypeNToN") : QStringLiteral("SetTypeNTo1");
+}
+
+} // namespace
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewSourceAreaUIPackage(const TConvertTypeOptions &type) const
+{
+    const QString name = SourceAreaUIPackageClass(type);
+    if (type.IsOneToOne())
+        return NewSourceUIPackage(type.SourceType);
+    return NewTypedPart(name, ItemType(type.SourceType), SetTypeOf(type));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestAreaUIPackage(const TConvertTypeOptions &type) const
+{
+    const QString name = DestAreaUIPackageClass(type);
+    if (!type.IsManyToMany())
+        return NewDestUIPackage(type.DestType);
+    return NewTypedPart(name, ItemType(type.DestType));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewSourceSetController(const TConvertTypeOptions &type) const
+{
+    const QString name = SourceSetControllerClass(type);
+    return type.IsOneToOne() ? NewTypedPart(name, type.SourceType) : NewTypedPart(name, ItemType(type.SourceType), SetTypeOf(type));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewDestSetController(const TConvertTypeOptions &type) const
+{
+    const QString name = DestSetControllerClass(type);
+    return NewTypedPart(name, type.IsManyToMany() ? ItemType(type.DestType) : type.DestType);
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewExecuteUIPackage(const TConvertTypeOptions &type) const
+{
+    return NewByName(ExecuteUIPackageClass(type));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewExcuteController(const TConvertTypeOptions &type) const
+{
+    return NewByName(ExcuteControllerClass(type));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewItemMapUIPackage(const TConvertTypeOptions &type) const
+{
+    return NewByName(ItemMapUIPackageClass(type));
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewItemMapController(const TConvertTypeOptions &type) const
+{
+    const QString name = ItemMapControllerClass(type);
+    if (name.isEmpty())
+        return nullptr;
+    return type.IsManyToMany() ? NewTypedPart(name, type.ConvertType) : NewByName(name);
+}
+
+std::unique_ptr<TObject> TConvertSessionObjectFactory::NewConvertUIPackage(const TConvertTypeOptions &type) const
+{
+    return NewByName(ConvertUIPackageClass(type));
+}
+
 void TConvertSessionObjectFactory::RejectType(const QString &operation, const TConvertTypeOptions &type) const
 {
     throw Error(QStringLiteral("TConvertSessionObjectFactory.") + operation + QStringLiteral(" Error ConvertTypeOptions: ") + type.Describe());

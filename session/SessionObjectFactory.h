@@ -122,6 +122,22 @@ public:
     std::unique_ptr<TObject> NewSourceController(const QString &type) const;
     std::unique_ptr<TObject> NewDestUIPackage(const QString &type) const;
     std::unique_ptr<TObject> NewDestController(const QString &type) const;
+    std::unique_ptr<TObject> NewSourceSetChoiceUIPackage(const QString &type) const;
+    std::unique_ptr<TObject> NewSourceSetChoiceController(const QString &type) const;
+    std::unique_ptr<TObject> NewDestSetContainUIPackage(const QString &type) const;
+    std::unique_ptr<TObject> NewDestSetContainController(const QString &type) const;
+    //! The wizard's parts chosen by the convert type's category; a many-item part learns its item
+    //! type and set type ("SetTypeNTo1", "SetTypeNToN") through TTypedWizardPart.
+    std::unique_ptr<TObject> NewSourceAreaUIPackage(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewDestAreaUIPackage(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewSourceSetController(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewDestSetController(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewExecuteUIPackage(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewExcuteController(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewItemMapUIPackage(const TConvertTypeOptions &type) const;
+    //! None for a type of no category.
+    std::unique_ptr<TObject> NewItemMapController(const TConvertTypeOptions &type) const;
+    std::unique_ptr<TObject> NewConvertUIPackage(const TConvertTypeOptions &type) const;
 
     //! The registry name of a class name without its "T": "U" + name + ".T" + name.
     static QString QualifiedClassName(const QString &name);

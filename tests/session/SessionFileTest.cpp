@@ -84,6 +84,13 @@ protected:
     std::unique_ptr<TSessionWorld> world;
 };
 
+//! A wizard part as the window layer registers one: created by name, then told its types.
+class TNItemSourceSetUIPackage : public TObject, public TTypedWizardPart {
+public:
+    void SetPartTypes(const QString &type, const QString &setType) override { Types = {type, setType}; }
+    QStringList Types;
+};
+
 } // namespace
 
 TEST_F(SessionFiles, EachKindWritesItsGoldenFileAndReadsItBack)
@@ -303,6 +310,14 @@ TEST(SessionFactory, ChoosesClassesByKindAndName)
               QStringLiteral("TConvertSessionObjectFactory.NewExcuteController Error ConvertTypeOptions: ConvertType: TableToTableSet, SourceType: Table, "
                              "DestType: TableSet, SourceStoreType: "));
     EXPECT_EQ(factory.ItemMapControllerClass(*odd), QString());
+    EXPECT_EQ(factory.NewItemMapController(*odd), nullptr);
+
+    TRttiUtil::RegisterType(QStringLiteral("UNItemSourceSetUIPackage.TNItemSourceSetUIPackage"),
+                            [] { return std::unique_ptr<TObject>(new TNItemSourceSetUIPackage()); });
+    const auto similar = TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableSetToTable"));
+    const std::unique_ptr<TObject> part = factory.NewSourceAreaUIPackage(*similar);
+    ASSERT_NE(dynamic_cast<TNItemSourceSetUIPackage *>(part.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TNItemSourceSetUIPackage &>(*part).Types, QStringList({QStringLiteral("Table"), QStringLiteral("SetTypeNTo1")}));
     EXPECT_EQ(messageOf([&] { factory.NewItemMapDestColumnOptions(QStringLiteral("Table")); }),
               QStringLiteral("TDBToDBSessionObjectFactory.NewItemMapDestColumnOptions Error DestType: Table"));
 }
