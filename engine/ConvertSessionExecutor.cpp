@@ -1,5 +1,6 @@
 #include "engine/ConvertSessionExecutor.h"
 
+#include "engine/BatchOutputer.h"
 #include "engine/ConvertItem.h"
 #include "engine/ExecutableSession.h"
 #include "engine/GridDataConverter.h"
@@ -116,6 +117,8 @@ void TConvertSessionExecutor::Convert()
 {
     const QString word = Session->ItemsWord();
     TotalConverted = 0;
+    FailedItems = 0;
+    RefusedRows = 0;
     QStringList failed;
     QStringList succeeded;
     TLogger &log = TLog::GetLogger();
@@ -127,6 +130,7 @@ void TConvertSessionExecutor::Convert()
         // An item that runs no rows (structure only, or failing early) reports none.
         Converter->Status->ConvertedRows = 0;
         Converter->Status->ErrorRows = 0;
+        Converter->Status->Message.clear();
         try {
             Session->ConfigOne(i);
             name = Session->GetCurrentSourceLongName();
@@ -135,6 +139,7 @@ void TConvertSessionExecutor::Convert()
             if (name.isEmpty())
                 name = QStringLiteral("Item on index: ") + QString::number(i);
             failed.append(name);
+            ++FailedItems;
             continue;
         }
 
@@ -147,6 +152,8 @@ void TConvertSessionExecutor::Convert()
                 log.Debug(QStringLiteral("MaybeExceptReason: ") + context + QStringLiteral(" , DataIndex: ") + QString::number(Converter->LoopCount) + QStringLiteral(". "));
                 ReportFailure(message, QStringLiteral("GridDataConverter.Execute"));
                 failed.append(name);
+                ++FailedItems;
+                RefusedRows += Converter->Status->ErrorRows;
                 continue;
             }
         }
@@ -157,6 +164,10 @@ void TConvertSessionExecutor::Convert()
             log.Debug(QStringLiteral("ConvertSession.AfterConvertOne(%1): ").arg(i) + ErrorMessage(e));
         }
         TotalConverted += Converter->Status->ConvertedRows;
+        RefusedRows += Converter->Status->ErrorRows;
+        // An item cut short by a stop or by the error limit did not finish.
+        if (Converter->IsStopped() || !Converter->Status->Message.isEmpty())
+            ++FailedItems;
 
         if (Converter->IsStopped() || Converter->Status->ErrorRows > 0) {
             failed.append(name);

@@ -41,6 +41,10 @@ public:
     int ItemCount = 0;
     int TotalConverted = 0;
     bool Stopped = false;
+    //! Items of the last run that failed, were stopped or ended at the error limit.
+    int FailedItems = 0;
+    //! Rows of the last run that could not be converted (they went to the bad-row file).
+    int RefusedRows = 0;
 
 protected:
     virtual void Convert();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 class TConvertStatus;
+class TGUIProgressMonitor;
+class TProgressDisplay;
+class TProgressMonitor;
 
 //! Receives the report lines of a run; writes them to the log file when one is named.
 class TOutputer {
@@ -34,23 +38,49 @@ public:
 };
 
 //! The command line's outputer: errors, messages and each item's result go to the log file.
+//! A progress monitor, when one is set, also follows each item's rows (a terminal line).
 class TLogConvertOutputer : public TConvertOutputer {
 public:
+    TLogConvertOutputer();
+    ~TLogConvertOutputer() override;
+
     void OutputError() override;
     void OutputMessage() override;
+    void OutputStart() override;
     void OutputFinish() override;
+    void OutputProgress() override;
+
+    //! Follows the rows of each item; none by default (owned).
+    std::unique_ptr<TProgressMonitor> Monitor;
 };
 
-//! Shows one result per item of a many-item session.
-class TBatchOutputer {
+//! The lines a window shows of a run (its output box).
+class TOutputBox {
 public:
-    virtual ~TBatchOutputer() = default;
-    virtual void BeginItem(const QString &sourceName) = 0;
-    virtual void SetItemStatus(const QString &status) = 0;
-    virtual void SetItemRows(int rows) = 0;
-    virtual void SetDestItem(const QString &destName) = 0;
-    virtual void BeginBatch() = 0;
-    virtual void SetItemTotal(int count) = 0;
-    virtual void EndBatch(int totalRows) = 0;
-    virtual void ShowBatchMessage(const QString &text) = 0;
+    virtual ~TOutputBox() = default;
+    virtual void Clear() = 0;
+    virtual void AppendLine(const QString &text) = 0;
+};
+
+//! The window's outputer: the lines go to the output box and the log file, the item's rows to
+//! a progress monitor, and its result to the progress text and the message.
+class TProgressConvertOutputer : public TConvertOutputer {
+public:
+    TProgressConvertOutputer();
+    ~TProgressConvertOutputer() override;
+
+    //! Binds the monitor's display and the output box (neither owned; either may be none).
+    void Bind(TProgressDisplay *display, TOutputBox *outputBox);
+    void Clear() override;
+    void WriteLine(const QString &text) override;
+    void OutputError() override;
+    void OutputStart() override;
+    void OutputFinish() override;
+    void OutputProgress() override;
+
+    //! Owned.
+    std::unique_ptr<TGUIProgressMonitor> Monitor;
+
+private:
+    TOutputBox *outputBox_ = nullptr;
 };
