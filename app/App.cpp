@@ -86,6 +86,7 @@ void TApp::Run()
             RunCommandLine();
         } catch (const std::exception &e) {
             TLog::GetLogger().Debug(ErrorMessage(e));
+            ExitCode = 2;
         }
         return;
     }

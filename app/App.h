@@ -35,6 +35,8 @@ public:
     const QStringList &Arguments() const { return arguments_; }
 
     bool IsGUI = false;
+    //! The process's exit code: set by a command-line run (0 success, 2 failed, 3 rows refused).
+    int ExitCode = 0;
     std::unique_ptr<TFileLogAppender> ExceptionLogAppender;
     QString AppName;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/ProcessFlags.h"
+#include "session/BatchFileCreator.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
 
@@ -33,8 +34,9 @@ void TConvertApp::Construct()
         CreateSessionObjectFactory();
         CreateObjects();
         TProcessFlags::DateTimeAsIsoText = DateTimeAsIsoText();
-        // The logon batch file creator joins the session manager here once its class exists.
+        LogonBatchFileCreator = std::make_unique<TLogonBatchFileCreator>(GetSourceLogonOption(), GetDestLogonOption());
         SessionManager = std::make_unique<TSessionManager>();
+        SessionManager->MakeBatchFile = [creator = LogonBatchFileCreator.get()](const QString &sessionFile) { creator->ShowDialogForSession(sessionFile); };
         constructed_ = true;
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e);
@@ -53,6 +55,7 @@ void TConvertApp::Destruct()
     FreeObjects();
     TSessionObjectFactory::SetCurrent(nullptr);
     SessionObjectFactory.reset();
+    LogonBatchFileCreator.reset();
     constructed_ = false;
     TProcessFlags::DateTimeAsIsoText = false;
     Unpublish();

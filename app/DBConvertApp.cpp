@@ -1,10 +1,14 @@
 #include "app/DBConvertApp.h"
 
+#include "app/DBConvertCmdLineProcessor.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/TextUtil.h"
+#include "session/SessionObjectFactory.h"
+
+#include <unistd.h>
 #include "session/DBConvertObjectFactory.h"
 
 TDBConvertApp *TDBConvertApp::GetInstance()
@@ -91,4 +95,27 @@ void TDBConvertApp::GetSourceDBInfo(QString &text) const
 void TDBConvertApp::GetDestDBInfo(QString &text) const
 {
     GetDBInfo(GetDestDBObjectFactory(), text);
+}
+
+bool TDBConvertApp::RunCommandLine()
+{
+    TDBConvertCmdLineProcessor processor(Arguments());
+    processor.SetSourceDBObjectFactory(GetSourceDBObjectFactory());
+    processor.SetDestDBObjectFactory(GetDestDBObjectFactory());
+    processor.SetSessionObjectFactory(TSessionObjectFactory::Current());
+    // A person watching a terminal sees each item's rows; a job's log file stays the same.
+    processor.ShowProgress = isatty(STDERR_FILENO) == 1;
+    const bool result = processor.Execute();
+    ExitCode = processor.ExitCode;
+    return result;
+}
+
+TDBLogonOption *TDBConvertApp::GetSourceLogonOption() const
+{
+    return GetSourceDBObjectFactory() ? &GetSourceDBObjectFactory()->GetLogon().LogonOption() : nullptr;
+}
+
+TDBLogonOption *TDBConvertApp::GetDestLogonOption() const
+{
+    return GetDestDBObjectFactory() ? &GetDestDBObjectFactory()->GetLogon().LogonOption() : nullptr;
 }

@@ -16,10 +16,14 @@ public:
     void CreateObjects() override;
     void FreeObjects() override;
     void GetSystemInfo(QString &text) const override;
+    //! Runs the command-line processor on both sides' factories; its exit code becomes ExitCode.
+    bool RunCommandLine() override;
 
     virtual void InitSourceDBType();
     virtual void InitDestDBType();
     virtual bool IsSameDB() const { return false; }
+    TDBLogonOption *GetSourceLogonOption() const override;
+    TDBLogonOption *GetDestLogonOption() const override;
 
     //! "DB Type: " + kind + "\r\n" + "Version: " + server version, or empty when not connected.
     void GetSourceDBInfo(QString &text) const;

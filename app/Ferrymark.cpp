@@ -56,11 +56,6 @@ void TDBToDB::CreateSessionObjectFactory()
     TSessionObjectFactory::SetCurrent(SessionObjectFactory.get());
 }
 
-bool TDBToDB::RunCommandLine()
-{
-    return false;
-}
-
 void TDBToDB::RunWindow()
 {
     if (Runner())

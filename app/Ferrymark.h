@@ -9,7 +9,6 @@ public:
 
     void CreateSessionObjectFactory() override;
     bool DateTimeAsIsoText() const override { return true; }
-    bool RunCommandLine() override;
     void RunWindow() override;
 
     //! The window layer's entry: shows the main window and runs the event loop until it closes.

@@ -24,9 +24,12 @@ TDBLogon::~TDBLogon()
     Logoff();
 }
 
-bool TDBLogon::LogonFromIniFile(const QString &fileName, const QString &section)
+bool TDBLogon::LogonFromIniFile(const QString &fileName, const QString &section, const QStringList &params)
 {
     option_->LoadFromIniFile(fileName, section);
+    // A session file written without "Save Password" leaves the password to the command line.
+    if (option_->Password.isEmpty())
+        option_->LoadPasswordFromParams(params);
     option_->AssignToConnection(*connection_, *ssh_);
     if (option_->UseSSH) {
         try {

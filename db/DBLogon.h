@@ -21,8 +21,9 @@ public:
     TConnection &Connection() const { return *connection_; }
     TSSHConnection &SSHConnection() const { return *ssh_; }
 
-    //! Logs on with the values of an INI section ("SourceDB", "TargetDB").
-    bool LogonFromIniFile(const QString &fileName, const QString &section);
+    //! Logs on with the values of an INI section ("SourceDB", "TargetDB"). A section that keeps
+    //! no password takes the one given among params (command-line name=value lines), if any.
+    bool LogonFromIniFile(const QString &fileName, const QString &section, const QStringList &params = {});
     //! Logs on with command-line name=value parameters (no tunnel).
     bool LogonFromParams(const QStringList &params);
     //! Disconnects the database, then the tunnel.

@@ -45,11 +45,11 @@ QString ParamValue(const QStringList &params, const QString &name, const QString
     auto find = [&params](const QString &key) {
         for (const QString &line : params) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-                QString value = line.mid(eq + 1).trimmed();
+            if (eq > 0 && TrimControls(line.left(eq)).compare(key, Qt::CaseInsensitive) == 0) {
+                QString value = TrimControls(line.mid(eq + 1));
                 if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
                     value = value.mid(1, value.size() - 2);
-                return value.trimmed();
+                return TrimControls(value);
             }
         }
         return QString();

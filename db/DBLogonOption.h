@@ -59,6 +59,8 @@ public:
     virtual QString GetDBTypeName() const { return GetDBType(); }
     //! Reads name=value lines of the command line.
     virtual void LoadFromParams(const QStringList &params) = 0;
+    //! Reads only the kind's password key of the command line.
+    virtual void LoadPasswordFromParams(const QStringList & /*params*/) {}
     //! " key=\"value\"" for each logon parameter of the kind.
     virtual QString GetCmdLineParams() const = 0;
     virtual QString GetDescription() const;

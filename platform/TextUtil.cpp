@@ -65,3 +65,14 @@ int TextToInt(const QString &text, int defaultValue)
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : defaultValue;
 }
+
+QString TrimControls(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}

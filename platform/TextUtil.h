@@ -16,3 +16,5 @@ QString BoolToText(bool value);
 bool TextToBool(const QString &text, bool defaultValue = false);
 //! Decimal text to an integer, or the default when the text is not a whole number.
 int TextToInt(const QString &text, int defaultValue);
+//! The text without the blanks and control characters at either end.
+QString TrimControls(const QString &text);

@@ -67,6 +67,11 @@ void TAccessDBLogonOption::LoadFromParams(const QStringList &params)
         UseUnicode = QStringLiteral("False");
 }
 
+void TAccessDBLogonOption::LoadPasswordFromParams(const QStringList &params)
+{
+    Password = ParamValue(params, QStringLiteral("access_password"), QStringLiteral("password"));
+}
+
 QString TAccessDBLogonOption::GetCmdLineParams() const
 {
     return CmdLineParam(QStringLiteral("access_username"), Username) + CmdLineParam(QStringLiteral("access_password"), Password) +

@@ -12,6 +12,7 @@ public:
     void LoadFromIniFile(const QString &fileName, const QString &section) override;
     void SaveToIniFile(const QString &fileName, const QString &section) override;
     void LoadFromParams(const QStringList &params) override;
+    void LoadPasswordFromParams(const QStringList &params) override;
     QString GetCmdLineParams() const override;
     void ReadFromConnection(const TConnection &connection) override;
     void WriteToConnection(TConnection &connection) const override;

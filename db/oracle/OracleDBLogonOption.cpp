@@ -110,6 +110,11 @@ QString TOracleDBLogonOption::GetDatabaseText() const
     return Server + QLatin1Char(':') + Port + QLatin1Char(':') + Database;
 }
 
+void TOracleDBLogonOption::LoadPasswordFromParams(const QStringList &params)
+{
+    Password = ParamValue(params, QStringLiteral("oracle_password"), QStringLiteral("password"));
+}
+
 QString TOracleDBLogonOption::GetCmdLineParams() const
 {
     return CmdLineParam(QStringLiteral("oracle_username"), Username) + CmdLineParam(QStringLiteral("oracle_password"), Password) +

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(App, AnyArgumentRunsWithoutAWindowAndExitsZero)
+TEST(App, AnyArgumentRunsWithoutAWindow)
 {
     for (const QStringList &args : {QStringList{QStringLiteral("anything")}, QStringList{QStringLiteral("session=none.uld"), QStringLiteral("logfile=")}}) {
         QProcess process;
@@ -24,7 +24,9 @@ TEST(App, AnyArgumentRunsWithoutAWindowAndExitsZero)
         process.start(QStringLiteral(FERRYMARK_EXE), args);
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        // Nothing to log on with: the run fails with its message, and no window was needed.
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.\n"));
     }
 }
 

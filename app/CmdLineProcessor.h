@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TFileLogAppender;
+class TLogAppender;
+class TLogger;
+class TSessionObjectFactory;
+
+//! How a command-line run ends, for cron and scripts.
+enum TCmdLineExitCode : int {
+    //! Every item converted, no row refused.
+    ceSuccess = 0,
+    //! The program could not start (the application object or the log file).
+    ceCannotStart = 1,
+    //! The run failed: logon, a missing or invalid file, a failed or stopped item, an SQL error.
+    ceFailed = 2,
+    //! The run finished but rows were refused into the bad-row file.
+    ceRowsRefused = 3,
+};
+
+//! The run without a window: name=value arguments, a log file ("logfile") on the "cmdline"
+//! logger, and one action that derived processors carry out.
+class TCmdLineProcessor {
+public:
+    //! arguments: the process's arguments without the program.
+    explicit TCmdLineProcessor(QStringList arguments);
+    //! Removes the log appenders from the "cmdline" logger.
+    virtual ~TCmdLineProcessor();
+
+    //! Prepare, ParseParams, then DoExecute inside an error guard; an error is logged and
+    //! gives false.
+    bool Execute();
+    //! Checks that the log file can be written (ExitCode 1 otherwise).
+    virtual bool Prepare();
+    //! One line of Params per argument; the log file appender. False without arguments.
+    bool ParseParams();
+    virtual bool DoExecute() { return false; }
+
+    //! The value of a key: names without regard to case, the first occurrence counts, the value
+    //! trimmed of blanks and control characters; empty when missing.
+    QString Param(const QString &name) const;
+    //! Keeps the worse of the exit code so far and code (a failure outranks refused rows).
+    void RaiseExitCode(int code);
+    //! The keys and exit codes, as --help prints them.
+    static QString UsageText();
+
+    //! Not owned.
+    void SetSessionObjectFactory(TSessionObjectFactory *factory) { SessionObjectFactory = factory; }
+
+    QStringList Arguments;
+    //! The arguments as name=value lines.
+    QStringList Params;
+    QString LogFileName;
+    TSessionObjectFactory *SessionObjectFactory = nullptr;
+    TLogger &CmdLogger;
+    //! On LogFileName, level info (owned).
+    std::unique_ptr<TFileLogAppender> LogAppender;
+    //! Error lines also go to standard error, so a scheduled job's mail shows them (owned).
+    std::unique_ptr<TLogAppender> ErrorEchoAppender;
+    //! A TCmdLineExitCode.
+    int ExitCode = ceSuccess;
+};

@@ -1,0 +1,73 @@
+// The built program on the command line without a display and without a database: help, version,
+// a log file that cannot be written, and the log of a run that cannot log on.
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+Result RunProgram(const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FERRYMARK_EXE), args);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.ExitCode = process.exitCode();
+    result.Out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+} // namespace
+
+TEST(Program, HelpAndVersionRunNothing)
+{
+    for (const char *flag : {"--help", "-h"}) {
+        const Result r = RunProgram({QStringLiteral("session=/nowhere.uld"), QString::fromLatin1(flag)});
+        EXPECT_EQ(r.ExitCode, 0) << flag;
+        EXPECT_TRUE(r.Out.startsWith(QStringLiteral("Usage: ferrymark key=value"))) << r.Out.toStdString();
+        for (const char *key : {"workspace=", "session=", "source_sql=", "dest_sql=", "sql=", "logfile=", "oracle_password=", "\n  3  "})
+            EXPECT_TRUE(r.Out.contains(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(r.Err.isEmpty());
+    }
+    const Result v = RunProgram({QStringLiteral("--version")});
+    EXPECT_EQ(v.ExitCode, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ferrymark \\d+\\.\\d+")).match(v.Out).hasMatch()) << v.Out.toStdString();
+}
+
+TEST(Program, ALogFileThatCannotBeWrittenStopsTheStart)
+{
+    const Result r = RunProgram({QStringLiteral("session=x.uld"), QStringLiteral("logfile=/nonexistent-folder/run.log")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("Can not write the log file \"/nonexistent-folder/run.log\""))) << r.Err.toStdString();
+}
+
+TEST(Program, ARunWithoutLogonValuesLogsWhyAndFails)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("run.log"));
+    // A workspace without a "session" argument has no logon sections to read, whatever it lists.
+    const Result r = RunProgram({QStringLiteral("Workspace=") + dir.filePath(QStringLiteral("w.txt")), QStringLiteral("LogFile=") + log});
+    EXPECT_EQ(r.ExitCode, 2);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3}\\] \\[error\\]\\tCan not logon Source DB, no cmd params, no ini values.\\n$"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+}
