@@ -58,6 +58,11 @@ TEST(Program, ALogFileThatCannotBeWrittenStopsTheStart)
 
 TEST(Program, ARunWithoutLogonValuesLogsWhyAndFails)
 {
+    // Any argument at all means a run without a window; with nothing to log on with it fails.
+    const Result any = RunProgram({QStringLiteral("anything")});
+    EXPECT_EQ(any.ExitCode, 2);
+    EXPECT_EQ(any.Err, QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.\n"));
+
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("run.log"));
     // A workspace without a "session" argument has no logon sections to read, whatever it lists.

@@ -8,27 +8,8 @@
 #include "ui/main/MainForm.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-TEST(App, AnyArgumentRunsWithoutAWindow)
-{
-    for (const QStringList &args : {QStringList{QStringLiteral("anything")}, QStringList{QStringLiteral("session=none.uld"), QStringLiteral("logfile=")}}) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(FERRYMARK_EXE), args);
-        ASSERT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        // Nothing to log on with: the run fails with its message, and no window was needed.
-        EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.\n"));
-    }
-}
 
 TEST(App, SingleInstanceAndAccessors)
 {
