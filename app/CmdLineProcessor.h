@@ -7,7 +7,7 @@
 class TFileLogAppender;
 class TLogAppender;
 class TLogger;
-class TSessionObjectFactory;
+class TConvertSessionObjectFactory;
 
 //! How a command-line run ends, for cron and scripts.
 enum TCmdLineExitCode : int {
@@ -48,13 +48,13 @@ public:
     static QString UsageText();
 
     //! Not owned.
-    void SetSessionObjectFactory(TSessionObjectFactory *factory) { SessionObjectFactory = factory; }
+    void SetSessionObjectFactory(TConvertSessionObjectFactory *factory) { SessionObjectFactory = factory; }
 
     QStringList Arguments;
     //! The arguments as name=value lines.
     QStringList Params;
     QString LogFileName;
-    TSessionObjectFactory *SessionObjectFactory = nullptr;
+    TConvertSessionObjectFactory *SessionObjectFactory = nullptr;
     TLogger &CmdLogger;
     //! On LogFileName, level info (owned).
     std::unique_ptr<TFileLogAppender> LogAppender;

@@ -13,11 +13,10 @@ int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &lo
 {
     std::unique_ptr<TConvertSession> session = SessionObjectFactory->LoadSession(sessionFile);
     // The session's own "LogFile" is for the window; a command-line run logs where it was told.
-    auto outputer = std::make_unique<TLogConvertOutputer>();
-    outputer->FileName = logFile;
+    std::unique_ptr<TLogConvertOutputer> outputer = SessionObjectFactory->NewLogOutputer(logFile);
     if (ShowProgress)
         outputer->Monitor = std::make_unique<TTerminalProgressMonitor>(stderr);
-    auto executor = std::make_unique<TConvertSessionExecutor>();
+    std::unique_ptr<TConvertSessionExecutor> executor = SessionObjectFactory->NewSessionExecutor();
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
     const bool ran = executor->Execute();

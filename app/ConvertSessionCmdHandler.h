@@ -2,20 +2,20 @@
 
 #include <QString>
 
-class TSessionObjectFactory;
+class TConvertSessionObjectFactory;
 
 //! Runs one session file without a window: its lines go to the log file.
 class TConvertSessionCmdHandler {
 public:
     //! factory: not owned.
-    explicit TConvertSessionCmdHandler(TSessionObjectFactory *factory) : SessionObjectFactory(factory) {}
+    explicit TConvertSessionCmdHandler(TConvertSessionObjectFactory *factory) : SessionObjectFactory(factory) {}
 
     //! Loads the session, runs it with a log outputer and releases it. The outcome as a
     //! TCmdLineExitCode: success, failed (an item failed or stopped) or rows refused.
     //! Loading errors propagate.
     int Run(const QString &sessionFile, const QString &logFile);
 
-    TSessionObjectFactory *SessionObjectFactory;
+    TConvertSessionObjectFactory *SessionObjectFactory;
     //! One progress line per item on standard error.
     bool ShowProgress = false;
 };

@@ -6,10 +6,10 @@
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/TextUtil.h"
+#include "session/DBConvertObjectFactory.h"
 #include "session/SessionObjectFactory.h"
 
 #include <unistd.h>
-#include "session/DBConvertObjectFactory.h"
 
 TDBConvertApp *TDBConvertApp::GetInstance()
 {
@@ -102,7 +102,7 @@ bool TDBConvertApp::RunCommandLine()
     TDBConvertCmdLineProcessor processor(Arguments());
     processor.SetSourceDBObjectFactory(GetSourceDBObjectFactory());
     processor.SetDestDBObjectFactory(GetDestDBObjectFactory());
-    processor.SetSessionObjectFactory(TSessionObjectFactory::Current());
+    processor.SetSessionObjectFactory(dynamic_cast<TConvertSessionObjectFactory *>(TSessionObjectFactory::Current()));
     // A person watching a terminal sees each item's rows; a job's log file stays the same.
     processor.ShowProgress = isatty(STDERR_FILENO) == 1;
     const bool result = processor.Execute();

@@ -143,8 +143,7 @@ void TDBConvertCmdLineProcessor::RunSession()
         return;
     }
     CmdLogger.Info(SessionFile);
-    const QString extension = QLatin1Char('.') + QFileInfo(SessionFile).suffix();
-    if (!SessionObjectFactory || SessionObjectFactory->ConvertTypeOfExtension(extension).isEmpty()) {
+    if (!SessionObjectFactory || !SessionObjectFactory->IsSessionFile(SessionFile)) {
         CmdLogger.Error(QStringLiteral("invalid session file: ") + SessionFile);
         RaiseExitCode(ceFailed);
         return;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,8 +30,10 @@ const char *const Usage =
     "                          \"PrimaryKey\" on Id and an index \"WhenLong\" on (When, Long); its\n"
     "                          values are generated and cover NULLs, non-ASCII text, quotes, line\n"
     "                          breaks, empty text, long Memo and OLE values and extreme numbers\n"
-    "  --rows N                rows of the sample table or of the described table (default 100)\n"
-    "  --table NAME            add a table described by --columns\n"
+    "  --rows N                rows of the sample table or of the described table (default 100);\n"
+    "                          after --table, of that table only\n"
+    "  --table NAME            add a table described by --columns; may be given again, the\n"
+    "                          options after each --table belong to that table\n"
     "  --columns LIST          the described table's columns, separated by commas, each\n"
     "                          Name:Type[:notnull][:pk][:index][:unique]; types: boolean, byte,\n"
     "                          integer, long, autonumber, currency, single, double, datetime,\n"
@@ -43,10 +46,8 @@ const char *const Usage =
     "  --delimiter C           field delimiter of --data (default \",\"; \"tab\" for a tab)\n"
     "  --help                  show this text\n";
 
-struct TOptions {
-    QString File;
-    QString Password;
-    QString SampleTable;
+//! A described table and where its rows come from.
+struct TTableOptions {
     QString Table;
     QString Columns;
     QString DataFile;
@@ -54,9 +55,20 @@ struct TOptions {
     int64_t Rows = 100;
 };
 
+struct TOptions {
+    QString File;
+    QString Password;
+    QString SampleTable;
+    int64_t Rows = 100;
+    std::vector<TTableOptions> Tables;
+};
+
 TOptions ParseArguments(const QStringList &args)
 {
     TOptions o;
+    // Options of a described table before any --table describe the first one.
+    TTableOptions pending;
+    auto table = [&]() -> TTableOptions & { return o.Tables.empty() ? pending : o.Tables.back(); };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         auto value = [&]() {
@@ -68,25 +80,36 @@ TOptions ParseArguments(const QStringList &args)
             o.Password = value();
         else if (a == QLatin1String("--sample-table"))
             o.SampleTable = value();
-        else if (a == QLatin1String("--table"))
-            o.Table = value();
-        else if (a == QLatin1String("--columns"))
-            o.Columns = value();
+        else if (a == QLatin1String("--table")) {
+            TTableOptions next = o.Tables.empty() ? pending : TTableOptions{};
+            if (!o.Tables.empty())
+                next.Rows = o.Rows;
+            next.Table = value();
+            o.Tables.push_back(next);
+        } else if (a == QLatin1String("--columns"))
+            table().Columns = value();
         else if (a == QLatin1String("--data"))
-            o.DataFile = value();
+            table().DataFile = value();
         else if (a == QLatin1String("--delimiter")) {
             const QString d = value();
             if (d == QLatin1String("tab"))
-                o.Delimiter = QLatin1Char('\t');
+                table().Delimiter = QLatin1Char('\t');
             else if (d.size() == 1)
-                o.Delimiter = d.at(0);
+                table().Delimiter = d.at(0);
             else
                 throw Error(QStringLiteral("The delimiter must be one character or \"tab\"."));
         } else if (a == QLatin1String("--rows")) {
             bool ok = false;
-            o.Rows = value().toLongLong(&ok);
-            if (!ok || o.Rows < 0)
+            const int64_t rows = value().toLongLong(&ok);
+            if (!ok || rows < 0)
                 throw Error(QStringLiteral("--rows needs a number of 0 or more."));
+            // Before any --table the number is the sample table's and every table's default.
+            if (o.Tables.empty()) {
+                o.Rows = rows;
+                pending.Rows = rows;
+            } else {
+                o.Tables.back().Rows = rows;
+            }
         } else if (a.startsWith(QLatin1String("--")))
             throw Error(QStringLiteral("Unknown option %1.").arg(a));
         else if (o.File.isEmpty())
@@ -96,14 +119,15 @@ TOptions ParseArguments(const QStringList &args)
     }
     if (o.File.isEmpty())
         throw Error(QStringLiteral("No database file given."));
-    if (o.Table.isEmpty() != o.Columns.isEmpty())
-        throw Error(QStringLiteral("--table and --columns go together."));
-    if (!o.DataFile.isEmpty() && o.Table.isEmpty())
-        throw Error(QStringLiteral("--data needs --table and --columns."));
+    if (o.Tables.empty() && (!pending.Columns.isEmpty() || !pending.DataFile.isEmpty()))
+        throw Error(pending.DataFile.isEmpty() ? QStringLiteral("--table and --columns go together.") : QStringLiteral("--data needs --table and --columns."));
+    for (const TTableOptions &t : o.Tables)
+        if (t.Columns.isEmpty())
+            throw Error(QStringLiteral("--table and --columns go together."));
     return o;
 }
 
-void WriteDescribedTable(TJetDatabase &db, const TOptions &o)
+void WriteDescribedTable(TJetDatabase &db, const TTableOptions &o)
 {
     const TJetTableDef definition = jet::description::ParseTableDescription(o.Table, o.Columns);
     TJetTableWriter &table = db.CreateTable(definition);
@@ -165,8 +189,8 @@ int main(int argc, char **argv)
         created = o.File;
         if (!o.SampleTable.isEmpty())
             jet::sample::WriteSampleTable(db, o.SampleTable, o.Rows);
-        if (!o.Table.isEmpty())
-            WriteDescribedTable(db, o);
+        for (const TTableOptions &table : o.Tables)
+            WriteDescribedTable(db, table);
         db.Close();
     } catch (const Error &e) {
         // Half a database is worse than none.

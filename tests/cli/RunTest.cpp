@@ -1,0 +1,302 @@
+// Whole runs of the built program, as a user or a scheduled job starts it: the example sessions,
+// a workspace, an SQL script and a batch script, each into the test server, with no display.
+#include "../engine/EngineSupport.h"
+#include "db/access/AccessDBLogonOption.h"
+#include "db/oracle/OracleDBLogonOption.h"
+#include "platform/IniFile.h"
+#include "session/BatchFileCreator.h"
+#include "session/BatchOptions.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("ferrytest");
+
+struct TRun {
+    int ExitCode = -1;
+    QString Err;
+    //! The log's lines without their time stamps.
+    QStringList Log;
+};
+
+QProcessEnvironment NoDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Bad-row files go to the documents folder: one inside the test's folder.
+    env.insert(QStringLiteral("HOME"), qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/engine-tests/cli-run/home"));
+    return env;
+}
+
+QStringList LogLines(const QString &logFile)
+{
+    QFile file(logFile);
+    QStringList lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3}\\] "));
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (stamp.match(line).hasMatch())
+            lines.append(line.remove(stamp).trimmed());
+    return lines;
+}
+
+TRun RunProcess(const QString &program, const QStringList &args, const QString &logFile)
+{
+    QFile::remove(logFile);
+    QProcess process;
+    process.setProcessEnvironment(NoDisplay());
+    process.start(program, args);
+    TRun run;
+    if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
+        run.ExitCode = process.exitCode();
+    run.Err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.Log = LogLines(logFile);
+    return run;
+}
+
+TRun Ferrymark(const QStringList &args, const QString &logFile)
+{
+    return RunProcess(QStringLiteral(FERRYMARK_EXE), args + QStringList{QStringLiteral("logfile=") + logFile}, logFile);
+}
+
+QStringList LogonKeys(const QString &accessFile, const QString &password = kPassword)
+{
+    return {QStringLiteral("access_database=") + accessFile, QStringLiteral("oracle_database=ORATEST"), QStringLiteral("oracle_username=FERRYTEST"),
+            QStringLiteral("oracle_password=") + password};
+}
+
+//! The shop database the examples read, made the way the demo makes it.
+QString MakeShop(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/shop.mdb");
+    const QString orders = QStringLiteral("Id:autonumber:pk,Customer:text(50):notnull,Amount:currency,Ordered:datetime,Note:memo");
+    const QString region = QStringLiteral("Id:long:pk,City:text(40),Sales:double,Day:datetime:index");
+    const QString data = qEnvironmentVariable("FERRYMARK_SOURCE_DIR") + QStringLiteral("/examples/data/");
+    QProcess mk;
+    mk.start(QStringLiteral(FERRYMARK_MKACCESS), {file, QStringLiteral("--table"), QStringLiteral("Orders"), QStringLiteral("--rows"), QStringLiteral("2500"),
+                                                  QStringLiteral("--columns"), orders, QStringLiteral("--table"), QStringLiteral("Archive"), QStringLiteral("--rows"),
+                                                  QStringLiteral("300"), QStringLiteral("--columns"), orders, QStringLiteral("--table"), QStringLiteral("North"),
+                                                  QStringLiteral("--columns"), region, QStringLiteral("--data"), data + QStringLiteral("north.csv"), QStringLiteral("--table"),
+                                                  QStringLiteral("South"), QStringLiteral("--columns"), region, QStringLiteral("--data"), data + QStringLiteral("south.csv")});
+    EXPECT_TRUE(mk.waitForFinished(60000));
+    EXPECT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
+    return file;
+}
+
+QString Example(const QString &name, const QString &folder)
+{
+    const QString copy = folder + QLatin1Char('/') + name;
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(qEnvironmentVariable("FERRYMARK_SOURCE_DIR") + QStringLiteral("/examples/") + name, copy)) << name.toStdString();
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+//! The logons a batch file writes into a session file, the password kept.
+void WriteLogonSections(const QString &sessionFile, const QString &accessFile, const QString &program = QString())
+{
+    TAccessDBLogonOption access;
+    access.Database = accessFile;
+    TOracleDBLogonOption oracle;
+    oracle.Protocol = QStringLiteral("OCI Connect");
+    oracle.Database = QStringLiteral("ORATEST");
+    oracle.Username = QStringLiteral("FERRYTEST");
+    oracle.Password = kPassword;
+    oracle.SavePassword = true;
+    TLogonBatchFileCreator creator(&access, &oracle);
+    auto options = creator.NewOptions();
+    TBatchFileCreator::SetSessionFile(*options, sessionFile);
+    options->ProgramPath = program.isEmpty() ? QStringLiteral(FERRYMARK_EXE) : program;
+    ASSERT_TRUE(options->Validate()) << options->ErrorText.toStdString();
+    options->CreateBatchFile();
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InitEngineProcess();
+        folder_ = FreshFolder(QStringLiteral("cli-run"));
+        shop_ = MakeShop(folder_);
+    }
+    static void TearDownTestSuite()
+    {
+        // No file any run wrote holds the password in the clear.
+        QDirIterator it(folder_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            EXPECT_FALSE(file.readAll().contains(kPassword.toUtf8())) << file.fileName().toStdString();
+        }
+    }
+
+    static inline QString folder_;
+    static inline QString shop_;
+};
+
+int Count(TConnection &connection, const QString &table)
+{
+    return CountRows(connection, QStringLiteral("\"FERRYTEST\".\"%1\"").arg(table));
+}
+
+//! The example of orders pointed at a table of its own, made empty with the orders' columns.
+QString OrdersInto(const QString &table, const QString &folder, const QString &check = {})
+{
+    auto oracle = ConnectOracle();
+    Recreate(*oracle, table,
+             QStringLiteral("\"Id\" number(10) primary key") + check +
+                 QStringLiteral(", \"Customer\" varchar2(200), \"Amount\" number, \"Ordered\" date, \"Note\" clob"));
+    const QString session = Example(QStringLiteral("orders.uld"), folder);
+    TIniFile(session).WriteString(QStringLiteral("Load"), QStringLiteral("DestTable"), table);
+    return session;
+}
+
+const std::vector<TNorm> kOrderNorms{TNorm::Exact, TNorm::Text, TNorm::Exact, TNorm::Date, TNorm::Text};
+
+} // namespace
+
+TEST_F(CommandLine, EveryExampleRunsFromKeysAndAgainFromItsOwnSections)
+{
+    auto oracle = ConnectOracle();
+    for (const char *table : {"Orders", "BigOrders", "Sales"})
+        RunSql(*oracle, QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QString::fromLatin1(table)));
+    auto access = ConnectAccess(shop_);
+    const int bigOrders = CountRows(*access, QStringLiteral("[Orders] where [Amount] > 500"));
+    ASSERT_GT(bigOrders, 0);
+    // The Tables To Tables example first: it creates the tables the others write to.
+    struct TExample {
+        QString Name;
+        int Items;
+        std::vector<std::pair<QString, int>> Tables;
+    };
+    const std::vector<TExample> examples{
+        {QStringLiteral("shop.ula"), 3, {{QStringLiteral("Orders"), 2500}, {QStringLiteral("BigOrders"), 300}, {QStringLiteral("Sales"), 12}}},
+        {QStringLiteral("orders.uld"), 1, {{QStringLiteral("Orders"), 2500}}},
+        {QStringLiteral("big-orders.ulq"), 1, {{QStringLiteral("BigOrders"), bigOrders}}},
+        {QStringLiteral("sales.uls"), 2, {{QStringLiteral("Sales"), 20}}},
+    };
+    for (bool fromSections : {false, true}) {
+        for (const TExample &example : examples) {
+            SCOPED_TRACE(example.Name.toStdString() + (fromSections ? " from its sections" : " from keys"));
+            const QString session = Example(example.Name, folder_);
+            const QString log = folder_ + QStringLiteral("/run.log");
+            QStringList args{QStringLiteral("session=") + session};
+            if (fromSections)
+                WriteLogonSections(session, shop_);
+            else
+                args += LogonKeys(shop_);
+            const TRun run = Ferrymark(args, log);
+            ASSERT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString() << run.Err.toStdString();
+            ASSERT_GE(run.Log.size(), 4);
+            EXPECT_EQ(run.Log.first(), QStringLiteral("[info]\t") + session);
+            EXPECT_EQ(run.Log[1], QStringLiteral("Start Convert"));
+            EXPECT_EQ(run.Log.filter(QRegularExpression(QStringLiteral("^\\d+ records    Elapsed: \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))).size(), example.Items);
+            EXPECT_TRUE(run.Log.contains(QStringLiteral("End Convert")));
+            EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
+            for (const auto &[table, rows] : example.Tables)
+                EXPECT_EQ(Count(*oracle, table), rows) << table.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadRows(*oracle, QStringLiteral("select \"Id\", \"Customer\", \"Amount\", \"Ordered\", \"Note\" from \"FERRYTEST\".\"Orders\" order by \"Id\""), kOrderNorms),
+              ReadAccessRows(*access, QStringLiteral("Orders"), kOrderNorms));
+}
+
+TEST_F(CommandLine, ExitCodesOfFailedRunsAndRefusedRows)
+{
+    const QString log = folder_ + QStringLiteral("/codes.log");
+    const QString missing = folder_ + QStringLiteral("/missing.uld");
+    TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + missing, log);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Log, QStringList{QStringLiteral("[error]\tsession file: ") + missing + QStringLiteral(" not exists.")});
+
+    run = Ferrymark(LogonKeys(shop_, QStringLiteral("wrong")) << QStringLiteral("session=") + Example(QStringLiteral("orders.uld"), folder_), log);
+    EXPECT_EQ(run.ExitCode, 2);
+    ASSERT_EQ(run.Log.size(), 1) << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.Log[0].startsWith(QStringLiteral("[error]\tCan not via cmd login database ORATEST. "))) << run.Log[0].toStdString();
+
+    // The destination refuses one row by a check: the rest arrive, the run ends with 3.
+    const QString session = OrdersInto(QStringLiteral("ORDERS_CHECK"), folder_, QStringLiteral(" check (\"Id\" <> 7)"));
+    run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + session, log);
+    EXPECT_EQ(run.ExitCode, 3) << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_CHECK")), 2499);
+    EXPECT_EQ(run.Log.filter(QRegularExpression(QStringLiteral("^2499 records    Elapsed: .*\\.  1 rows can not convert\\.$"))).size(), 1)
+        << run.Log.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CommandLine, WorkspaceRunsTheGoodLinesAndLogsTheOthers)
+{
+    const QString good = OrdersInto(QStringLiteral("ORDERS_WS"), folder_);
+    const QString missing = folder_ + QStringLiteral("/gone.uld");
+    const QString invalid = folder_ + QStringLiteral("/notes.txt");
+    QFile notes(invalid);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a session\n");
+    notes.close();
+    const QString workspace = folder_ + QStringLiteral("/nightly.txt");
+    QFile file(workspace);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((invalid + QStringLiteral("\r\n\r\n") + missing + QStringLiteral("\r\n") + good + QStringLiteral("\r\n")).toUtf8());
+    file.close();
+
+    const TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("workspace=") + workspace, folder_ + QStringLiteral("/workspace.log"));
+    EXPECT_EQ(run.ExitCode, 2);
+    ASSERT_GE(run.Log.size(), 8) << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.Log.mid(0, 7), (QStringList{QStringLiteral("[info]\t") + workspace, QStringLiteral("[info]\t") + invalid,
+                                              QStringLiteral("[error]\tinvalid session file: ") + invalid, QStringLiteral("[error]\tsession file:  not exists."),
+                                              QStringLiteral("[error]\tsession file: ") + missing + QStringLiteral(" not exists."), QStringLiteral("[info]\t") + good,
+                                              QStringLiteral("Start Convert")}));
+    EXPECT_EQ(run.Log.last(), QStringLiteral("End Convert"));
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Total Convert Records: 2500")));
+    EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_WS")), 2500);
+}
+
+TEST_F(CommandLine, DestSqlStopsAtTheFailingStatement)
+{
+    const QString script = folder_ + QStringLiteral("/setup.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("create table \"FERRYTEST\".\"SQLRUN\" (\"N\" number(5));\n"
+               "insert into \"FERRYTEST\".\"SQLRUN\" (\"N\") values (1);\n"
+               "insert into \"FERRYTEST\".\"NO_SUCH_TABLE\" (\"N\") values (2);\n"
+               "insert into \"FERRYTEST\".\"SQLRUN\" (\"N\") values (3);\n");
+    file.close();
+    auto oracle = ConnectOracle();
+    RunSql(*oracle, QStringLiteral("drop table if exists \"FERRYTEST\".\"SQLRUN\""));
+    // Both sides log on from the keys, so the Access file is named too.
+    const TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("dest_sql=") + script, folder_ + QStringLiteral("/sql.log"));
+    EXPECT_EQ(run.ExitCode, 2);
+    ASSERT_GE(run.Log.size(), 4);
+    EXPECT_EQ(run.Log.first(), QStringLiteral("[info]\tstart execute sql."));
+    EXPECT_TRUE(run.Log[1].startsWith(QStringLiteral("[info]\tcreate table")));
+    const QString error = run.Log.filter(QStringLiteral("[error]\texception: ")).value(0);
+    EXPECT_TRUE(error.contains(QStringLiteral("NO_SUCH_TABLE"), Qt::CaseInsensitive)) << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.Log.last(), QStringLiteral("[info]\tend execute sql."));
+    EXPECT_EQ(Count(*oracle, QStringLiteral("SQLRUN")), 1) << "the statements after the failing one did not run";
+}
+
+TEST_F(CommandLine, BatchScriptInAFolderWithABlankAndADollarRuns)
+{
+    const QString jobs = folder_ + QStringLiteral("/night jobs/$HOME");
+    ASSERT_TRUE(QDir().mkpath(jobs));
+    const QString session = OrdersInto(QStringLiteral("ORDERS_BATCH"), jobs);
+    const QStringList load = TIniFile(session).ReadSectionValues(QStringLiteral("Load"));
+    WriteLogonSections(session, shop_);
+
+    const QString batch = jobs + QStringLiteral("/orders.sh");
+    const QString log = jobs + QStringLiteral("/orders.log");
+    const TRun run = RunProcess(QStringLiteral("/bin/sh"), {batch}, log);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Total Convert Records: 2500")));
+    EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_BATCH")), 2500);
+    EXPECT_EQ(TIniFile(session).ReadSectionValues(QStringLiteral("Load")), load) << "the session itself is untouched";
+    EXPECT_EQ(QFile::permissions(session) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+}
