@@ -24,6 +24,20 @@ public:
     SilentAbort() : Error(QStringLiteral("Operation aborted")) {}
 };
 
+//! A failure after which the current item cannot go on: rows already sent may not have been
+//! stored (a failed commit), so the item ends instead of carrying on row by row.
+class ItemFailure : public Error {
+public:
+    using Error::Error;
+};
+
+//! The connection to a database is gone: nothing more can be written through it, so the item
+//! and the run end with this one error.
+class ConnectionLost : public ItemFailure {
+public:
+    using ItemFailure::ItemFailure;
+};
+
 //! The message of any exception, for the places that contain errors.
 inline QString ErrorMessage(const std::exception &e)
 {

@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/TextUtil.h"
+
 #include "platform/Error.h"
 
 #include <QDateTime>
@@ -79,7 +81,7 @@ void TLogger::Log(TLogLevel level, const QString &text)
         if (appender->Level > level)
             continue;
         if (line.isNull())
-            line = LogLevelPrefix(level) + text;
+            line = LogLevelPrefix(level) + MaskPasswords(text);
         appender->Append(line);
     }
 }

@@ -49,3 +49,15 @@ QString ExecutableAppName()
         name.remove(exe, 4);
     return name;
 }
+
+QString SafeFileName(const QString &name)
+{
+    QString safe = name.left(120);
+    for (QChar &c : safe)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char(' ') || c == QLatin1Char('.')))
+            c = QLatin1Char('_');
+    // Names made only of dots ("." and "..") mean folders.
+    if (safe.isEmpty() || safe.count(QLatin1Char('.')) == safe.size())
+        safe = QLatin1Char('_') + safe;
+    return safe;
+}

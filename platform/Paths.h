@@ -11,3 +11,7 @@ QString DocumentsFolder();
 QString DocumentsSubFolder(const QString &name);
 //! The executable's file name with the first ".exe" removed.
 QString ExecutableAppName();
+//! A name made fit to be one file name inside a folder: path separators, drive colons, control
+//! and other characters file systems refuse become "_", and it is kept to 120 characters. A
+//! table named "../../x/y" can then never place a file outside its folder.
+QString SafeFileName(const QString &name);

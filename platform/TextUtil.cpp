@@ -1,5 +1,7 @@
 #include "platform/TextUtil.h"
 
+#include <QRegularExpression>
+
 QString LeftOf(const QString &text, const QString &separator)
 {
     const qsizetype pos = text.indexOf(separator);
@@ -75,4 +77,76 @@ QString TrimControls(const QString &text)
     while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
     return text.mid(begin, end - begin);
+}
+
+namespace {
+
+//! A password attribute: its name and "=" (group 1), and its value (group 2): braced with "}}"
+//! standing for "}", quoted, or up to the next ";" or line end. "SavePassword=" is a flag.
+const QRegularExpression &PasswordAttribute()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(((?<![a-z])(?:ssh)?(?:pwd|passwd|password)\s*=\s*)(\{(?:[^}]|\}\})*\}|"[^"]*"|[^;\r\n]*))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+//! Cheap test before the expression: most texts hold nothing like a password.
+bool MayHoldPassword(const QString &text)
+{
+    return text.contains(QLatin1String("pw"), Qt::CaseInsensitive) || text.contains(QLatin1String("pass"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString MaskPasswords(const QString &text)
+{
+    if (!MayHoldPassword(text))
+        return text;
+    QString result;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = PasswordAttribute().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(text).mid(last, m.capturedStart(2) - last);
+        // An already masked value stays as it is, so masking twice changes nothing.
+        result += m.captured(2).isEmpty() ? QString() : QStringLiteral("***");
+        last = m.capturedEnd(2);
+        if (m.captured(2).startsWith(QLatin1String("***")) && m.captured(2) != QLatin1String("***"))
+            result += QStringView(text).mid(m.capturedStart(2) + 3, m.capturedLength(2) - 3);
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+QString WithoutPasswords(const QString &text)
+{
+    if (!MayHoldPassword(text))
+        return text;
+    QString result = text;
+    QRegularExpressionMatch m;
+    while ((m = PasswordAttribute().match(result)).hasMatch()) {
+        qsizetype start = m.capturedStart(1);
+        qsizetype end = m.capturedEnd(2);
+        if (end < result.size() && result[end] == QLatin1Char(';'))
+            ++end;
+        else if (start > 0 && result[start - 1] == QLatin1Char(';'))
+            --start;
+        result.remove(start, end - start);
+    }
+    return result;
+}
+
+QString PasswordIn(const QString &text)
+{
+    if (!MayHoldPassword(text))
+        return {};
+    const QRegularExpressionMatch m = PasswordAttribute().match(text);
+    if (!m.hasMatch())
+        return {};
+    QString value = m.captured(2).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')))
+        value = value.mid(1, value.size() - 2).replace(QLatin1String("}}"), QLatin1String("}"));
+    else if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
 }

@@ -18,3 +18,12 @@ bool TextToBool(const QString &text, bool defaultValue = false);
 int TextToInt(const QString &text, int defaultValue);
 //! The text without the blanks and control characters at either end.
 QString TrimControls(const QString &text);
+
+//! The text with the value of every password-like attribute ("PWD=…", "Password=…",
+//! "SSHPassword=…", braced or not) replaced by "***", for any text that is shown or logged.
+QString MaskPasswords(const QString &text);
+//! The text with every password-like attribute removed (with its ";"), for texts that are
+//! stored, such as the name a logon is remembered by.
+QString WithoutPasswords(const QString &text);
+//! The value of the first password-like attribute of the text, empty when there is none.
+QString PasswordIn(const QString &text);

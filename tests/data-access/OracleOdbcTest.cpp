@@ -7,8 +7,11 @@
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +228,46 @@ TEST_F(OracleOdbc, BlobAndNclobOfOneMegabyteRoundTrip)
     EXPECT_TRUE(IsTextLobFieldType(select.Fields()[1].DataType()));
     EXPECT_TRUE(select.Fields()[0].AsBytes() == bytes);
     EXPECT_TRUE(select.Fields()[1].AsString() == text);
+}
+
+TEST_F(OracleOdbc, OneLongValueInAnArrayDoesNotWidenEveryRowsBuffer)
+{
+    // A 10 MB memo among 300 rows: buffers as wide as the longest value for every row would
+    // take 6 GB, more than the process may have while the array runs.
+    Run(QStringLiteral("drop table if exists ") + Table("DA_WIDE"));
+    Run(QStringLiteral("create table ") + Table("DA_WIDE") + QStringLiteral(" (\"ID\" NUMBER(5), \"N\" NCLOB)"));
+    const int rows = 300;
+    TQuery insert(&connection);
+    insert.SetSQL(QStringLiteral("insert into ") + Table("DA_WIDE") + QStringLiteral(" values (:ID, :N)"));
+    insert.ParamByName(QStringLiteral("ID")).SetDataType(TFieldType::ftInteger);
+    insert.ParamByName(QStringLiteral("N")).SetDataType(TFieldType::ftWideMemo);
+    insert.Params().SetArraySize(rows);
+    const QString big(10 << 20, QLatin1Char('m'));
+    qint64 characters = 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = r == 150 ? big : QStringLiteral("short %1").arg(r);
+        characters += text.size();
+        insert.ParamByName(QStringLiteral("ID")).Item(r).SetInteger(r);
+        insert.ParamByName(QStringLiteral("N")).Item(r).SetText(text);
+    }
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const rlim_t now = rlim_t(statm.readLine().split(' ').value(0).toLongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    rlimit bounded = saved;
+    bounded.rlim_cur = now + (rlim_t(1) << 30);
+    setrlimit(RLIMIT_AS, &bounded);
+    QString error;
+    try {
+        insert.Execute(rows, 0);
+    } catch (const std::exception &e) {
+        error = ErrorMessage(e);
+    }
+    setrlimit(RLIMIT_AS, &saved);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("select count(*), sum(length(\"N\")) from ") + Table("DA_WIDE")),
+              QStringList({QStringLiteral("300|%1").arg(characters)}));
 }
 
 TEST_F(OracleOdbc, ReadsTheCatalogueAndCountsRows)

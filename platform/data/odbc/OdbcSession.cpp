@@ -1,6 +1,7 @@
 #include "platform/data/odbc/OdbcSession.h"
 
 #include "platform/Error.h"
+#include "platform/TextUtil.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemoryCursor.h"
 #include "platform/data/odbc/OdbcApi.h"
@@ -118,7 +119,7 @@ QString TOdbcSession::ConnectionString(const TConnection &settings, QString *sho
         QString text = target;
         while (text.endsWith(QLatin1Char(';')))
             text.chop(1);
-        *shown = text + hiddenCredentials;
+        *shown = MaskPasswords(text) + hiddenCredentials;
         return text + credentials;
     }
     QString driver = settings.SpecificOption(QStringLiteral("Driver")).trimmed();
@@ -132,7 +133,7 @@ QString TOdbcSession::ConnectionString(const TConnection &settings, QString *sho
     if (driver.isEmpty())
         throw Error(QStringLiteral("Cannot connect to %1: no ODBC data source of that name is defined and no Oracle ODBC "
                                    "driver is installed (installed drivers: %2)")
-                        .arg(target, drivers.isEmpty() ? QStringLiteral("none") : drivers.join(QLatin1String(", "))));
+                        .arg(MaskPasswords(target), drivers.isEmpty() ? QStringLiteral("none") : drivers.join(QLatin1String(", "))));
     const QString dbq = target.count(QLatin1Char(':')) >= 2 ? DirectDbq(target) : target;
     *shown = QStringLiteral("DRIVER={%1};DBQ=%2").arg(driver, dbq) + hiddenCredentials;
     return QStringLiteral("DRIVER=") + Braced(driver) + QStringLiteral(";DBQ=") + Braced(dbq) + credentials;
@@ -155,7 +156,7 @@ void TOdbcSession::Connect(const TConnection &settings)
         const QString diagnostics = OdbcDiagnostics(SQL_HANDLE_DBC, dbc_);
         Disconnect();
         throw Error(QStringLiteral("Cannot connect to %1 as %2 (%3): %4")
-                        .arg(target, settings.Username.isEmpty() ? QStringLiteral("(no user)") : settings.Username, shown,
+                        .arg(MaskPasswords(target), settings.Username.isEmpty() ? QStringLiteral("(no user)") : settings.Username, shown,
                              diagnostics));
     }
     inTransaction_ = false;
@@ -179,15 +180,36 @@ void TOdbcSession::Disconnect()
 
 void TOdbcSession::SetAutoCommit(bool on)
 {
-    OdbcCheck(SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                 reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_, QStringLiteral("Cannot change the commit mode"));
+    const SQLRETURN rc = SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+    if (!OdbcOk(rc))
+        Raise(QStringLiteral("Cannot change the commit mode: ") + OdbcDiagnostics(SQL_HANDLE_DBC, dbc_));
 }
 
 void TOdbcSession::EndTransaction(bool commit)
 {
-    OdbcCheck(SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_,
-              commit ? QStringLiteral("Commit failed") : QStringLiteral("Rollback failed"));
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
+    if (!OdbcOk(rc))
+        Raise((commit ? QStringLiteral("Commit failed: ") : QStringLiteral("Rollback failed: ")) + OdbcDiagnostics(SQL_HANDLE_DBC, dbc_));
+}
+
+bool TOdbcSession::IsLost(const QString &diagnostics) const
+{
+    if (dbc_ == SQL_NULL_HDBC)
+        return true;
+    static const QRegularExpression connectionState(QStringLiteral(R"(SQLSTATE 08)"));
+    if (connectionState.match(diagnostics).hasMatch())
+        return true;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (OdbcOk(SQLGetConnectAttrW(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return dead == SQL_CD_TRUE;
+    return false;
+}
+
+void TOdbcSession::Raise(const QString &message) const
+{
+    if (IsLost(message))
+        throw ConnectionLost(QStringLiteral("The connection to the database was lost: ") + message);
+    throw Error(message);
 }
 
 void TOdbcSession::StartTransaction()
@@ -202,7 +224,19 @@ void TOdbcSession::Commit()
 {
     if (!inTransaction_)
         return;
-    EndTransaction(true);
+    try {
+        EndTransaction(true);
+    } catch (...) {
+        // A refused commit has ended the transaction on the server; the connection leaves it
+        // too, so that the next statement does not run in a transaction nobody will commit.
+        inTransaction_ = false;
+        try {
+            EndTransaction(false);
+            SetAutoCommit(true);
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
     inTransaction_ = false;
     SetAutoCommit(true);
 }
@@ -211,8 +245,8 @@ void TOdbcSession::Rollback()
 {
     if (!inTransaction_)
         return;
-    EndTransaction(false);
     inTransaction_ = false;
+    EndTransaction(false);
     SetAutoCommit(true);
 }
 

@@ -34,6 +34,11 @@ public:
     //! Autocommit off or on (on outside transactions).
     void SetAutoCommit(bool on);
     void EndTransaction(bool commit);
+    //! True when the driver says the connection is gone, or a message carries a connection
+    //! SQLSTATE (class 08).
+    bool IsLost(const QString &diagnostics) const;
+    //! Raises the message as ConnectionLost when the connection is gone, else as Error.
+    [[noreturn]] void Raise(const QString &message) const;
 
     //! The connection string for the settings (passwords included), and a form fit for messages.
     static QString ConnectionString(const TConnection &settings, QString *shown);

@@ -322,33 +322,37 @@ void TOdbcStatement::Fail(const QString &diagnostics, int rows, int offset, bool
             if (status_[size_t(i)] == SQL_PARAM_ERROR)
                 rowErrors_.push_back({offset + i, diagnostics});
     if (rows <= 1)
-        throw Error(diagnostics + QStringLiteral("\r\n") + sql_);
+        session_.Raise(diagnostics + QStringLiteral("\r\n") + sql_);
     if (rowErrors_.empty() && processed_ > 0)
         rowErrors_.push_back({offset + int(processed_) - 1, diagnostics});
     QStringList numbers;
     for (const TRowError &e : rowErrors_)
         numbers << QString::number(e.Row + 1);
-    throw Error(QStringLiteral("Array execution of %1 rows failed at row %2%3: %4")
-                    .arg(rows)
-                    .arg(numbers.isEmpty() ? QStringLiteral("?") : numbers.join(QLatin1String(", ")),
-                         atomic ? QStringLiteral(" (no row of the array was written)") : QString(), diagnostics));
+    session_.Raise(QStringLiteral("Array execution of %1 rows failed at row %2%3: %4")
+                       .arg(rows)
+                       .arg(numbers.isEmpty() ? QStringLiteral("?") : numbers.join(QLatin1String(", ")),
+                            atomic ? QStringLiteral(" (no row of the array was written)") : QString(), diagnostics));
 }
 
 bool TOdbcStatement::NeedsRowByRow(const TParams &params, int rows, int offset) const
 {
     if (rows <= 1)
         return false;
+    // Every element of an array's buffer is as wide as the longest value of its column, so one
+    // long value makes the whole column that wide: the array is sent row by row (with long
+    // data) once its buffers would pass the bound.
+    qsizetype buffers = 0;
     for (const QString &name : markers_.Names) {
         const TParam *param = params.FindParam(name);
         if (!param || param->ValueCount() < offset + rows)
             continue;
-        qsizetype total = 0;
+        qsizetype longest = 0;
         for (int i = 0; i < rows; ++i) {
             const TValue &v = param->Item(offset + i);
-            total += v.Kind() == TValueKind::Bytes ? v.RawBytes().size() : (v.IsNull() ? 0 : v.AsString().size() * 2);
+            longest = std::max(longest, v.Kind() == TValueKind::Bytes ? v.RawBytes().size() : (v.IsNull() ? 0 : v.AsString().size() * 2));
         }
-        const bool lob = IsTextLobFieldType(param->DataType()) || IsBinaryLobFieldType(param->DataType());
-        if ((lob || total > kLongValueBytes) && total > kInlineArrayBytes / 2)
+        buffers += (longest + qsizetype(sizeof(SQLWCHAR))) * rows;
+        if (buffers > kInlineArrayBytes)
             return true;
     }
     return false;
