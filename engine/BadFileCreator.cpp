@@ -10,34 +10,26 @@
 #include <QFile>
 #include <QFileInfo>
 
-TBadFileCreator::TBadFileCreator()
+TBadFileCreator::TBadFileCreator() : Writer(std::make_unique<TTxtWriter>())
 {
-    NewWriter();
+    Writer->SetEncoding(QStringLiteral("UTF-8 + BOM"));
 }
 
 TBadFileCreator::~TBadFileCreator() = default;
 
-void TBadFileCreator::NewWriter()
-{
-    auto writer = std::make_unique<TTxtWriter>();
-    writer->SetEncoding(QStringLiteral("UTF-8 + BOM"));
-    if (Writer) {
-        writer->FieldNames = Writer->FieldNames;
-        writer->SourceFieldNames = Writer->SourceFieldNames;
-        writer->WriteHeader = Writer->WriteHeader;
-    }
-    Writer = std::move(writer);
-}
-
 void TBadFileCreator::Setup(TDataReader *reader)
 {
-    Writer.reset();
-    NewWriter();
+    Finish();
+    Writer = std::make_unique<TTxtWriter>();
+    Writer->SetEncoding(QStringLiteral("UTF-8 + BOM"));
     Reader = reader;
     Path = reader->GetBadFileName();
+    created_ = false;
     Writer->SetDelimiter(QStringLiteral(","));
     Writer->SetQuote(QLatin1Char('"'));
     Writer->SetWriteHeader(reader->GetHasHeader());
+    // A value goes in whole: quoted CSV keeps its line breaks.
+    Writer->ReplaceLineBreaks = false;
     ColumnCount = reader->FieldCount();
     QStringList names;
     for (int i = 0; i < ColumnCount; ++i)
@@ -46,65 +38,76 @@ void TBadFileCreator::Setup(TDataReader *reader)
     Writer->SourceFieldNames = names;
 }
 
-void TBadFileCreator::WriteRow()
+void TBadFileCreator::Open()
 {
-    TLogger &log = TLog::GetLogger();
-    if (!FileOpen) {
-        HasRows = false;
-        try {
-            const QFileInfo info(Path);
-            if (!QDir().mkpath(info.absolutePath()))
-                Path = DocumentsSubFolder(QStringLiteral("Ferrymark")) + info.fileName();
-            Writer->SetFileName(Path);
-            Writer->BeforeWork();
-            FileOpen = true;
-        } catch (const std::exception &e) {
-            log.Debug(QStringLiteral("Create bad file error: ") + ErrorMessage(e));
-            return;
-        }
-    }
+    HasRows = false;
+    const QFileInfo info(Path);
+    if (!QDir().mkpath(info.absolutePath()))
+        Path = DocumentsSubFolder(QStringLiteral("Ferrymark")) + info.fileName();
+    Writer->SetFileName(Path);
     try {
-        Writer->BeginRow();
-        for (int i = 0; i < ColumnCount; ++i)
-            Writer->SetValue(i, Reader->GetValue(i));
-        Writer->Write();
-        HasRows = true;
+        Writer->BeforeWork();
     } catch (const std::exception &e) {
-        log.Debug(QStringLiteral("Write bad file error: ") + ErrorMessage(e));
+        TLog::GetLogger().Debug(QStringLiteral("Create bad file error: ") + ErrorMessage(e));
+        throw Error(QStringLiteral("Cannot create the bad-row file \"%1\": %2").arg(Path, ErrorMessage(e)));
     }
+    FileOpen = true;
+    created_ = true;
 }
 
-void TBadFileCreator::AppendText(const QString &text)
+void TBadFileCreator::WriteRow()
 {
-    if (FileOpen) {
-        Writer->AfterWork();
-        FileOpen = false;
-    }
+    QStringList values;
+    values.reserve(ColumnCount);
+    for (int i = 0; i < ColumnCount; ++i)
+        values.append(Reader->GetValue(i));
+    WriteValues(values);
+}
+
+void TBadFileCreator::WriteValues(const QStringList &values)
+{
+    if (!FileOpen)
+        Open();
     try {
-        QDir().mkpath(QFileInfo(Path).absolutePath());
-        QFile file(Path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw Error(file.errorString());
-        file.write(TFlatFileWriter::EncodeText(QStringLiteral("ANSI"), text + QStringLiteral("\r\n")));
-        HasRows = true;
+        Writer->BeginRow();
+        for (int i = 0; i < int(values.size()); ++i)
+            Writer->SetValue(i, values[i]);
+        Writer->Write();
+        // Failed rows are few; each goes to the disk at once, so a full disk shows on the row
+        // that did not fit.
+        Writer->FlushFile();
     } catch (const std::exception &e) {
         TLog::GetLogger().Debug(QStringLiteral("Write bad file error: ") + ErrorMessage(e));
+        throw Error(QStringLiteral("Cannot write the bad-row file \"%1\", so failed rows could not be kept: %2").arg(Path, ErrorMessage(e)));
     }
-    NewWriter();
-    // Rows that fail one by one later in the run join this file instead of pushing it aside.
-    Writer->AppendToExisting = true;
+    HasRows = true;
+}
+
+void TBadFileCreator::Close()
+{
+    if (!FileOpen)
+        return;
+    FileOpen = false;
+    try {
+        Writer->AfterWork();
+    } catch (const std::exception &e) {
+        TLog::GetLogger().Debug(QStringLiteral("Close bad file error: ") + ErrorMessage(e));
+        throw Error(QStringLiteral("Cannot write the bad-row file \"%1\", so failed rows could not be kept: %2").arg(Path, ErrorMessage(e)));
+    }
 }
 
 void TBadFileCreator::Finish()
 {
     if (FileOpen) {
+        FileOpen = false;
         try {
             Writer->AfterWork();
         } catch (const std::exception &e) {
             TLog::GetLogger().Debug(QStringLiteral("Close bad file error: ") + ErrorMessage(e));
         }
-        FileOpen = false;
     }
-    if (!HasRows && !Path.isEmpty())
+    // A file of the same name that this run did not make is someone else's.
+    if (created_ && !HasRows && !Path.isEmpty())
         QFile::remove(Path);
+    created_ = false;
 }

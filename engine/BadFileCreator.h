@@ -3,14 +3,17 @@
 #include "platform/RttiUtil.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TDataReader;
 class TTxtWriter;
 
-//! The bad-row file of one item: a CSV file (UTF-8 with BOM) of the rows that failed, opened
-//! on the first failed row and removed again when no row went into it. Its own failures go to
-//! the log and never stop the run.
+//! The bad-row file of one item: a CSV file (UTF-8 with BOM) of the rows that failed, one line
+//! per row with every value quoted and kept whole (line breaks included), so that the rows can
+//! be loaded again. Opened on the first failed row and removed again when no row went into it.
+//! A row that cannot be written to it fails the item: a bad-row file that misses rows would
+//! lose them without a word.
 class TBadFileCreator : public TObject {
 public:
     TBadFileCreator();
@@ -21,9 +24,12 @@ public:
     void StartCreate() { HasRows = false; }
     //! Writes the reader's current row.
     void WriteRow();
-    //! Appends the literal value lists of a failed batch group.
-    void AppendText(const QString &text);
-    //! Closes the file; deletes it when no row was written.
+    //! Writes a row given by its values (a row of a group that the destination refused).
+    void WriteValues(const QStringList &values);
+    //! Closes the file after the rows; fails when what was written cannot be kept.
+    void Close();
+    //! Closes the file (errors only logged) and deletes it when this run created it and wrote
+    //! no row into it.
     void Finish();
 
     QString Path;
@@ -34,5 +40,8 @@ public:
     int ColumnCount = 0;
 
 private:
-    void NewWriter();
+    void Open();
+
+    //! This run created the file at Path (so it may remove it again).
+    bool created_ = false;
 };

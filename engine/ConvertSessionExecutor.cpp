@@ -154,6 +154,12 @@ void TConvertSessionExecutor::Convert()
                 failed.append(name);
                 ++FailedItems;
                 RefusedRows += Converter->Status->ErrorRows;
+                TotalConverted += Converter->Status->ConvertedRows;
+                // Without its connection no later item can be written either.
+                if (dynamic_cast<const ConnectionLost *>(&e)) {
+                    ++i;
+                    break;
+                }
                 continue;
             }
         }

@@ -29,7 +29,7 @@ public:
     QString GetFieldName(int column) const override { return FieldNames.value(column); }
     //! "From Table: schema.table", or "From Query: " and the statement (shortened past 256 characters).
     QString GetSourceText() const override;
-    //! <documents>/Ferrymark/<table in lower case>_bad.csv
+    //! <documents>/Ferrymark/<table in lower case>_bad.csv, made a safe file name in that folder.
     QString GetBadFileName() const override;
 
     //! "Table" or "Query".

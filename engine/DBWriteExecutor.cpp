@@ -11,16 +11,6 @@
 
 namespace {
 
-bool IsNullWord(const QString &v)
-{
-    return v == QLatin1String("null") || v == QLatin1String("(null)");
-}
-
-bool IsEmptyNumber(const QString &v)
-{
-    return v.isEmpty() || v == QLatin1String("-") || v == QLatin1String("--") || v.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
-}
-
 //! The text between the first "(" and the next ")", for numbers written as "(5)".
 QString Unwrapped(const QString &v)
 {
@@ -69,11 +59,12 @@ TFieldType BindTypeOf(TColumnClass cls, TFieldType type)
     return TFieldType::ftString;
 }
 
-//! Puts a value text into a parameter slot by the column's rules; emptyDate tells which date
-//! texts stand for NULL.
-void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v, bool (*emptyDate)(const QString &))
+//! Puts a value text into a parameter slot by the column's rules. Only the empty text (a NULL
+//! of the source), the column's own null text and texts that cannot be a number or a date of
+//! such a column become NULL: "null" or 1900-01-01 are values like any other.
+void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
 {
-    if (IsNullWord(v) || creator.IsNullText(column, v)) {
+    if (creator.IsNullText(column, v)) {
         slot.SetNull();
         return;
     }
@@ -91,7 +82,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v,
         return;
     case TColumnClass::Number: {
         const QString t = v.trimmed();
-        if (IsEmptyNumber(t)) {
+        if (TSqlCreator::IsEmptyNumber(t)) {
             slot.SetNull();
             return;
         }
@@ -115,7 +106,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v,
         return;
     case TColumnClass::Date: {
         const QString t = v.trimmed();
-        if (emptyDate(t))
+        if (TSqlCreator::IsEmptyDate(t))
             slot.SetNull();
         else
             slot.SetText(creator.FormatDate(column, t));
@@ -135,15 +126,18 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v,
     }
 }
 
-bool BatchEmptyDate(const QString &t)
+//! A row's values as one line of the bad-row file's form, for error lines.
+QString ValuesLine(const QStringList &values)
 {
-    return IsEmptyNumber(t);
+    QStringList quoted;
+    for (QString v : values)
+        quoted.append(QLatin1Char('"') + v.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'));
+    return quoted.join(QLatin1Char(','));
 }
 
-bool RowEmptyDate(const QString &t)
-{
-    return TSqlCreator::IsEmptyDate(t);
-}
+//! Characters a window may hold before it is committed, whatever its row count: the rows are
+//! kept until their commit so that a refused commit loses none of them.
+constexpr qsizetype kWindowChars = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -203,21 +197,40 @@ void TOneByOneExecutor::Open()
 
 void TOneByOneExecutor::SetValue(int /*row*/, int column, const QString &text)
 {
+    if (column == 0)
+        current_.fill(QString(), SqlCreator->ColumnCount());
+    if (column < current_.size())
+        current_[column] = text;
     try {
         TValue &slot = params_[size_t(column)]->Item(0);
         if (SqlCreator->ColumnClassOf(column) == TColumnClass::Date)
             DateLog += SqlCreator->ColumnName(column) + QStringLiteral("=>\"") + text.trimmed() + QStringLiteral("\"    ");
-        BindValue(slot, *SqlCreator, column, text, RowEmptyDate);
+        BindValue(slot, *SqlCreator, column, text);
     } catch (const std::exception &e) {
         throw Error(QStringLiteral("TOneByOneExecutor.SetValue ") + SqlCreator->ColumnName(column) + QStringLiteral("\r\n") + ErrorMessage(e));
     }
 }
 
+void TOneByOneExecutor::LoseWindow(const ConnectionLost &lost, bool withCurrent)
+{
+    FailedRows = window_;
+    if (withCurrent)
+        FailedRows.append({SourceRow, current_});
+    window_.clear();
+    windowChars_ = 0;
+    ErrorCount = int(FailedRows.size());
+    throw lost;
+}
+
 void TOneByOneExecutor::Write(int row)
 {
     RowIndex = row;
+    FailedRows.clear();
+    ErrorCount = 0;
     try {
         Query->Execute();
+    } catch (const ConnectionLost &lost) {
+        LoseWindow(lost, true);
     } catch (const std::exception &e) {
         if (row <= 20 && !DateLog.isEmpty()) {
             TLog::GetLogger().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + DateLog);
@@ -227,20 +240,47 @@ void TOneByOneExecutor::Write(int row)
         throw Error(Query->SQL() + QStringLiteral("\r\n") + ErrorMessage(e));
     }
     DateLog.clear();
-    if (helper_->UseTransaction() && (row + 1) % BatchSize == 0) {
-        Query->Connection()->Commit();
-        Query->Connection()->StartTransaction();
+    if (!helper_->UseTransaction())
+        return;
+    for (const QString &v : current_)
+        windowChars_ += v.size();
+    window_.append({SourceRow, current_});
+    if (window_.size() >= BatchSize || windowChars_ > kWindowChars)
+        CommitWindow(true);
+}
+
+void TOneByOneExecutor::CommitWindow(bool startNext)
+{
+    TConnection &connection = *Query->Connection();
+    try {
+        if (connection.InTransaction())
+            connection.Commit();
+    } catch (const ConnectionLost &lost) {
+        LoseWindow(lost, false);
+    } catch (const std::exception &e) {
+        FailedRows = window_;
+        ErrorCount = int(FailedRows.size());
+        window_.clear();
+        windowChars_ = 0;
+        throw ItemFailure(QStringLiteral("The commit of the last %1 rows failed, so none of them is stored; they are in the bad-row file. ").arg(ErrorCount) +
+                          ErrorMessage(e));
     }
+    window_.clear();
+    windowChars_ = 0;
+    if (startNext)
+        connection.StartTransaction();
 }
 
 void TOneByOneExecutor::Close()
 {
+    FailedRows.clear();
+    ErrorCount = 0;
+    DateLog.clear();
     TConnection *connection = Query->Connection();
-    if (connection && connection->InTransaction())
-        connection->Commit();
+    if (connection)
+        CommitWindow(false);
     if (Query->Prepared())
         Query->Unprepare();
-    DateLog.clear();
 }
 
 // ---- array execution ----
@@ -285,18 +325,11 @@ void TBatchOperateExecutor::Open()
         params_.push_back(&param);
     }
     Query->Params().SetArraySize(BatchSize);
-    // The values part starts at the line break the statement builder puts before it, so a
-    // column named "values" in the column list cannot be taken for it.
-    const QString insert = SqlCreator->GetInsertSql();
-    const QString separator = QStringLiteral("\r\n  values");
-    const qsizetype at = insert.indexOf(separator);
-    Head = insert.left(at) + QStringLiteral("values");
-    ValuesTemplate = QStringLiteral("\r\n") + insert.mid(at + separator.size());
     pendingTexts_.assign(size_t(BatchSize), QStringList());
     for (QStringList &row : pendingTexts_)
         row.resize(columnCount_);
+    pendingSource_.assign(size_t(BatchSize), 0);
     pendingRows_ = 0;
-    fallbackQuery_ = std::make_unique<TQuery>(Query->Connection());
 }
 
 void TBatchOperateExecutor::SetValue(int row, int column, const QString &text)
@@ -304,7 +337,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString &text)
     const int slot = row % BatchSize;
     pendingTexts_[size_t(slot)][column] = text;
     try {
-        BindValue(params_[size_t(column)]->Item(slot), *SqlCreator, column, text, BatchEmptyDate);
+        BindValue(params_[size_t(column)]->Item(slot), *SqlCreator, column, text);
     } catch (const std::exception &e) {
         throw Error(QStringLiteral("TBatchOperateExecutor.SetValue ") + SqlCreator->ColumnName(column) + QStringLiteral("\r\n") + ErrorMessage(e));
     }
@@ -313,6 +346,7 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString &text)
 void TBatchOperateExecutor::Write(int row)
 {
     RowIndex = row;
+    pendingSource_[size_t(row % BatchSize)] = SourceRow;
     pendingRows_ = row % BatchSize + 1;
     if ((row + 1) % BatchSize == 0)
         ExecuteBatch(BatchSize);
@@ -324,25 +358,42 @@ void TBatchOperateExecutor::Flush()
         ExecuteBatch(pendingRows_);
 }
 
+void TBatchOperateExecutor::GiveBack(int first, int rows)
+{
+    for (int r = first; r < rows; ++r)
+        FailedRows.append({pendingSource_[size_t(r)], pendingTexts_[size_t(r)]});
+    ErrorCount = int(FailedRows.size());
+}
+
 void TBatchOperateExecutor::ExecuteBatch(int rows)
 {
     ErrorCount = 0;
+    ErrorList.clear();
+    FailedRows.clear();
     TConnection &connection = *Query->Connection();
     // A group that fails part way is undone as a whole before its rows are written one by one,
     // so that no row of it is stored twice.
     const bool ownTransaction = !connection.InTransaction();
-    if (ownTransaction)
-        connection.StartTransaction();
     try {
+        if (ownTransaction)
+            connection.StartTransaction();
         Query->Execute(rows, 0);
         if (ownTransaction)
             connection.Commit();
         pendingRows_ = 0;
         return;
+    } catch (const ConnectionLost &) {
+        GiveBack(0, rows);
+        pendingRows_ = 0;
+        throw;
     } catch (const std::exception &e) {
         if (ownTransaction) {
             try {
                 connection.Rollback();
+            } catch (const ConnectionLost &) {
+                GiveBack(0, rows);
+                pendingRows_ = 0;
+                throw;
             } catch (const std::exception &) {
             }
         }
@@ -359,29 +410,19 @@ void TBatchOperateExecutor::ExecuteBatch(int rows)
 
 void TBatchOperateExecutor::RunRowByRow(int rows)
 {
-    ErrorCount = 0;
-    ErrorList.clear();
-    FailedRowsText.clear();
     QString failed;
-    const int first = RowIndex - rows + 1;
     for (int r = 0; r < rows; ++r) {
-        const int number = first + r + 1;
-        QString values;
-        QString sql;
+        const int number = pendingSource_[size_t(r)];
         try {
-            values = SqlCreator->SubstituteRow(ValuesTemplate, pendingTexts_[size_t(r)]);
-            sql = Head + values;
-            fallbackQuery_->SetSQL(sql);
-            fallbackQuery_->Execute();
+            // The row's own bound values: one element of the arrays, sent alone.
+            Query->Execute(1, r);
+        } catch (const ConnectionLost &) {
+            GiveBack(r, rows);
+            throw;
         } catch (const std::exception &e) {
-            // The values part is " (literals) ": the row's literal values are what the brackets hold.
-            QString literals = values.trimmed();
-            literals = literals.mid(literals.indexOf(QLatin1Char('(')) + 1).trimmed();
-            if (literals.endsWith(QLatin1Char(')')))
-                literals.chop(1);
-            FailedRowsText += QStringLiteral("\r\n") + literals;
+            FailedRows.append({number, pendingTexts_[size_t(r)]});
             ++ErrorCount;
-            AddError(number, sql + QStringLiteral("\r\n") + ErrorMessage(e), sql);
+            AddError(number, ErrorMessage(e), ValuesLine(pendingTexts_[size_t(r)]));
             failed += QLatin1Char(' ') + QString::number(number);
         }
     }

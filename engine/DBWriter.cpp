@@ -70,6 +70,7 @@ void TUniDBWriter::BeforeWork()
 void TUniDBWriter::AfterWork()
 {
     if (Executor) {
+        // A refused final commit leaves the executor in place: the caller reads its failed rows.
         Executor->Close();
         Executor.reset();
     }
@@ -90,6 +91,8 @@ void TUniDBWriter::Write()
 {
     // The row counts as written even when it fails, so that row numbers stay those of the source.
     const int row = RowCount++;
+    Executor->SourceRow = sourceRow_ > 0 ? sourceRow_ : row + 1;
+    sourceRow_ = 0;
     Executor->Write(row);
 }
 
@@ -98,9 +101,14 @@ bool TUniDBWriter::IsBatch() const
     return Strategy != QLatin1String("one_by_one") && Strategy != QLatin1String("simple_upsert");
 }
 
-QString TUniDBWriter::GetFailedRowsText() const
+QList<TFailedRow> TUniDBWriter::GetFailedRows() const
 {
-    return Executor ? Executor->FailedRowsText : QString();
+    return Executor ? Executor->FailedRows : QList<TFailedRow>();
+}
+
+int TUniDBWriter::UncommittedRows() const
+{
+    return Executor ? Executor->Uncommitted() : 0;
 }
 
 QString TUniDBWriter::GetErrorMessages() const

@@ -42,9 +42,11 @@ public:
     void AfterWork() override;
     void BeginRow() override;
     void SetValue(int column, const QString &text) override;
+    void SetSourceRow(int row) override { sourceRow_ = row; }
     void Write() override;
     bool IsBatch() const override;
-    QString GetFailedRowsText() const override;
+    QList<TFailedRow> GetFailedRows() const override;
+    int UncommittedRows() const override;
     QString GetErrorMessages() const override;
     int GetErrorCount() const override;
     void Flush() override;
@@ -62,6 +64,10 @@ public:
     int RowCount = 0;
     bool Stopped = false;
     QString Strategy;
+
+private:
+    //! The source's row number of the current row, 0 when the caller does not say.
+    int sourceRow_ = 0;
 };
 
 //! The writer of an Oracle destination: array execution for Append and Replace, one row at a

@@ -8,6 +8,13 @@
 
 class TTableStruct;
 
+//! A row that did not reach the destination: its row number in the source and its values as
+//! the writer was given them, for the bad-row file.
+struct TFailedRow {
+    int SourceRow = 0;
+    QStringList Values;
+};
+
 //! Rows of sample text values of a source, as the writer learns date formats from them.
 using TSampleRows = QList<QStringList>;
 
@@ -23,12 +30,17 @@ public:
     virtual void AfterWork() {}
     virtual void BeginRow() {}
     virtual void SetValue(int /*column*/, const QString & /*text*/) {}
+    //! The source's row number of the current row, named in error lines (1-based).
+    virtual void SetSourceRow(int /*row*/) {}
     //! Stores the current row.
     virtual void Write() {}
     //! Rows are stored in groups, and errors come per group.
     virtual bool IsBatch() const { return false; }
-    //! The failed rows of the last group as literal value lists.
-    virtual QString GetFailedRowsText() const { return {}; }
+    //! The rows of the last group that were not stored: those that failed, or after a failed
+    //! commit or a lost connection every row that was not committed yet.
+    virtual QList<TFailedRow> GetFailedRows() const { return {}; }
+    //! Rows taken by Write that are not committed yet; they count as written only once they are.
+    virtual int UncommittedRows() const { return 0; }
     //! The error lines of the last group.
     virtual QString GetErrorMessages() const { return {}; }
     //! How many rows of the last group failed.

@@ -58,15 +58,6 @@ void TFlatFileWriter::Open()
     const QFileInfo info(FileName);
     if (!QDir().mkpath(info.absolutePath()))
         throw Error(QStringLiteral("Cannot create \"%1\"").arg(info.absolutePath()));
-    if (AppendToExisting && info.exists()) {
-        stream_ = std::make_unique<QFile>(FileName);
-        if (!stream_->open(QIODevice::ReadWrite | QIODevice::Append)) {
-            const QString reason = stream_->errorString();
-            stream_.reset();
-            throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, reason));
-        }
-        return;
-    }
     if (info.exists()) {
         const QString backup = FileName + QStringLiteral(".bak");
         QFile::remove(backup);
@@ -79,8 +70,8 @@ void TFlatFileWriter::Open()
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
     }
     const QByteArray bom = ByteOrderMark(Encoding);
-    if (!bom.isEmpty())
-        stream_->write(bom);
+    if (!bom.isEmpty() && stream_->write(bom) != bom.size())
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, stream_->errorString()));
 }
 
 void TFlatFileWriter::WriteText(const QString &text)
@@ -92,10 +83,20 @@ void TFlatFileWriter::WriteText(const QString &text)
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, stream_->errorString()));
 }
 
+void TFlatFileWriter::FlushFile()
+{
+    if (stream_ && !stream_->flush())
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, stream_->errorString()));
+}
+
 void TFlatFileWriter::AfterWork()
 {
-    if (stream_) {
-        stream_->close();
-        stream_.reset();
-    }
+    if (!stream_)
+        return;
+    const bool written = stream_->flush();
+    const QString reason = stream_->errorString();
+    stream_->close();
+    stream_.reset();
+    if (!written)
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
 }

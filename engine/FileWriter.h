@@ -36,7 +36,12 @@ public:
     //! Creates the folders, moves an existing file to ".bak", creates the file and writes the
     //! byte order mark of the encoding.
     void Open();
+    //! Fails when the bytes cannot be handed to the file.
     void WriteText(const QString &text);
+    //! Writes what is buffered through to the file; fails when the file system refuses it (a
+    //! full disk shows here, not at WriteText).
+    void FlushFile();
+    //! Closes the file; fails when what was buffered cannot be written.
     void AfterWork() override;
 
     //! The bytes of text in the named encoding ("ANSI", "UTF-8", "UTF-8 + BOM", "Unicode", …).
@@ -45,8 +50,6 @@ public:
     static QByteArray ByteOrderMark(const QString &encoding);
 
     QString LineText;
-    //! Open adds to an existing file instead of starting a new one.
-    bool AppendToExisting = false;
 
 protected:
     std::unique_ptr<QFile> stream_;

@@ -68,27 +68,38 @@ void TGridDataConverter::FinishRows()
         return;
     try {
         writer_->Flush();
-        DoAfterConvertSome(true);
+    } catch (const ItemFailure &) {
+        DoItemFailure(true);
+        throw;
     } catch (const std::exception &e) {
         DoWriteError(ErrorMessage(e));
     }
+    // The rows of the last group count only as far as they were stored.
+    DoAfterConvertSome(true);
 }
 
 void TGridDataConverter::EndConvert()
 {
     TLogger &log = TLog::GetLogger();
-    try {
-        if (Item->ClosesDestination()) {
-            log.Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+    if (Item->ClosesDestination()) {
+        log.Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+        try {
             writer_->AfterWork();
-            log.Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
+        } catch (const ItemFailure &) {
+            DoItemFailure(true);
+            throw;
+        } catch (const std::exception &e) {
+            RecordError(ErrorMessage(e));
+            return;
         }
-        if (badFile_->HasRows)
-            RecordError(QStringLiteral("Please see the Bad File: ") + badFile_->Path + QLatin1Char('.'));
-    } catch (const std::exception &e) {
-        RecordError(ErrorMessage(e));
-        return;
+        log.Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
+        DoAfterConvertSome(true);
     }
+    // Only a bad-row file that was written whole is named as the place of the failed rows; one
+    // that cannot be written fails the item.
+    badFile_->Close();
+    if (badFile_->HasRows)
+        RecordError(QStringLiteral("Please see the Bad File: ") + badFile_->Path + QLatin1Char('.'));
     TIterativeConverter::EndConvert();
 }
 
@@ -144,8 +155,12 @@ void TGridDataConverter::ConvertOneRecord()
             return;
         }
     }
+    writer_->SetSourceRow(reader_->CurrentIndex());
     try {
         writer_->Write();
+    } catch (const ItemFailure &) {
+        DoItemFailure(false);
+        throw;
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e);
         TLogger &log = TLog::GetLogger();
@@ -204,13 +219,29 @@ void TGridDataConverter::DoSetValueError(const QString &message, int column, con
     RecordRowError(text, message);
 }
 
+void TGridDataConverter::DoItemFailure(bool pastEnd)
+{
+    const QList<TFailedRow> rows = writer_->GetFailedRows();
+    Status->ErrorRows += int(rows.size());
+    for (const TFailedRow &row : rows)
+        badFile_->WriteValues(row.Values);
+    DoAfterConvertSome(pastEnd);
+}
+
+int TGridDataConverter::UncommittedRows() const
+{
+    return writer_ ? writer_->UncommittedRows() : 0;
+}
+
 void TGridDataConverter::DoWriteError(const QString &message)
 {
     QString text;
     if (writer_->IsBatch()) {
-        Status->ErrorRows += writer_->GetErrorCount();
+        const QList<TFailedRow> rows = writer_->GetFailedRows();
+        Status->ErrorRows += int(rows.size());
         text = writer_->GetErrorMessages();
-        badFile_->AppendText(writer_->GetFailedRowsText());
+        for (const TFailedRow &row : rows)
+            badFile_->WriteValues(row.Values);
     } else {
         Status->ErrorRows += 1;
         text = QStringLiteral("Write Data Error, at: ") + reader_->GetPosition() + QStringLiteral("\r\n");

@@ -32,6 +32,7 @@ protected:
     bool IsTotalUnknown() const override;
     void CalcTotalRows() override;
     int CurrentIndex() const override;
+    int UncommittedRows() const override;
 
 private:
     void RecordError(const QString &message);
@@ -39,6 +40,9 @@ private:
     void DoReadError(const QString &message);
     void DoSetValueError(const QString &message, int column, const QString &value);
     void DoWriteError(const QString &message);
+    //! Counts and keeps the rows a failed commit or a lost connection left unstored; the error
+    //! itself ends the item and is reported once by the caller.
+    void DoItemFailure(bool pastEnd);
 
     TDataReader *reader_ = nullptr;
     TDataWriter *writer_ = nullptr;

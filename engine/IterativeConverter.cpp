@@ -74,7 +74,7 @@ bool TIterativeConverter::ShouldStop()
 
 void TIterativeConverter::DoAfterConvertSome(bool pastEnd)
 {
-    int converted = CurrentIndex() - Status->ErrorRows - (pastEnd ? 1 : 0);
+    int converted = CurrentIndex() - Status->ErrorRows - UncommittedRows() - (pastEnd ? 1 : 0);
     Status->ConvertedRows = converted < 0 ? 0 : converted;
     Status->DoProgress();
     // A Stop from the window is seen here, between two rows.

@@ -41,6 +41,8 @@ protected:
     virtual bool IsTotalUnknown() const { return Status->TotalRows == -1; }
     virtual void CalcTotalRows() = 0;
     virtual int CurrentIndex() const = 0;
+    //! Rows handed to the destination that are not committed yet: not counted as converted.
+    virtual int UncommittedRows() const { return 0; }
 
     //! Counts the converted rows, reports progress and lets the window handle a Stop.
     void DoAfterConvertSome(bool pastEnd);

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString Values = QStringLiteral("values");
-
 //! Characters a parameter name may hold; any other ends the name in a statement.
 bool IsNameChar(QChar c)
 {
@@ -61,20 +59,12 @@ bool IsTextLob(TFieldType t)
     return t == TFieldType::ftMemo || t == TFieldType::ftFmtMemo || t == TFieldType::ftOraClob || t == TFieldType::ftWideMemo;
 }
 
-//! "'&" loses its quote (a habit of scripts for a tool that treats & as a variable).
-QString Unampersand(const QString &text)
+//! A text as an SQL string literal: quotes doubled, nothing else changed.
+QString Quoted(const QString &text)
 {
     QString v = text;
-    if (v.contains(QLatin1String("'&")))
-        v.replace(QLatin1String("'&"), QLatin1String("&"));
-    return v;
-}
-
-QString FlattenLineBreaks(QString v)
-{
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return v;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
 } // namespace
@@ -272,12 +262,45 @@ void TSqlCreator::MakePlaceholders()
 QString TSqlCreator::GetWriteSql()
 {
     Prepare();
-    const QString mode = table_.WriteMode.toLower();
-    if (mode == QLatin1String("update"))
-        return GetUpdateSql();
-    if (mode == QLatin1String("upsert"))
-        return GetUpsertSql();
-    return GetInsertSql();
+    return WriteSqlWith([this](int i) { return Placeholders[i]; });
+}
+
+QString TSqlCreator::GetRowSql(const QStringList &literals) const
+{
+    return WriteSqlWith([&literals](int i) { return literals.value(i, QStringLiteral("null")); });
+}
+
+QString TSqlCreator::WriteSqlWith(const std::function<QString(int)> &valueOf) const
+{
+    return WriteSqlOfMode(table_.WriteMode.toLower(), valueOf);
+}
+
+QString TSqlCreator::WriteSqlOfMode(const QString &mode, const std::function<QString(int)> &valueOf) const
+{
+    if (mode == QLatin1String("update")) {
+        const int key = KeyColumn(false);
+        QStringList set;
+        for (int i = 0; i < int(table_.Columns.size()); ++i)
+            if (i != key && table_.Columns[size_t(i)].Name.toUpper() != table_.UpdateKey.trimmed().toUpper())
+                set.append(QuoteName(table_.Columns[size_t(i)].Name) + QLatin1Char('=') + valueOf(i));
+        return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + set.join(QLatin1Char(',')) + QStringLiteral("\r\n") +
+               QStringLiteral("where ") + QuoteName(table_.Columns[size_t(key)].Name) + QLatin1Char('=') + valueOf(key) + QLatin1Char(' ');
+    }
+    if (mode == QLatin1String("upsert")) {
+        const int key = KeyColumn(true);
+        QStringList names;
+        for (const TWriteColumn &c : table_.Columns)
+            names.append(c.Name);
+        return helper_->GetMergeSQL(table_.Schema, table_.Table, valueOf, names, table_.Columns[size_t(key)].Name);
+    }
+    QStringList names;
+    QStringList values;
+    for (int i = 0; i < int(table_.Columns.size()); ++i) {
+        names.append(QuoteName(table_.Columns[size_t(i)].Name));
+        values.append(valueOf(i));
+    }
+    return QStringLiteral("insert into ") + GetQualifiedTableName() + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") ") +
+           QStringLiteral("\r\n") + QStringLiteral("  values (") + values.join(QLatin1Char(',')) + QStringLiteral(") ");
 }
 
 QString TSqlCreator::GetInsertSql() const
@@ -309,22 +332,12 @@ int TSqlCreator::KeyColumn(bool caseSensitive) const
 
 QString TSqlCreator::GetUpdateSql() const
 {
-    const int key = KeyColumn(false);
-    QStringList set;
-    for (int i = 0; i < int(table_.Columns.size()); ++i)
-        if (i != key && table_.Columns[size_t(i)].Name.toUpper() != table_.UpdateKey.trimmed().toUpper())
-            set.append(QuoteName(table_.Columns[size_t(i)].Name) + QLatin1Char('=') + Placeholders[i]);
-    return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + set.join(QLatin1Char(',')) + QStringLiteral("\r\n") +
-           QStringLiteral("where ") + QuoteName(table_.Columns[size_t(key)].Name) + QLatin1Char('=') + Placeholders[key] + QLatin1Char(' ');
+    return WriteSqlOfMode(QStringLiteral("update"), [this](int i) { return Placeholders[i]; });
 }
 
 QString TSqlCreator::GetUpsertSql() const
 {
-    const int key = KeyColumn(true);
-    QStringList names;
-    for (const TWriteColumn &c : table_.Columns)
-        names.append(c.Name);
-    return helper_->GetMergeSQL(table_.Schema, table_.Table, [this](int i) { return Placeholders[i]; }, names, table_.Columns[size_t(key)].Name);
+    return WriteSqlOfMode(QStringLiteral("upsert"), [this](int i) { return Placeholders[i]; });
 }
 
 QString TSqlCreator::ParseNumber(int column, const QString &text, TNumberTarget target)
@@ -361,15 +374,15 @@ bool TSqlCreator::IsEmptyDate(const QString &text)
     static const QStringList empties = {QString(),
                                         QStringLiteral("-"),
                                         QStringLiteral("--"),
-                                        QStringLiteral("null"),
-                                        QStringLiteral("1899-12-31"),
-                                        QStringLiteral("1899-12-31 00:00:00"),
-                                        QStringLiteral("1900-01-01"),
-                                        QStringLiteral("1900-01-01 00:00:00"),
                                         QStringLiteral("0000-00-00 00:00:00.0"),
                                         QStringLiteral("00-00-0000"),
                                         QStringLiteral("0/0/0 0:0:0.0")};
     return empties.contains(text) || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::IsEmptyNumber(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
 }
 
 bool TSqlCreator::HasDBType(const QString &typeName) const
@@ -380,80 +393,46 @@ bool TSqlCreator::HasDBType(const QString &typeName) const
     return false;
 }
 
-QString TSqlCreator::SubstituteValue(const QString &sql, int column, const QString &text)
+QString TSqlCreator::LiteralValue(int column, const QString &text)
 {
-    const QString marker = QLatin1Char(':') + ParamNames[column];
-    const QString v = IsNullText(column, text) ? QStringLiteral("null") : text;
-    QString out = sql;
+    if (IsNullText(column, text))
+        return QStringLiteral("null");
     switch (classes_[size_t(column)]) {
     case TColumnClass::Date: {
-        QString escaped = FlattenLineBreaks(Unampersand(v));
-        escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-        const QString r = escaped.trimmed().toLower();
-        const QString &placeholder = Placeholders[column];
-        auto replaceWhole = [&](const QString &literal) {
-            if (placeholder == marker)
-                ReplaceMarker(out, marker, literal);
-            else
-                out.replace(placeholder, literal);
-        };
-        if (IsEmptyDate(r))
-            replaceWhole(QStringLiteral("null"));
-        else if (!helper_->GetCurrentDateFunction().isEmpty() && r == helper_->GetCurrentDateFunction())
-            replaceWhole(r);
-        else
-            ReplaceMarker(out, marker, QLatin1Char('\'') + FormatDate(column, escaped) + QLatin1Char('\''));
-        return out;
+        const QString t = text.trimmed();
+        if (IsEmptyDate(t))
+            return QStringLiteral("null");
+        const QString current = helper_->GetCurrentDateFunction();
+        if (!current.isEmpty() && t.compare(current, Qt::CaseInsensitive) == 0)
+            return current;
+        // The literal goes into the column's own conversion expression, whose only marker is
+        // the column's; the value's text is never searched for markers.
+        QString expression = Placeholders[column];
+        ReplaceMarker(expression, QLatin1Char(':') + ParamNames[column], Quoted(FormatDate(column, t)));
+        return expression;
     }
     case TColumnClass::Boolean: {
-        if (v.isEmpty()) {
-            ReplaceMarker(out, marker, QStringLiteral("null"));
-            return out;
-        }
-        const QString n = ParseNumber(column, v, TNumberTarget::SQL);
-        const bool truth = n.toDouble() != 0;
+        if (text.isEmpty())
+            return QStringLiteral("null");
+        const bool truth = ParseNumber(column, text, TNumberTarget::SQL).toDouble() != 0;
         if (table_.DBKind.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
-            ReplaceMarker(out, marker, truth ? QStringLiteral("True") : QStringLiteral("False"));
-        else
-            ReplaceMarker(out, marker, truth ? QStringLiteral("1") : QStringLiteral("0"));
-        return out;
+            return truth ? QStringLiteral("True") : QStringLiteral("False");
+        return truth ? QStringLiteral("1") : QStringLiteral("0");
     }
     case TColumnClass::Number: {
-        const QString flat = FlattenLineBreaks(Unampersand(v));
-        const QString r = flat.trimmed().toLower();
-        QString number = flat;
-        const qsizetype open = r.indexOf(QLatin1Char('('));
+        QString number = text.trimmed();
+        if (IsEmptyNumber(number))
+            return QStringLiteral("null");
+        const qsizetype open = number.indexOf(QLatin1Char('('));
         if (open >= 0) {
-            const qsizetype close = r.indexOf(QLatin1Char(')'), open + 1);
-            number = r.mid(open + 1, close < 0 ? -1 : close - open - 1);
+            const qsizetype close = number.indexOf(QLatin1Char(')'), open + 1);
+            number = number.mid(open + 1, close < 0 ? -1 : close - open - 1).trimmed();
         }
-        QString literal;
-        if (r == QLatin1String("null") || r == QLatin1String("n/a") || r == QLatin1String("na") || r == QLatin1String("nan") || r.isEmpty() ||
-            r == QLatin1String("-") || r == QLatin1String("--"))
-            literal = QStringLiteral("null");
-        else
-            literal = ParseNumber(column, number.trimmed(), TNumberTarget::SQL);
-        ReplaceMarker(out, marker, literal);
-        return out;
+        return ParseNumber(column, number, TNumberTarget::SQL);
     }
-    default: {
-        if (v == QLatin1String("null")) {
-            ReplaceMarker(out, marker, v);
-            return out;
-        }
-        QString literal = Unampersand(v);
-        literal.replace(QLatin1Char('\''), QLatin1String("''"));
-        ReplaceMarker(out, marker, QLatin1Char('\'') + literal + QLatin1Char('\''));
-        return out;
+    default:
+        return Quoted(text);
     }
-    }
-}
-
-QString TSqlCreator::SubstituteRow(QString sql, const QStringList &values)
-{
-    for (int i = 0; i < int(values.size()) && i < ColumnCount(); ++i)
-        sql = SubstituteValue(sql, i, values[i]);
-    return sql;
 }
 
 void TSqlCreator::ReadSourceSample(const QList<QStringList> &rows)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
 
     //! The statement of the write mode: UPDATE, MERGE, or INSERT for the other modes.
     QString GetWriteSql();
+    //! The statement of the write mode for one row of a script: each column's place holds the
+    //! SQL expression of its value (LiteralValue), put in once, so no value is read again.
+    QString GetRowSql(const QStringList &literals) const;
     QString GetInsertSql() const;
     QString GetBatchInsertSql();
     //! Fails when the update key is not one of the written columns: an UPDATE without its
@@ -49,14 +53,17 @@ public:
     //! The date text made ready for the column's database form.
     QString FormatDate(int column, const QString &text);
     bool IsNullText(int column, const QString &text) const;
+    //! Texts that stand for no date ("", "-", "--", "N/A" and zero dates); a real date such as
+    //! 1900-01-01 is not one of them.
     static bool IsEmptyDate(const QString &text);
+    //! Texts that stand for no number: "", "-", "--", "N/A".
+    static bool IsEmptyNumber(const QString &text);
     bool HasDBType(const QString &typeName) const;
     bool HasLobColumns() const { return lobColumns_ > 0; }
-    //! The statement with the column's parameter replaced by the value as an SQL literal. Only
-    //! whole parameter names are replaced, so :p_A_0 never touches :p_A_0_001.
-    virtual QString SubstituteValue(const QString &sql, int column, const QString &text);
-    //! Substitutes the literal of every value of a row into a statement.
-    QString SubstituteRow(QString sql, const QStringList &values);
+    //! The value of a column as an SQL expression of the script: a quoted and escaped literal,
+    //! a number, null, or the column's date conversion around the literal. Fails when a number
+    //! column's text is no number.
+    QString LiteralValue(int column, const QString &text);
 
     //! Learns the date format of every "Auto Detect" column from sample rows of the source.
     void ReadSourceSample(const QList<QStringList> &rows);
@@ -78,6 +85,10 @@ private:
     QString DatePlaceholder(int column) const;
     //! The key column's position; fails when the key is not a written column.
     int KeyColumn(bool caseSensitive) const;
+    //! The statement of the write mode with each column's place filled by valueOf(column).
+    QString WriteSqlWith(const std::function<QString(int)> &valueOf) const;
+    //! The same for a given mode ("update", "upsert", anything else inserts).
+    QString WriteSqlOfMode(const QString &mode, const std::function<QString(int)> &valueOf) const;
 
     //! The table; sample reading stores the detected date formats in it.
     TWriteTable table_;

@@ -14,9 +14,24 @@ void TSqlWriter::SetTableStruct(TWriteTable table)
 void TSqlWriter::BeforeWork()
 {
     // The statement comes first: a refused update key must not leave a half-written script.
-    const QString statement = SqlCreator->GetWriteSql();
+    SqlCreator->GetWriteSql();
     Open();
     if (SqlCreator->Table().WriteMode.toLower() == QLatin1String("replace"))
         WriteText(SqlCreator->GetDeleteSql() + QStringLiteral(";\r\n"));
-    Template = statement + QStringLiteral(";\r\n");
+}
+
+void TSqlWriter::BeginRow()
+{
+    literals_.fill(QStringLiteral("null"), SqlCreator->ColumnCount());
+}
+
+void TSqlWriter::SetValue(int column, const QString &text)
+{
+    if (column >= 0 && column < literals_.size())
+        literals_[column] = SqlCreator->LiteralValue(column, text);
+}
+
+void TSqlWriter::Write()
+{
+    WriteText(SqlCreator->GetRowSql(literals_) + QStringLiteral(";\r\n"));
 }

@@ -16,13 +16,16 @@ public:
     void SetTableStruct(TWriteTable table);
     void SetTableStruct(const TTableStruct &description) { SetTableStruct(WriteTableOf(description)); }
     void BeforeWork() override;
-    void BeginRow() override { LineText = Template; }
-    void SetValue(int column, const QString &text) override { LineText = SqlCreator->SubstituteValue(LineText, column, text); }
-    void Write() override { WriteText(LineText); }
+    void BeginRow() override;
+    //! Fails when a number column's text is no number.
+    void SetValue(int column, const QString &text) override;
+    void Write() override;
     bool NeedsSourceSample() const override { return true; }
     void ReadSourceSample(const TSampleRows &rows) override { SqlCreator->ReadSourceSample(rows); }
 
-    //! The statement of one row with its placeholders, ending in ";" and a line break.
-    QString Template;
     std::unique_ptr<TSqlCreator> SqlCreator;
+
+private:
+    //! The SQL expression of each value of the row being built.
+    QStringList literals_;
 };

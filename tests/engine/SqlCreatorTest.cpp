@@ -88,36 +88,40 @@ TEST_F(SqlCreator, LiteralValues)
     struct Case {
         int Column;
         const char *Value;
-        const char *Expected; // the values part after substitution of that one column
+        const char *Expected; // the SQL expression of the value in a script
     };
-    const QString values = QStringLiteral("(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)");
     const Case cases[] = {
-        {1, "2024-01-31", "(:p_ID_0,to_date('2024-01-31','YYYY-MM-DD'),:p_NAME_0)"},
-        {1, "1900-01-01", "(:p_ID_0,null,:p_NAME_0)"},
-        {1, "", "(:p_ID_0,null,:p_NAME_0)"},
-        {1, "sysdate", "(:p_ID_0,sysdate,:p_NAME_0)"},
-        {0, "(12.50)", "(12.50,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
-        {0, "N/A", "(null,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
-        {0, "nan", "(null,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
-        {0, "--", "(null,to_date(:p_Order_Date_0,'YYYY-MM-DD'),:p_NAME_0)"},
-        {2, "O'Brien", "(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),'O''Brien')"},
-        {2, "null", "(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),null)"},
-        {2, "a ':p_ID_0' b", "(:p_ID_0,to_date(:p_Order_Date_0,'YYYY-MM-DD'),'a '':p_ID_0'' b')"},
+        {1, "2024-01-31", "to_date('2024-01-31','YYYY-MM-DD')"},
+        {1, "1900-01-01", "to_date('1900-01-01','YYYY-MM-DD')"},
+        {1, "1899-12-31", "to_date('1899-12-31','YYYY-MM-DD')"},
+        {1, "", "null"},
+        {1, "sysdate", "sysdate"},
+        {0, "(12.50)", "12.50"},
+        {0, "N/A", "null"},
+        {0, "--", "null"},
+        {2, "O'Brien", "'O''Brien'"},
+        {2, "it'&s", "'it''&s'"},
+        {2, "null", "'null'"},
+        {2, "(null)", "'(null)'"},
+        {2, "line\r\nbreak", "'line\r\nbreak'"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(creator.SubstituteValue(values, c.Column, QString::fromUtf8(c.Value)), QString::fromUtf8(c.Expected)) << c.Value;
+        EXPECT_EQ(creator.LiteralValue(c.Column, QString::fromUtf8(c.Value)), QString::fromUtf8(c.Expected)) << c.Value;
     // Number text that is no number never reaches the statement.
-    EXPECT_THROW(creator.SubstituteValue(values, 0, QStringLiteral("1); drop table x; --")), Error);
+    EXPECT_THROW(creator.LiteralValue(0, QStringLiteral("1); drop table x; --")), Error);
+    EXPECT_THROW(creator.LiteralValue(0, QStringLiteral("nan")), Error);
 }
 
-TEST_F(SqlCreator, SubstitutionReplacesWholeParameterNamesOnly)
+TEST_F(SqlCreator, AScriptRowPutsEveryValueInOnce)
 {
+    // A value that holds another column's marker, or quotes around SQL, stays a literal.
     TWriteTable t = Orders(QStringLiteral("Append"));
     t.Columns = {Col("A", TFieldType::ftString), Col("A", TFieldType::ftString)};
     creator.SetTableStruct(t);
     ASSERT_EQ(creator.ParamNames, QStringList({"p_A_0", "p_A_0_001"}));
-    const QString sql = creator.SubstituteRow(QStringLiteral("(:p_A_0,:p_A_0_001)"), {QStringLiteral("first"), QStringLiteral("second")});
-    EXPECT_EQ(sql, QStringLiteral("('first','second')"));
+    const QStringList literals = {creator.LiteralValue(0, QStringLiteral(":p_A_0_001")), creator.LiteralValue(1, QStringLiteral("x' || (select user) || '"))};
+    EXPECT_EQ(creator.GetRowSql(literals),
+              QStringLiteral("insert into \"SHOP\".\"ORDERS\" (\"A\",\"A\") \r\n  values (':p_A_0_001','x'' || (select user) || ''') "));
 }
 
 TEST_F(SqlCreator, TakesTheDestinationFromATableDescription)
@@ -134,7 +138,7 @@ TEST_F(SqlCreator, TakesTheDestinationFromATableDescription)
     creator.SetTableStruct(WriteTableOf(description));
     EXPECT_EQ(creator.GetWriteSql(), QStringLiteral("update \"SHOP\".\"ORDERS\" set \"NAME\"=:p_NAME_0\r\nwhere \"ID\"=:p_ID_0 "));
     EXPECT_TRUE(creator.IsNullText(0, QStringLiteral("<NONE>")));
-    EXPECT_EQ(creator.SubstituteValue(QStringLiteral(":p_NAME_0"), 0, QStringLiteral("<none>")), QStringLiteral("null"));
+    EXPECT_EQ(creator.LiteralValue(0, QStringLiteral("<none>")), QStringLiteral("null"));
 }
 
 } // namespace

@@ -272,7 +272,7 @@ TEST_F(Transfer, ARefusedRowInAnArrayIsWrittenAloneToTheBadRowFile)
     QFile bad(run.BadFile);
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     const QString content = QString::fromUtf8(bad.readAll());
-    EXPECT_TRUE(content.contains(QStringLiteral("500,'much too long for twelve'"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("\"500\",\"much too long for twelve\"\r\n"))) << content.toStdString();
     EXPECT_FALSE(content.contains(QStringLiteral("code 499")));
 }
 
@@ -291,17 +291,19 @@ TEST_F(Transfer, TheErrorLimitStopsTheItemAndAStopRequestEndsItBetweenRows)
     EXPECT_TRUE(run.Message.startsWith(QStringLiteral("Maxinum error count (2) exceeded."))) << run.Message.toStdString();
     EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 6);
 
-    // A stop while batching: the rows held back are still written, nothing after the stop.
+    // A stop while batching: rows count once their array is stored, nothing is written after
+    // the stop.
     dest = CodesDest(*oracle);
     auto clean = ConnectAccess(MakeLongValueSource(3000, {}));
     TCopyOptions stop;
     stop.OnProgress = [](TConvertSessionExecutor &executor, int converted) {
-        if (converted == 1500)
+        if (converted == 1000)
             executor.Stop();
     };
     run = CopyTable(*clean, QStringLiteral("Codes"), *oracle, dest, stop);
     EXPECT_TRUE(run.Lines.contains(QStringLiteral("Stopped")));
-    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 1500);
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_CODES\"")), 1000);
+    EXPECT_EQ(run.ConvertedRows, 1000);
 }
 
 TEST_F(Transfer, TheScriptWriterWritesWhatTheServerRunsToTheSameContent)
