@@ -70,8 +70,7 @@ void TDBDictionary::GetIndexes(const QString &schema, const QString &table, TTab
     for (; !columns->Eof(); columns->Next()) {
         const QString index = Text(*columns, "INDEX_NAME");
         const QString column = Text(*columns, "COLUMN_NAME");
-        const QString list = info.Indexes.Value(index);
-        info.Indexes.SetValue(index, list.isEmpty() ? column : list + QLatin1Char(',') + column);
+        info.Indexes.AddColumn(index, column);
     }
 }
 
@@ -117,9 +116,9 @@ QStringList TDBDictionary::GetUniqueKeyColumns(const QString &schema, const QStr
     GetIndexes(schema, table, info);
     QStringList keys;
     for (int i = 0; i < info.Indexes.Count(); ++i) {
-        const QString &columns = info.Indexes.ValueAt(i);
-        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && !columns.contains(QLatin1Char(',')))
-            keys << columns;
+        const QStringList &columns = info.Indexes.Columns(i);
+        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && columns.size() == 1)
+            keys << columns.first();
     }
     return keys;
 }

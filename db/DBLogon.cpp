@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/RttiUtil.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextUtil.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 
@@ -64,8 +65,9 @@ bool TDBLogon::LogonFromParams(const QStringList &params)
 
 QString TDBLogon::DatabaseName() const
 {
-    // An Access file, or the Oracle alias or host:port:name the connection was pointed at.
-    return connection_->Database.isEmpty() ? connection_->Server : connection_->Database;
+    // An Access file, or the Oracle alias or host:port:name the connection was pointed at; a
+    // connection string typed there may carry a password.
+    return MaskPasswords(connection_->Database.isEmpty() ? connection_->Server : connection_->Database);
 }
 
 void TDBLogon::Logoff()
@@ -159,7 +161,7 @@ void TDBLogon::Connect(const QString &role)
         option_->AssignToConnection(*connection_, *ssh_);
         option_->DoConnect(*connection_, *ssh_);
     } catch (const std::exception &e) {
-        throw Error(ErrorMessage(e) + option_->GetConnectErrorHint());
+        throw Error(MaskPasswords(ErrorMessage(e) + option_->GetConnectErrorHint()));
     }
     if (connection_->Connected()) {
         const QString name = GetConnectionName();

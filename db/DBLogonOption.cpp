@@ -153,7 +153,8 @@ void TDBLogonOption::SaveToIniFile(const QString &fileName, const QString &secti
     ini.SetOwnerOnly(true);
     ini.WriteBool(section, QStringLiteral("SavePassword"), SavePassword);
     ini.WriteBool(section, QStringLiteral("PasswordEncrypted"), true);
-    ini.WriteString(section, QStringLiteral("Password"), Password.isEmpty() ? QString() : ScramblePassword(Password));
+    // A password goes into the file only when the user asked to save it.
+    ini.WriteString(section, QStringLiteral("Password"), SavePassword && !Password.isEmpty() ? ScramblePassword(Password) : QString());
     ini.WriteBool(section, QStringLiteral("UseUnicode"), TextToBool(UseUnicode));
     ini.WriteBool(section, QStringLiteral("UseSSH"), UseSSH);
     ini.WriteString(section, QStringLiteral("DBType"), GetDBType());
@@ -163,7 +164,8 @@ void TDBLogonOption::SaveToIniFile(const QString &fileName, const QString &secti
         ini.WriteString(section, QStringLiteral("SSHUserName"), SSHOption->SSHUserName);
         ini.WriteBool(section, QStringLiteral("SSHSavePassword"), SSHOption->SSHSavePassword);
         ini.WriteBool(section, QStringLiteral("SSHPasswordEncrypted"), true);
-        ini.WriteString(section, QStringLiteral("SSHPassword"), SSHOption->SSHPassword.isEmpty() ? QString() : ScramblePassword(SSHOption->SSHPassword));
+        ini.WriteString(section, QStringLiteral("SSHPassword"),
+                        SSHOption->SSHSavePassword && !SSHOption->SSHPassword.isEmpty() ? ScramblePassword(SSHOption->SSHPassword) : QString());
     }
 }
 
@@ -203,7 +205,8 @@ QString TDBLogonOption::GetConnectionName(const TConnection &connection) const
     name += connection.Database;
     if (name.endsWith(QLatin1Char(':')))
         name.chop(1);
-    return name;
+    // The name is stored (as the recent entry's key and the last used name): never a password.
+    return WithoutPasswords(name);
 }
 
 void TDBLogonOption::TunnelDestination(const TConnection &connection, QString &host, int &port) const

@@ -59,10 +59,10 @@ void TTableCreator::BuildNotNulls()
         if (info.PrimaryKeys.BoolValue(field))
             info.NotNulls.SetBool(field, true);
     for (int i = 0; i < info.Indexes.Count(); ++i) {
-        const QString &columns = info.Indexes.ValueAt(i);
-        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && !columns.contains(QLatin1Char(',')) &&
-            sourceNotNull.contains(columns.trimmed().toLower()))
-            info.NotNulls.SetBool(columns, true);
+        const QStringList &columns = info.Indexes.Columns(i);
+        if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && columns.size() == 1 &&
+            sourceNotNull.contains(columns.first().trimmed().toLower()))
+            info.NotNulls.SetBool(columns.first(), true);
     }
 }
 
@@ -135,7 +135,7 @@ void TTableCreator::BuildIndexSQL()
     IndexSQL.clear();
     QStringList used;
     for (int i = 0; i < info.Indexes.Count(); ++i) {
-        const QStringList columns = info.Indexes.ValueAt(i).split(QLatin1Char(','));
+        const QStringList &columns = info.Indexes.Columns(i);
         bool onKey = false;
         QStringList quoted;
         for (const QString &column : columns) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/IndexList.h"
 #include "db/NameValueList.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ struct TTableInfo {
     TNameValueList AutoIncrements;
     //! Column = default value text.
     TNameValueList DefaultValues;
-    //! Index name = its columns joined with "," in catalogue order.
-    TNameValueList Indexes;
+    //! Index name with its columns in catalogue order.
+    TIndexList Indexes;
     //! Index name = "UNIQUE" or "NON_UNIQUE".
     TNameValueList IndexTypes;
 };

@@ -68,7 +68,7 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, con
         for (int i = info->Indexes.Count() - 1; i >= 0; --i) {
             const QString index = info->Indexes.Name(i);
             bool dropped = false;
-            for (const QString &column : info->Indexes.ValueAt(i).split(QLatin1Char(','))) {
+            for (const QString &column : info->Indexes.Columns(i)) {
                 if (lobs.contains(info->FieldTypes.Value(column))) {
                     info->PrimaryKeys.SetBool(column, false);
                     dropped = true;

@@ -56,8 +56,7 @@ void TOracleDBDictionary::GetIndexes(const QString &schema, const QString &table
     for (; !query->Eof(); query->Next()) {
         const QString column = At(*query, 0);
         const QString index = At(*query, 1);
-        const QString list = info.Indexes.Value(index);
-        info.Indexes.SetValue(index, list.isEmpty() ? column : list + QLatin1Char(',') + column);
+        info.Indexes.AddColumn(index, column);
         info.IndexTypes.SetValue(index, At(*query, 2) == QLatin1String("UNIQUE") ? QStringLiteral("UNIQUE") : QStringLiteral("NON_UNIQUE"));
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextUtil.h"
 #include "platform/data/Connection.h"
 
 #include <QFileInfo>
@@ -47,16 +48,29 @@ void TOracleDBLogonOption::LoadFromRegistry(const QString &name)
     Mode = store.ReadString(key, QStringLiteral("Mode"));
 }
 
+QString TOracleDBLogonOption::EmbeddedPassword() const
+{
+    const QString inServer = PasswordIn(Server);
+    return inServer.isEmpty() ? PasswordIn(Database) : inServer;
+}
+
 void TOracleDBLogonOption::SaveToRegistry(const QString &name)
 {
-    TDBLogonOption::SaveToRegistry(name);
+    // A password typed into the server or database text (a connection string) is stored only
+    // where passwords are, and only as the password field says.
+    const QString typed = Password;
+    if (Password.isEmpty())
+        Password = EmbeddedPassword();
+    const QString entry = WithoutPasswords(name);
+    TDBLogonOption::SaveToRegistry(entry);
+    Password = typed;
     TSettingsStore &store = TSettingsStore::Current();
-    const QString key = GetRegistryRootKey() + QLatin1Char('\\') + EncodeKeyName(name);
+    const QString key = GetRegistryRootKey() + QLatin1Char('\\') + EncodeKeyName(entry);
     store.WriteString(key, QStringLiteral("Username"), Username);
     store.WriteString(key, QStringLiteral("Protocol"), Protocol);
-    store.WriteString(key, QStringLiteral("Server"), Server);
+    store.WriteString(key, QStringLiteral("Server"), WithoutPasswords(Server));
     store.WriteString(key, QStringLiteral("Port"), Port);
-    store.WriteString(key, QStringLiteral("Database"), Database);
+    store.WriteString(key, QStringLiteral("Database"), WithoutPasswords(Database));
     store.WriteString(key, QStringLiteral("Mode"), Mode);
 }
 
@@ -74,14 +88,18 @@ void TOracleDBLogonOption::LoadFromIniFile(const QString &fileName, const QStrin
 
 void TOracleDBLogonOption::SaveToIniFile(const QString &fileName, const QString &section)
 {
+    const QString typed = Password;
+    if (Password.isEmpty())
+        Password = EmbeddedPassword();
     TDBLogonOption::SaveToIniFile(fileName, section);
+    Password = typed;
     TIniFile ini(fileName);
     ini.SetOwnerOnly(true);
     ini.WriteString(section, QStringLiteral("Username"), Username);
     ini.WriteString(section, QStringLiteral("Protocol"), Protocol);
-    ini.WriteString(section, QStringLiteral("Server"), Server);
+    ini.WriteString(section, QStringLiteral("Server"), WithoutPasswords(Server));
     ini.WriteString(section, QStringLiteral("Port"), Port);
-    ini.WriteString(section, QStringLiteral("Database"), Database);
+    ini.WriteString(section, QStringLiteral("Database"), WithoutPasswords(Database));
     ini.WriteString(section, QStringLiteral("Mode"), Mode);
 }
 

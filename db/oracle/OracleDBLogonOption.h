@@ -25,6 +25,8 @@ public:
 
     //! The alias for "OCI Connect"; host:port:name for "TCP/IP Connect".
     QString GetDatabaseText() const;
+    //! A password written into Server or Database as a connection string attribute ("PWD=…").
+    QString EmbeddedPassword() const;
     bool IsDirect() const { return Protocol == QLatin1String("TCP/IP Connect"); }
 
     QString Protocol;

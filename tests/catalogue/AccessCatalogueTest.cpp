@@ -48,7 +48,7 @@ TEST_P(AccessCatalogue, DescribesGeneratedTables)
     EXPECT_FALSE(orders->NotNulls.BoolValue(QStringLiteral("Amount")));
     // The "ID" column is taken as the key without asking the file.
     EXPECT_EQ(orders->PrimaryKeys.Lines(), QStringList{QStringLiteral("ID=-1")});
-    EXPECT_EQ(orders->Indexes.Value(QStringLiteral("Placed")), QStringLiteral("Placed"));
+    EXPECT_EQ(orders->Indexes.ColumnsOf(QStringLiteral("Placed")), QStringList{QStringLiteral("Placed")});
     EXPECT_EQ(orders->IndexTypes.Value(QStringLiteral("Placed")), QStringLiteral("NON_UNIQUE"));
     EXPECT_EQ(orders->IndexTypes.Value(QStringLiteral("Code")), QStringLiteral("UNIQUE"));
     EXPECT_EQ(dict.GetUniqueKeyColumns(QString(), QStringLiteral("Orders")), QStringList({QStringLiteral("ID"), QStringLiteral("Code")}));
@@ -91,7 +91,7 @@ TEST(AccessSamples, ListUserTablesAndViewsAndDescribeEveryTable)
                     << type.toStdString();
             }
             for (int i = 0; i < info->Indexes.Count(); ++i)
-                for (const QString &column : info->Indexes.ValueAt(i).split(QLatin1Char(',')))
+                for (const QString &column : info->Indexes.Columns(i))
                     EXPECT_TRUE(info->FieldNames.contains(column)) << column.toStdString();
         }
     }

@@ -64,9 +64,9 @@ TEST_F(OracleCatalogue, TableInfoOfColumnsIndexesAndKeys)
     EXPECT_EQ(info->PrimaryKeys.Lines(), QStringList{QStringLiteral("ID=-1")});
     // Unquoted index names are kept in lower case by the test server (docs/testing.md, unquoted
     // identifier case); Oracle would list them in upper case.
-    EXPECT_EQ(info->Indexes.Value(QStringLiteral("ix_code_cat_orders")), QStringLiteral("CODE"));
+    EXPECT_EQ(info->Indexes.ColumnsOf(QStringLiteral("ix_code_cat_orders")), QStringList{QStringLiteral("CODE")});
     EXPECT_EQ(info->IndexTypes.Value(QStringLiteral("ix_code_cat_orders")), QStringLiteral("UNIQUE"));
-    EXPECT_EQ(info->Indexes.Value(QStringLiteral("ix_np_cat_orders")), QStringLiteral("NAME,PLACED"));
+    EXPECT_EQ(info->Indexes.ColumnsOf(QStringLiteral("ix_np_cat_orders")), QStringList({QStringLiteral("NAME"), QStringLiteral("PLACED")}));
     EXPECT_EQ(info->IndexTypes.Value(QStringLiteral("ix_np_cat_orders")), QStringLiteral("NON_UNIQUE"));
     EXPECT_EQ(db->Dictionary->GetDBFieldTypes(kOwner, QStringLiteral("CAT_ORDERS")).Value(QStringLiteral("AMOUNT")), QStringLiteral("NUMBER"));
     const QStringList keys = db->Dictionary->GetUniqueKeyColumns(kOwner, QStringLiteral("CAT_ORDERS"));

@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextUtil.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/jet/AccessCreator.h"
@@ -123,12 +124,17 @@ TEST_F(Logon, IniSectionsWithTunnelSettingsAreOwnerOnly)
     option.SSHOption->SSHHost = QStringLiteral("gate");
     option.SSHOption->SSHUserName = QStringLiteral("me");
     option.SSHOption->SSHPassword = QStringLiteral("pw");
+    // Without "Save Password" the section keeps no password.
+    option.SaveToIniFile(file, QStringLiteral("TargetDB"));
+    EXPECT_TRUE(TIniFile(file).ReadString(QStringLiteral("TargetDB"), QStringLiteral("Password")).isEmpty());
+    EXPECT_TRUE(TIniFile(file).ReadString(QStringLiteral("TargetDB"), QStringLiteral("SSHPassword")).isEmpty());
+    option.SavePassword = true;
+    option.SSHOption->SSHSavePassword = true;
     option.SaveToIniFile(file, QStringLiteral("TargetDB"));
 
     EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     const TIniFile ini(file);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("TargetDB"), QStringLiteral("Password")), ScramblePassword(QStringLiteral("tiger")))
-        << "written scrambled even without SavePassword";
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TargetDB"), QStringLiteral("Password")), ScramblePassword(QStringLiteral("tiger")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("TargetDB"), QStringLiteral("DBType")), QStringLiteral("Oracle"));
     EXPECT_FALSE(QFile(file).open(QIODevice::ReadOnly) && QFile(file).readAll().contains("tiger"));
 
@@ -281,6 +287,7 @@ TEST_F(Logon, OracleTestServerFromParametersAndIni)
     option.Database = QStringLiteral("ORATEST");
     option.Username = QStringLiteral("FERRYTEST");
     option.Password = QStringLiteral("ferrytest");
+    option.SavePassword = true;
     option.SaveToIniFile(ini, QStringLiteral("TargetDB"));
     TDBLogon fromIni(QStringLiteral("Oracle"));
     EXPECT_TRUE(fromIni.LogonFromIniFile(ini, QStringLiteral("TargetDB")));
@@ -382,6 +389,8 @@ TEST_F(Logon, OracleThroughAnSshTunnel)
     option.SSHOption->SSHPort = sshd.Port;
     option.SSHOption->SSHUserName = sshd.User;
     option.SSHOption->SSHPassword = sshd.Password;
+    option.SavePassword = true;
+    option.SSHOption->SSHSavePassword = true;
     option.SaveToIniFile(ini, QStringLiteral("TargetDB"));
     QFile::remove(TSSHConnection::KnownHostsFile());
 
@@ -415,4 +424,63 @@ TEST_F(Logon, OracleThroughAnSshTunnel)
     EXPECT_TRUE(changed.contains(QStringLiteral("has changed"))) << changed.toStdString();
     TSSHConnection::SetHostKeyQuestion(nullptr);
     QFile::remove(TSSHConnection::KnownHostsFile());
+}
+
+TEST(Secrets, PasswordAttributesAreMaskedInTextAndLeftOutOfStoredNames)
+{
+    struct Case {
+        const char *Text;
+        const char *Masked;
+        const char *Without;
+    };
+    const Case cases[] = {
+        {"DSN=X;PWD=secret", "DSN=X;PWD=***", "DSN=X"},
+        {"DSN=X;pwd = {a;b}}c};UID=me", "DSN=X;pwd = ***;UID=me", "DSN=X;UID=me"},
+        {"Password=\"s e\";Data Source=f.mdb", "Password=***;Data Source=f.mdb", "Data Source=f.mdb"},
+        {"Jet OLEDB:Database Password=x1", "Jet OLEDB:Database Password=***", "Jet OLEDB:Database "},
+        {"SSHPassword=pw\r\nSavePassword=1", "SSHPassword=***\r\nSavePassword=1", "\r\nSavePassword=1"},
+        {"Cannot connect to DSN=X;PWD=*** as me (DSN=X;PWD=***): no", "Cannot connect to DSN=X;PWD=*** as me (DSN=X;PWD=***): no", nullptr},
+        {"host:1521:ORCL", "host:1521:ORCL", "host:1521:ORCL"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(MaskPasswords(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Masked)) << c.Text;
+        if (c.Without) {
+            EXPECT_EQ(WithoutPasswords(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Without)) << c.Text;
+        }
+    }
+    EXPECT_EQ(PasswordIn(QStringLiteral("DSN=X;PWD={a;b}}c}")), QStringLiteral("a;b}c"));
+}
+
+TEST_F(Logon, APasswordInsideTheDatabaseTextIsNeverShownOrStoredOutsideThePasswordField)
+{
+    // A connection string typed as the database: the error names it without the password.
+    TDBLogon wrong(QStringLiteral("Oracle"));
+    const QString error = Expect([&] {
+        wrong.LogonFromParams({QStringLiteral("username=FERRYTEST"), QStringLiteral("database=DSN=NOSUCHDSN;PWD=hush-hush")});
+    });
+    EXPECT_FALSE(error.contains(QStringLiteral("hush-hush"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("PWD=***"))) << error.toStdString();
+
+    // Connected that way, the recent entry and the last used name keep no password; with
+    // "Save Password" it is kept, scrambled, in the password field and still connects.
+    TDBLogon logon(QStringLiteral("Oracle"));
+    ASSERT_TRUE(logon.LogonFromParams({QStringLiteral("username=FERRYTEST"), QStringLiteral("database=DSN=ORATEST;PWD=ferrytest")}));
+    const QString name = logon.GetConnectionName();
+    EXPECT_FALSE(name.contains(QStringLiteral("ferrytest"))) << name.toStdString();
+    auto &option = static_cast<TOracleDBLogonOption &>(logon.LogonOption());
+    option.SavePassword = true;
+    option.SaveToRegistry(name);
+    logon.WriteLastName(name, QStringLiteral("Dest"));
+    const QString section = dir.filePath(QStringLiteral("job.uld"));
+    option.SaveToIniFile(section, QStringLiteral("TargetDB"));
+    for (const QString &file : {dir.filePath(QStringLiteral("registry.ini")), section}) {
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_FALSE(stored.readAll().contains("ferrytest")) << file.toStdString();
+    }
+    TDBLogon again(QStringLiteral("Oracle"));
+    again.LoadRecent(name);
+    EXPECT_EQ(again.LogonOption().Password, QStringLiteral("ferrytest"));
+    TDBLogon fromIni(QStringLiteral("Oracle"));
+    EXPECT_TRUE(fromIni.LogonFromIniFile(section, QStringLiteral("TargetDB")));
 }

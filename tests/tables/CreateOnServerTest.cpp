@@ -119,7 +119,7 @@ TEST_F(CreateOnServer, GeneratedTablesAreCreatedWithKeysAndIndexesAndTakeEveryRo
             // Indexes not on the key are created too (names in lower case here; see docs/testing.md).
             for (int i = 0; i < mapped->Indexes.Count(); ++i) {
                 bool onKey = false;
-                for (const QString &column : mapped->Indexes.ValueAt(i).split(QLatin1Char(',')))
+                for (const QString &column : mapped->Indexes.Columns(i))
                     onKey = onKey || mapped->PrimaryKeys.BoolValue(column);
                 if (!onKey) {
                     EXPECT_GT(created->Indexes.Count(), 0) << mapped->Indexes.Name(i).toStdString();

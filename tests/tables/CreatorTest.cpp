@@ -87,8 +87,10 @@ TEST(TableCreator, CreateTableWithTheGuessedKeyAndRenamedColumns)
     info.NotNulls.SetBool(QStringLiteral("NOTE"), true);
     info.NotNulls.SetBool(longA, true);
     info.DefaultValues.SetValue(QStringLiteral("PLACED"), QStringLiteral(")"));
-    info.Indexes.SetLines({QStringLiteral("IX_A=") + longA, QStringLiteral("IX_ORDERS=PLACED"), QStringLiteral("IX_KEY=ID"),
-                           QStringLiteral("IX_B=") + longB});
+    info.Indexes.SetColumns(QStringLiteral("IX_A"), {longA});
+    info.Indexes.SetColumns(QStringLiteral("IX_ORDERS"), {QStringLiteral("PLACED")});
+    info.Indexes.SetColumns(QStringLiteral("IX_KEY"), {QStringLiteral("ID")});
+    info.Indexes.SetColumns(QStringLiteral("IX_B"), {longB});
     info.IndexTypes.SetLines({QStringLiteral("IX_A=UNIQUE"), QStringLiteral("IX_ORDERS=NON_UNIQUE"), QStringLiteral("IX_KEY=UNIQUE"),
                               QStringLiteral("IX_B=UNIQUE")});
     creator.SetTableInfo(&info);
@@ -120,7 +122,9 @@ TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
                                                   QStringLiteral("E=number(1)"), QStringLiteral("F=number(1)"), QStringLiteral("D=nvarchar2(5)")});
     info.DefaultValues.SetLines({QStringLiteral("B=True"), QStringLiteral("C=x"), QStringLiteral("D=it's"), QStringLiteral("A=0"),
                                  QStringLiteral("E==No"), QStringLiteral("F=1 or 1")});
-    info.Indexes.SetLines({QStringLiteral("IX_A=A"), QStringLiteral("IX.A=B"), QStringLiteral("IX_A_t=C")});
+    info.Indexes.SetColumns(QStringLiteral("IX_A"), {QStringLiteral("A")});
+    info.Indexes.SetColumns(QStringLiteral("IX.A"), {QStringLiteral("B")});
+    info.Indexes.SetColumns(QStringLiteral("IX_A_t"), {QStringLiteral("C")});
     info.IndexTypes.SetLines({QStringLiteral("IX_A=NON_UNIQUE"), QStringLiteral("IX.A=NON_UNIQUE"), QStringLiteral("IX_A_t=NON_UNIQUE")});
     creator.SetTableInfo(&info);
     creator.BuildSQL();
@@ -149,6 +153,21 @@ TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
     EXPECT_TRUE(creator.CreateSQL.endsWith(QStringLiteral("CONSTRAINT pk_OBrienx PRIMARY KEY(\"K\")\r\n)"))) << creator.CreateSQL.toStdString();
 }
 
+TEST(TableCreator, AColumnNamedWithACommaIsOneIndexColumn)
+{
+    TOracleTableCreator creator;
+    TTableInfo info = Table(QStringLiteral("T"), {QStringLiteral("a,b=number"), QStringLiteral("a=number"), QStringLiteral("b=number")});
+    info.NotNulls.SetBool(QStringLiteral("a,b"), true);
+    info.Indexes.SetColumns(QStringLiteral("IX_AB"), {QStringLiteral("a,b")});
+    info.IndexTypes.SetValue(QStringLiteral("IX_AB"), QStringLiteral("UNIQUE"));
+    creator.SetTableInfo(&info);
+    creator.BuildSQL();
+    ASSERT_EQ(creator.IndexSQL.size(), 1);
+    EXPECT_TRUE(creator.IndexSQL[0].endsWith(QStringLiteral("(\"a,b\")"))) << creator.IndexSQL[0].toStdString();
+    // Alone in a unique index, the NOT NULL column stays NOT NULL.
+    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("\"a,b\" number not null"))) << creator.CreateSQL.toStdString();
+}
+
 TEST(TableCreator, BatchCreationRunsTheStatementsInOrderAndStopsAtAFailure)
 {
     auto creator = std::make_unique<TOracleTableCreator>();
@@ -167,7 +186,7 @@ TEST(TableCreator, BatchCreationRunsTheStatementsInOrderAndStopsAtAFailure)
     EXPECT_EQ(executor.Statements, QStringList{QStringLiteral("create table \"S\".\"NEW_TABLE\" (\r\n\"A_B\" number,\r\n\"C\" nvarchar2(255)\r\n)")});
 
     TTableInfo info = Table(QStringLiteral("T"), {QStringLiteral("A=number")});
-    info.Indexes.SetValue(QStringLiteral("IX_A"), QStringLiteral("A"));
+    info.Indexes.SetColumns(QStringLiteral("IX_A"), {QStringLiteral("A")});
     raw->SetTableInfo(&info);
     executor.Statements.clear();
     executor.FailOn = QStringLiteral("create table");

@@ -129,7 +129,8 @@ TEST(TableInfoMapper, MapsNamesTypesDefaultsAndDropsIndexesOnLongColumns)
                                 QStringLiteral("Seen=bit")});
     source.PrimaryKeys.SetLines({QStringLiteral("ID=-1"), QStringLiteral("Body=-1")});
     source.DefaultValues.SetLines({QStringLiteral("Title=('untitled')"), QStringLiteral("Seen=((0))"), QStringLiteral("Body=null")});
-    source.Indexes.SetLines({QStringLiteral("BodyKey=Body"), QStringLiteral("TitleIdx=Title")});
+    source.Indexes.SetColumns(QStringLiteral("BodyKey"), {QStringLiteral("Body")});
+    source.Indexes.SetColumns(QStringLiteral("TitleIdx"), {QStringLiteral("Title")});
     source.IndexTypes.SetLines({QStringLiteral("BodyKey=UNIQUE"), QStringLiteral("TitleIdx=NON_UNIQUE")});
     TFixedDictionary dictionary(source);
 
