@@ -1,13 +1,21 @@
 #include "platform/data/access/AccessTableCursor.h"
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/data/access/MdbValues.h"
 
 namespace {
 
-// Row pointer flags on a data page.
+// Row pointer flags on a data page: a deleted row (also the place a moved row left behind). A
+// row moved to an overflow page carries 0x8000 there and is read like any other.
 constexpr int kDeletedRow = 0x4000;
 constexpr int kOffsetMask = 0x1fff;
+constexpr unsigned char kDataPage = 0x01;
+
+quint32 Le32(const unsigned char *p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
 
 } // namespace
 
@@ -22,6 +30,7 @@ TAccessTableCursor::TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const Q
     table_ = std::make_unique<TMdbTable>(entry, false);
     MdbTableDef *def = table_->Def();
     mdb_rewind_table(def);
+    CollectPages();
     cracked_.resize(def->num_cols);
     crackedIndex_.assign(def->num_cols, -1);
     values_.resize(def->num_cols);
@@ -44,19 +53,79 @@ void TAccessTableCursor::DescribeFields(TFields &fields)
     }
 }
 
+void TAccessTableCursor::Damaged(const QString &what) const
+{
+    throw Error(QStringLiteral("Table %1 of %2: %3; the file is damaged").arg(tableName_, handle_->Path(), what));
+}
+
+void TAccessTableCursor::CollectPages()
+{
+    MdbTableDef *def = table_->Def();
+    MdbHandle *mdb = handle_->Handle();
+    const qint64 pageCount = handle_->PageCount();
+    const unsigned char *map = def->usage_map;
+    const size_t size = def->map_sz;
+    bool readable = map && size >= 5 && (map[0] == 0 || map[0] == 1);
+    if (readable && map[0] == 0) {
+        // An inline map: the first page, then one bit per page.
+        const quint32 first = Le32(map + 1);
+        for (size_t bit = 0; bit < (size - 5) * 8; ++bit)
+            if (map[5 + bit / 8] & (1u << (bit % 8))) {
+                const qint64 page = qint64(first) + qint64(bit);
+                if (page <= 0 || page >= pageCount)
+                    Damaged(QStringLiteral("its page map names page %1, past the end of the file").arg(page));
+                pages_.push_back(quint32(page));
+            }
+    } else if (readable) {
+        // A map of map pages: each holds one bit per page of its stretch of the file.
+        const qint64 stretch = qint64(mdb->fmt->pg_size - 4) * 8;
+        for (size_t at = 1; at + 4 <= size; at += 4) {
+            const quint32 mapPage = Le32(map + at);
+            if (mapPage == 0)
+                continue;
+            if (qint64(mapPage) >= pageCount || mdb_read_alt_pg(mdb, int(mapPage)) != mdb->fmt->pg_size)
+                Damaged(QStringLiteral("its page map names map page %1, which cannot be read").arg(mapPage));
+            const auto *bits = static_cast<const unsigned char *>(mdb->alt_pg_buf) + 4;
+            const qint64 base = qint64((at - 1) / 4) * stretch;
+            for (qint64 bit = 0; bit < stretch && base + bit < pageCount; ++bit)
+                if (bits[bit / 8] & (1u << (bit % 8)))
+                    pages_.push_back(quint32(base + bit));
+        }
+    } else {
+        TLog::GetLogger().Debug(QStringLiteral("Table %1 of %2 has no readable page map; every page is looked at").arg(tableName_, handle_->Path()));
+        for (qint64 page = 1; page < pageCount; ++page)
+            pages_.push_back(quint32(page));
+    }
+}
+
 bool TAccessTableCursor::NextRow()
 {
     MdbTableDef *def = table_->Def();
     MdbHandle *mdb = handle_->Handle();
+    const int pageSize = int(mdb->fmt->pg_size);
+    const int rowCountOffset = int(mdb->fmt->row_count_offset);
     while (!finished_) {
         if (!pageLoaded_) {
-            if (!mdb_read_next_dpg(def)) {
+            if (nextPage_ >= pages_.size()) {
                 finished_ = true;
                 return false;
             }
+            page_ = pages_[nextPage_++];
+            if (!mdb_read_pg(mdb, page_)) {
+                finished_ = true;
+                Damaged(QStringLiteral("page %1 cannot be read").arg(page_));
+            }
+            // A page of another table (or none) in the map is not this table's; the row count
+            // at the end tells whether rows went missing.
+            if (mdb->pg_buf[0] != kDataPage || mdb_get_int32(mdb->pg_buf, 4) != long(def->entry->table_pg))
+                continue;
             pageLoaded_ = true;
             nextRow_ = 0;
-            rowsOnPage_ = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
+            rowsOnPage_ = mdb_get_int16(mdb->pg_buf, rowCountOffset);
+            if (rowsOnPage_ < 0 || rowCountOffset + 2 + rowsOnPage_ * 2 > pageSize) {
+                pageLoaded_ = false;
+                Damaged(QStringLiteral("page %1 claims %2 rows").arg(page_).arg(rowsOnPage_));
+            }
         }
         if (nextRow_ >= rowsOnPage_) {
             pageLoaded_ = false;
@@ -65,14 +134,16 @@ bool TAccessTableCursor::NextRow()
         const int row = nextRow_++;
         int start = 0;
         size_t length = 0;
-        if (mdb_find_row(mdb, row, &start, &length) == -1 || length == 0)
-            continue;
+        if (mdb_find_row(mdb, row, &start, &length) == -1)
+            Damaged(QStringLiteral("row %1 of page %2 cannot be found on its page").arg(row).arg(page_));
         if (start & kDeletedRow)
             continue;
+        if (length == 0)
+            Damaged(QStringLiteral("row %1 of page %2 is empty").arg(row).arg(page_));
         start &= kOffsetMask;
         const int fields = mdb_crack_row(def, start, length, cracked_.data());
         if (fields < 0)
-            continue;
+            Damaged(QStringLiteral("row %1 of page %2 cannot be decoded").arg(row).arg(page_));
         std::fill(crackedIndex_.begin(), crackedIndex_.end(), -1);
         for (int i = 0; i < fields && i < int(cracked_.size()); ++i) {
             const int colnum = cracked_[size_t(i)].colnum;
@@ -93,7 +164,11 @@ void TAccessTableCursor::DecodeRow(const std::vector<int> &which)
             values_[size_t(index)].SetNull();
             continue;
         }
-        DecodeMdbValue(mdb, *table_->Column(unsigned(index)), cracked_[size_t(at)], values_[size_t(index)]);
+        try {
+            DecodeMdbValue(mdb, *table_->Column(unsigned(index)), cracked_[size_t(at)], values_[size_t(index)], handle_->Size());
+        } catch (const std::exception &e) {
+            Damaged(QStringLiteral("column %1 of row %2 of page %3: %4").arg(table_->ColumnName(unsigned(index))).arg(nextRow_ - 1).arg(page_).arg(ErrorMessage(e)));
+        }
     }
 }
 
@@ -114,6 +189,9 @@ bool TAccessTableCursor::Fetch(TFields &fields)
         ++delivered_;
         return true;
     }
+    // Every row of the table was read only when the count matches what its definition holds.
+    if (!filter_ && limit_ < 0 && delivered_ != qint64(table_->Def()->num_rows))
+        Damaged(QStringLiteral("%1 rows could be read, its definition holds %2").arg(delivered_).arg(table_->Def()->num_rows));
     return false;
 }
 

@@ -26,8 +26,13 @@ public:
 
 
 private:
-    //! Moves to the next live row and cracks it; false at the end of the table.
+    //! The table's data pages from its usage map, each checked against the file's size; a
+    //! table whose map is missing or unreadable is found by looking at every page.
+    void CollectPages();
+    //! Moves to the next live row and cracks it; false at the end of the table. Fails, naming
+    //! the table, page and row, on a page or row that cannot be read.
     bool NextRow();
+    [[noreturn]] void Damaged(const QString &what) const;
     void DecodeRow(const std::vector<int> &which);
 
     std::unique_ptr<TMdbFile> handle_;
@@ -41,6 +46,10 @@ private:
     std::vector<int> crackedIndex_;
     std::vector<TValue> values_;
     std::vector<int> allColumns_;
+    //! Data pages of the table in file order, and the next one to read.
+    std::vector<quint32> pages_;
+    size_t nextPage_ = 0;
+    quint32 page_ = 0;
     bool pageLoaded_ = false;
     bool finished_ = false;
     int rowsOnPage_ = 0;

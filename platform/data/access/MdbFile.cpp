@@ -1,18 +1,23 @@
 #include "platform/data/access/MdbFile.h"
 
 #include "platform/Error.h"
+#include "platform/data/access/MdbIsolation.h"
 
 #include <QFileInfo>
 
 TMdbFile::TMdbFile(const QString &path) : path_(path)
 {
     const QFileInfo info(path);
+    size_ = info.size();
     if (path.isEmpty())
         throw Error(QStringLiteral("No Access database file was given"));
     if (!info.exists())
         throw Error(QStringLiteral("Access database file not found: %1").arg(path));
     if (!info.isFile() || !info.isReadable())
         throw Error(QStringLiteral("Access database file cannot be read: %1").arg(path));
+    // What a damaged catalogue would do to this process is first seen in a child of it.
+    TMdbIsolation::Probe(path);
+    const TMdbIsolation::TCapture quiet;
     mdb_ = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb_)
         throw Error(QStringLiteral("Cannot open %1: it is not an Access database (.mdb or .accdb) or it is damaged").arg(path));
@@ -24,7 +29,7 @@ TMdbFile::TMdbFile(const QString &path) : path_(path)
     }
 }
 
-TMdbFile::TMdbFile(const TMdbFile &other, int) : path_(other.path_)
+TMdbFile::TMdbFile(const TMdbFile &other, int) : path_(other.path_), size_(other.size_)
 {
     mdb_ = mdb_clone_handle(other.mdb_);
     if (!mdb_)
@@ -79,6 +84,7 @@ MdbCatalogEntry *TMdbFile::FindObject(const QString &name, int objectType) const
 
 TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
 {
+    const TMdbIsolation::TCapture quiet;
     table_ = mdb_read_table(entry);
     if (!table_)
         throw Error(QStringLiteral("Cannot read the definition of table %1: the Access database is damaged or truncated").arg(QString::fromUtf8(entry->object_name)));

@@ -17,6 +17,9 @@ public:
 
     MdbHandle *Handle() const { return mdb_; }
     const QString &Path() const { return path_; }
+    //! Pages the file holds: no page number, chain or length read from the file may go past it.
+    qint64 PageCount() const { return size_ / mdb_->fmt->pg_size; }
+    qint64 Size() const { return size_; }
     //! "JET3", "JET4", "ACE12", … as the file header says.
     QString VersionName() const;
     bool IsJet3() const { return mdb_->f->jet_version == MDB_VER_JET3; }
@@ -28,6 +31,7 @@ public:
 private:
     MdbHandle *mdb_ = nullptr;
     QString path_;
+    qint64 size_ = 0;
 };
 
 //! A table definition read from the catalogue, with its columns (and indexes on request).

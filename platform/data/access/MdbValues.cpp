@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <QDate>
+#include <QSet>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -230,12 +231,14 @@ QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size)
     return text;
 }
 
-QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size)
+QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size, qint64 fileSize)
 {
     if (size < kLongValueHeader)
         return QByteArray();
     const quint32 header = Le32(data);
     const quint32 length = header & 0x3fffffffu;
+    if (qint64(length) > fileSize)
+        throw Error(QStringLiteral("A long value claims %1 bytes, more than the file holds").arg(length));
     if (header & 0x80000000u) {
         // Kept inline, right after the header.
         return QByteArray(reinterpret_cast<const char *>(data + kLongValueHeader), size - kLongValueHeader);
@@ -255,7 +258,11 @@ QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size)
     // A chain of rows: each begins with the page/row of the next one.
     // The header may lie in a damaged file; grow as the pages actually come.
     result.reserve(qsizetype(std::min<quint32>(length, 16u << 20)));
+    QSet<int> passed;
     while (pageRow != 0 && quint32(result.size()) < length) {
+        if (passed.contains(pageRow))
+            throw Error(QStringLiteral("A long value's chain of pages runs in a circle"));
+        passed.insert(pageRow);
         void *buffer = nullptr;
         int start = 0;
         size_t rowLength = 0;
@@ -292,7 +299,7 @@ TTimeStamp MdbDateToStamp(double days)
     return stamp;
 }
 
-void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value)
+void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value, qint64 fileSize)
 {
     // A boolean lives in the null mask: a set bit is true, which libmdb reports as "not null".
     if (column.col_type == MDB_BOOL) {
@@ -345,12 +352,12 @@ void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &fie
         value.SetText(DecodeMdbText(mdb, b, size));
         break;
     case MDB_MEMO: {
-        const QByteArray bytes = ReadMdbLongValue(mdb, b, size);
+        const QByteArray bytes = ReadMdbLongValue(mdb, b, size, fileSize);
         value.SetText(DecodeMdbText(mdb, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size())));
         break;
     }
     case MDB_OLE:
-        value.SetBytes(ReadMdbLongValue(mdb, b, size));
+        value.SetBytes(ReadMdbLongValue(mdb, b, size, fileSize));
         break;
     case MDB_BINARY:
         value.SetBytes(QByteArray(reinterpret_cast<const char *>(b), size));

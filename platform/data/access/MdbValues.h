@@ -27,12 +27,14 @@ int AccessColumnLength(const MdbColumn &column, bool jet3);
 
 //! Decodes one field of a cracked row into value. For memo and OLE values it follows the
 //! long-value pages through the handle's second page buffer, leaving the row page in place.
-void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value);
+//! fileSize bounds the length and the chain of a long value.
+void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value, qint64 fileSize);
 
 //! Text as stored in a row or memo: Jet 4 UCS-2 (optionally compressed) or Jet 3 code page.
 QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size);
-//! The bytes of a memo or OLE value whose 12-byte header starts at data; fails on broken links.
-QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size);
+//! The bytes of a memo or OLE value whose 12-byte header starts at data; fails on broken links,
+//! on a chain that comes back to a row it passed, and on a length beyond the file's size.
+QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size, qint64 fileSize);
 //! Days since 1899-12-30 with the time as the fraction (negative days keep a positive time),
 //! to the nearest second.
 TTimeStamp MdbDateToStamp(double days);

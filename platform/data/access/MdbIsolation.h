@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+//! What keeps a damaged Access file from taking the program down with libmdb, which trusts the
+//! file: its catalogue is first read in a child process with a time and memory limit, and its
+//! messages on stderr go to our debug log, once per kind.
+class TMdbIsolation {
+public:
+    //! Opens the file, reads its catalogue and every table definition in a child process. Fails
+    //! with a message naming the file as damaged when the child crashes, runs out of its time or
+    //! memory, or cannot read the catalogue.
+    static void Probe(const QString &path);
+
+    //! While it lives, what libmdb writes to stderr is kept aside; at its end each kind of
+    //! message goes to the debug log once.
+    class TCapture {
+    public:
+        TCapture();
+        ~TCapture();
+        TCapture(const TCapture &) = delete;
+        TCapture &operator=(const TCapture &) = delete;
+
+    private:
+        int saved_ = -1;
+        int file_ = -1;
+    };
+
+    //! Logs each kind of line of libmdb's output once per process (digits do not make a kind).
+    static void LogOutput(const QByteArray &output);
+};
