@@ -262,7 +262,8 @@ TEST_F(RowLoop, FailedRowsGoToTheBadRowFileAsQuotedCsv)
     Run();
     QFile bad(dir.filePath(QStringLiteral("t1_bad.csv")));
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bad.readAll(), QByteArray("\xEF\xBB\xBF\"say \"\"hi\"\" there\",\"2\"\r\n"));
+    // The value stays whole, its line break included, so that the row can be loaded again.
+    EXPECT_EQ(bad.readAll(), QByteArray("\xEF\xBB\xBF\"say \"\"hi\"\"\r\nthere\",\"2\"\r\n"));
     EXPECT_EQ(writers[0]->Rows.size(), 2);
 }
 

@@ -160,8 +160,12 @@ int Connect(sqlite3 *db, void *aux, int argc, const char *const *argv, sqlite3_v
     for (size_t i = 0; i < spec.Names.size(); ++i)
         columns << Quote(spec.Names[i]) + QLatin1Char(' ') + SqliteDeclaredType(spec.Types[i]);
     const int rc = sqlite3_declare_vtab(db, (QStringLiteral("CREATE TABLE x(") + columns.join(QStringLiteral(", ")) + QLatin1Char(')')).toUtf8().constData());
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        // Access keeps column names distinct and plain; columns SQLite cannot take come from a
+        // table definition that is damaged.
+        *error = sqlite3_mprintf("the columns of table %s cannot be read (%s); the file is damaged", spec.Table.toUtf8().constData(), sqlite3_errmsg(db));
         return rc;
+    }
     auto *vtab = new TVtab();
     vtab->Context = context;
     vtab->Spec = &spec;

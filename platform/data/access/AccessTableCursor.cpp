@@ -189,8 +189,9 @@ bool TAccessTableCursor::Fetch(TFields &fields)
         ++delivered_;
         return true;
     }
-    // Every row of the table was read only when the count matches what its definition holds.
-    if (!filter_ && limit_ < 0 && delivered_ != qint64(table_->Def()->num_rows))
+    // Rows went missing when fewer were read than the table's definition holds. Access keeps
+    // that count for user tables; its system tables (MSys…) may hold more rows than it says.
+    if (!filter_ && limit_ < 0 && delivered_ < qint64(table_->Def()->num_rows) && !tableName_.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
         Damaged(QStringLiteral("%1 rows could be read, its definition holds %2").arg(delivered_).arg(table_->Def()->num_rows));
     return false;
 }
