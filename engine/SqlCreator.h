@@ -55,6 +55,8 @@ public:
     //! The statement with the column's parameter replaced by the value as an SQL literal. Only
     //! whole parameter names are replaced, so :p_A_0 never touches :p_A_0_001.
     virtual QString SubstituteValue(const QString &sql, int column, const QString &text);
+    //! A quoted text literal; text over 4,000 bytes becomes concatenated TO_CLOB pieces that each fit.
+    static QString TextLiteral(const QString &text);
     //! Substitutes the literal of every value of a row into a statement.
     QString SubstituteRow(QString sql, const QStringList &values);
 
