@@ -40,7 +40,7 @@ protected:
     {
         file = MakeOrdersFile(QStringLiteral("shots"), 40, true);
         LogOn(file);
-        Recreate(QStringLiteral("ORDERS"), QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)"));
+        Recreate(QStringLiteral("WZORDERS"), QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)"));
     }
     std::unique_ptr<TConvertWizard> Wizard(const QString &type)
     {
@@ -56,7 +56,7 @@ protected:
 TEST_F(Screenshots, TableToTable)
 {
     auto w = Wizard(QStringLiteral("TableToTable"));
-    Choose(Find<QComboBox>(*w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
     Shoot(Page(*w), QStringLiteral("table-to-table-1-source"));
     Click(*w, QStringLiteral("btnNext"));
     Choose(Find<QComboBox>(*w, QStringLiteral("cbbLoadType")), QStringLiteral("Upsert"));
@@ -68,7 +68,7 @@ TEST_F(Screenshots, TableToTable)
     Shoot(Page(*w), QStringLiteral("table-to-table-4-convert"));
     TSessionSaveRequest request;
     request.Caption = QStringLiteral("Save Session");
-    request.Text = QStringLiteral("Save Session (From : Orders  To : ORDERS)");
+    request.Text = QStringLiteral("Save Session (From : WzOrders  To : WZORDERS)");
     request.FileName = QStringLiteral("orders.uld");
     TSaveSessionDlg save;
     save.SetRequest(request);
@@ -80,11 +80,11 @@ TEST_F(Screenshots, TableToTable)
 TEST_F(Screenshots, QueryToTable)
 {
     auto w = Wizard(QStringLiteral("QueryToTable"));
-    QTest::keyClicks(Find<TSqlEditor>(*w, QStringLiteral("edtSql")), QStringLiteral("select [Id], [Customer], [Ordered], [Amount]\nfrom [Orders]\nwhere [Amount] > 10"));
+    Find<TSqlEditor>(*w, QStringLiteral("edtSql"))->setPlainText(QStringLiteral("select [Id], [Customer], [Ordered], [Amount]\nfrom [WzOrders]\nwhere [Amount] > 10"));
     Click(*w, QStringLiteral("btnGetFields"));
     Shoot(Page(*w), QStringLiteral("query-to-table-1-source"));
     Click(*w, QStringLiteral("btnNext"));
-    Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("ORDERS"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("WZORDERS"));
     Shoot(Page(*w), QStringLiteral("query-to-table-2-target"));
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("query-to-table-3-summary"));
@@ -97,7 +97,7 @@ TEST_F(Screenshots, SimilarTablesToOneTable)
     auto w = Wizard(QStringLiteral("TableSetToTable"));
     Shoot(Page(*w), QStringLiteral("similar-tables-1-source"));
     Click(*w, QStringLiteral("btnNext"));
-    Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("ORDERS"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("WZORDERS"));
     Shoot(Page(*w), QStringLiteral("similar-tables-2-target"));
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("similar-tables-3-summary"));
@@ -107,7 +107,7 @@ TEST_F(Screenshots, SimilarTablesToOneTable)
 
 TEST_F(Screenshots, TablesToTables)
 {
-    for (const char *table : {"RETURNS", "NOTES", "Returns", "Notes"})
+    for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
         RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
     auto w = Wizard(QStringLiteral("TableSetToTableSet"));
     Shoot(Page(*w), QStringLiteral("tables-to-tables-1-source"));

@@ -39,28 +39,28 @@ protected:
 
 TEST_F(WizardKinds, QueryToTableRunsTheTypedQuery)
 {
-    Recreate(QStringLiteral("BIG_ORDERS"), OrdersColumns);
+    Recreate(QStringLiteral("WZ_BIG_ORDERS"), OrdersColumns);
     auto wizard = NewWizard(QStringLiteral("QueryToTable"));
     auto *sql = Find<TSqlEditor>(*wizard, QStringLiteral("edtSql"));
-    QTest::keyClicks(sql, QStringLiteral("select * from [Orders] where [Id] > 4"));
+    QTest::keyClicks(sql, QStringLiteral("select * from [WzOrders] where [Id] > 4"));
     Click(*wizard, QStringLiteral("btnGetFields"));
     auto *sample = Find<QTableWidget>(*wizard, QStringLiteral("grdData"));
     EXPECT_EQ(sample->rowCount(), 8);
     Click(*wizard, QStringLiteral("btnNext"));
-    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QStringLiteral("BIG_ORDERS"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QStringLiteral("WZ_BIG_ORDERS"));
     Click(*wizard, QStringLiteral("btnNext"));
     Click(*wizard, QStringLiteral("btnNext"));
     EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Convert"));
     const QString output = Find<QPlainTextEdit>(*wizard, QStringLiteral("memOutput"))->toPlainText();
-    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"BIG_ORDERS\" order by \"Id\""))),
-              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [Orders] where [Id] > 4"))))
+    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"WZ_BIG_ORDERS\" order by \"Id\""))),
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzOrders] where [Id] > 4"))))
         << output.toStdString();
     EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WizardKinds, SimilarTablesGoIntoOneTable)
 {
-    Recreate(QStringLiteral("ALL_ORDERS"), OrdersColumns);
+    Recreate(QStringLiteral("WZ_ALL_ORDERS"), OrdersColumns);
     auto wizard = NewWizard(QStringLiteral("TableSetToTable"));
     EXPECT_EQ(Find<QListWidget>(*wizard, QStringLiteral("wimg1"))->count(), 4);
     auto *tables = Find<QTableWidget>(*wizard, QStringLiteral("grdTableList"));
@@ -69,22 +69,22 @@ TEST_F(WizardKinds, SimilarTablesGoIntoOneTable)
     Click(*wizard, QStringLiteral("btnNext"));
     EXPECT_EQ(messages.Messages.value(0), QStringLiteral("Please select items."));
     for (int r = 0; r < tables->rowCount(); ++r)
-        if (tables->item(r, 1)->text() != QLatin1String("Notes"))
+        if (tables->item(r, 1)->text() != QLatin1String("WzNotes"))
             tables->item(r, 0)->setCheckState(Qt::Checked);
     Click(*wizard, QStringLiteral("btnNext"));
-    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QStringLiteral("ALL_ORDERS"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QStringLiteral("WZ_ALL_ORDERS"));
     Click(*wizard, QStringLiteral("btnNext"));
     Click(*wizard, QStringLiteral("btnNext"));
-    EXPECT_EQ(CountRows(QStringLiteral("ALL_ORDERS")), 12 + 7);
-    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"ALL_ORDERS\" order by \"Id\""))),
-              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [Orders]"))) +
-                  Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [Returns]"))));
+    EXPECT_EQ(CountRows(QStringLiteral("WZ_ALL_ORDERS")), 12 + 7);
+    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"WZ_ALL_ORDERS\" order by \"Id\""))),
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzOrders]"))) +
+                  Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzReturns]"))));
 }
 
 TEST_F(WizardKinds, TablesToTablesMapsCreatesAndShowsPerTableResults)
 {
-    Recreate(QStringLiteral("ORDERS"), OrdersColumns);
-    for (const char *table : {"RETURNS", "NOTES", "Returns", "Notes"})
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
         RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
     auto wizard = NewWizard(QStringLiteral("TableSetToTableSet"));
     EXPECT_EQ(Find<QListWidget>(*wizard, QStringLiteral("wimg1"))->count(), 5);
@@ -99,11 +99,11 @@ TEST_F(WizardKinds, TablesToTablesMapsCreatesAndShowsPerTableResults)
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString source = grid->item(r, 1)->text();
         const QString dest = qobject_cast<QComboBox *>(grid->cellWidget(r, 2))->currentText();
-        if (source == QLatin1String("Orders"))
-            EXPECT_EQ(dest, QStringLiteral("ORDERS"));
+        if (source == QLatin1String("WzOrders"))
+            EXPECT_EQ(dest, QStringLiteral("WZORDERS"));
         else
             EXPECT_EQ(dest, QStringLiteral("To Be Created")) << source.toStdString();
-        if (source == QLatin1String("Returns"))
+        if (source == QLatin1String("WzReturns"))
             returns = r;
     }
     ASSERT_GE(returns, 0);
@@ -114,11 +114,11 @@ TEST_F(WizardKinds, TablesToTablesMapsCreatesAndShowsPerTableResults)
     Click(*wizard, QStringLiteral("btnNext"));
     // A created table is named as the grid now shows it.
     const QString returnsTable = qobject_cast<QComboBox *>(grid->cellWidget(returns, 2))->currentText();
-    EXPECT_EQ(returnsTable.toUpper(), QStringLiteral("RETURNS"));
-    EXPECT_EQ(CountRows(QStringLiteral("ORDERS")), 12);
+    EXPECT_EQ(returnsTable.toUpper(), QStringLiteral("WZRETURNS"));
+    EXPECT_EQ(CountRows(QStringLiteral("WZORDERS")), 12);
     EXPECT_EQ(CountRows(returnsTable), 7);
     EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select * from \"FERRYTEST\".\"%1\" order by 1").arg(returnsTable))),
-              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [Returns]"))));
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzReturns]"))));
     // Per-table results in the item grid, and the created tables named.
     EXPECT_FALSE(grid->isColumnHidden(4));
 }

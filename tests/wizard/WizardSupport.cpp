@@ -148,10 +148,10 @@ QString MakeOrdersFile(const QString &folder, int rows, bool more)
 {
     const QString file = FreshFolder(folder) + QStringLiteral("/orders.mdb");
     TJetDatabase db(file, TJetFormat::Jet4);
-    WriteOrders(db, QStringLiteral("Orders"), rows, 0);
+    WriteOrders(db, QStringLiteral("WzOrders"), rows, 0);
     if (more) {
-        WriteOrders(db, QStringLiteral("Returns"), 7, 1000);
-        WriteOrders(db, QStringLiteral("Notes"), 3, 2000);
+        WriteOrders(db, QStringLiteral("WzReturns"), 7, 1000);
+        WriteOrders(db, QStringLiteral("WzNotes"), 3, 2000);
     }
     return file;
 }

@@ -60,14 +60,14 @@ protected:
     {
         file = MakeOrdersFile(QStringLiteral("t2t"), 25);
         LogOn(file);
-        Recreate(QStringLiteral("ORDERS"), OrdersColumns);
+        Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
     }
 
     //! Source page: the table chosen; target page: filled by the automatic choices.
     std::unique_ptr<TConvertWizard> ToSummary()
     {
         auto wizard = NewWizard(QStringLiteral("TableToTable"));
-        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
         Click(*wizard, QStringLiteral("btnNext"));
         EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Target"));
         Click(*wizard, QStringLiteral("btnNext"));
@@ -89,7 +89,7 @@ TEST_F(TableToTableWizard, PagesStepsAndSampleAsTheUserSeesThem)
     // Access has no schemas: the list and its label are hidden, and the check passes.
     EXPECT_FALSE(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceSchema"))->isVisible());
 
-    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
     auto *sample = Find<QTableWidget>(*wizard, QStringLiteral("grdData"));
     EXPECT_EQ(sample->rowCount(), 10);
     EXPECT_EQ(sample->columnCount(), 5);
@@ -98,7 +98,7 @@ TEST_F(TableToTableWizard, PagesStepsAndSampleAsTheUserSeesThem)
 
     Click(*wizard, QStringLiteral("btnNext"));
     // The destination table named like the source is chosen, its fields matched by name.
-    EXPECT_EQ(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable"))->currentText(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable"))->currentText(), QStringLiteral("WZORDERS"));
     auto *fields = Find<QTableWidget>(*wizard, QStringLiteral("grdFields"));
     ASSERT_EQ(fields->rowCount(), 4);
     EXPECT_EQ(qobject_cast<QComboBox *>(fields->cellWidget(1, 2))->currentText(), QStringLiteral("Customer"));
@@ -132,9 +132,9 @@ TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
     EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Convert"));
     EXPECT_TRUE(Find<QPushButton>(*wizard, QStringLiteral("btnClose"))->isEnabled());
     EXPECT_FALSE(Find<QPushButton>(*wizard, QStringLiteral("btnStop"))->isEnabled());
-    EXPECT_EQ(CountRows(QStringLiteral("ORDERS")), 25);
-    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"ORDERS\" order by \"Id\""))),
-              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [Orders]"))));
+    EXPECT_EQ(CountRows(QStringLiteral("WZORDERS")), 25);
+    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"WZORDERS\" order by \"Id\""))),
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzOrders]"))));
     EXPECT_TRUE(Find<QPlainTextEdit>(*wizard, QStringLiteral("memOutput"))->toPlainText().contains(QStringLiteral("25 records")));
 
     const QString saved = FreshFolder(QStringLiteral("t2t-saved")) + QStringLiteral("/orders.uld");
@@ -146,7 +146,7 @@ TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("ConvertType=TableToTable"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Orders"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("WzOrders"))) << text.toStdString();
 
     // Closing a saved, unchanged session asks nothing.
     Click(*wizard, QStringLiteral("btnClose"));
@@ -157,7 +157,7 @@ TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
     reopened->OpenSessionFile(saved);
     Settle();
     EXPECT_EQ(Page(*reopened)->windowTitle(), QStringLiteral("Summary"));
-    EXPECT_TRUE(Find<QPlainTextEdit>(*reopened, QStringLiteral("memSummary"))->toPlainText().contains(QStringLiteral("Orders")));
+    EXPECT_TRUE(Find<QPlainTextEdit>(*reopened, QStringLiteral("memSummary"))->toPlainText().contains(QStringLiteral("WzOrders")));
     Page(*reopened)->close();
     Settle();
     EXPECT_TRUE(reopened->IsClosed());
@@ -205,11 +205,11 @@ TEST_F(TableToTableWizard, StopEndsALongRunWithinASecondAndTheWindowStaysRespons
     ASSERT_GE(stopMs, 0) << "the run ended before Stop";
     EXPECT_LT(stopMs, 1000);
     EXPECT_TRUE(convert->memOutput->toPlainText().contains(QStringLiteral("Stopped")));
-    rowsWhenStopped = CountRows(QStringLiteral("ORDERS"));
+    rowsWhenStopped = CountRows(QStringLiteral("WZORDERS"));
     EXPECT_GT(rowsWhenStopped, 0);
     EXPECT_LT(rowsWhenStopped, 200000);
     // The rows written before Stop are kept, each with its source values.
-    const auto copied = Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\" from \"FERRYTEST\".\"ORDERS\" order by \"Id\"")));
+    const auto copied = Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\" from \"FERRYTEST\".\"WZORDERS\" order by \"Id\"")));
     for (int i = 0; i < copied.size(); i += 997)
         EXPECT_EQ(copied.at(i).at(1), QStringLiteral("Customer %1").arg(copied.at(i).at(0)));
     LogOn(file);
@@ -225,40 +225,40 @@ struct TPageCheck {
 
 TEST_F(TableToTableWizard, PageChecksShowTheirMessageAndFocusTheControl)
 {
-    Recreate(QStringLiteral("ORDERS_KEYED"), OrdersColumns);
+    Recreate(QStringLiteral("WZORDERS_KEYED"), OrdersColumns);
     const std::vector<TPageCheck> cases = {
         {"no source table", [](TConvertWizard &) {}, QStringLiteral("choice or input table name"), QStringLiteral("cbbSourceTable")},
         {"no destination table",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              Find<QComboBox>(w, QStringLiteral("cbbDestTable"))->setCurrentIndex(-1);
          },
          QStringLiteral("select table name"), QStringLiteral("cbbDestTable")},
         {"upsert without key",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              Choose(Find<QComboBox>(w, QStringLiteral("cbbLoadType")), QStringLiteral("Upsert"));
          },
          QStringLiteral("select update key"), QStringLiteral("cbbUpdateKey")},
         {"SQL file without name",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              Find<TRadioGroup>(w, QStringLiteral("rgSaveTo"))->SetItemIndex(1);
          },
          QStringLiteral("enter SQL file name"), QStringLiteral("edtSqlFile")},
         {"no field included",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              Click(w, QStringLiteral("btnSelectNone"));
          },
          QStringLiteral("please select table fields."), QStringLiteral("grdFields")},
         {"two rows on one field",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              auto *grid = Find<QTableWidget>(w, QStringLiteral("grdFields"));
              Choose(grid->cellWidget(3, 2), QStringLiteral("Id"));
@@ -266,7 +266,7 @@ TEST_F(TableToTableWizard, PageChecksShowTheirMessageAndFocusTheControl)
          QStringLiteral("field #4 should not same as field #1 please change it."), QStringLiteral("grdFields")},
         {"field without destination",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              auto *grid = Find<QTableWidget>(w, QStringLiteral("grdFields"));
              Choose(grid->cellWidget(1, 2), QString());
@@ -274,7 +274,7 @@ TEST_F(TableToTableWizard, PageChecksShowTheirMessageAndFocusTheControl)
          QStringLiteral("please config field #2"), QStringLiteral("grdFields")},
         {"update key not mapped",
          [](TConvertWizard &w) {
-             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("Orders"));
+             Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
              Click(w, QStringLiteral("btnNext"));
              Choose(Find<QComboBox>(w, QStringLiteral("cbbLoadType")), QStringLiteral("Update"));
              Choose(Find<QComboBox>(w, QStringLiteral("cbbUpdateKey")), QStringLiteral("Id"));
