@@ -8,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 TTableCreator::~TTableCreator() = default;
 
 void TTableCreator::Construct()
@@ -71,13 +73,13 @@ void TTableCreator::BuildFieldNames()
     const int max = GetMaxFieldNameLength();
     FieldNames.clear();
     for (const QString &source : TableInfo->FieldNames) {
-        QString name = source.left(max);
+        QString name = FitName(source, max);
         if (FieldNames.contains(name, Qt::CaseInsensitive)) {
             // The suffix must fit within the limit too, so the name gives up as much as it needs.
             const QString stem = name;
             for (int n = 2;; ++n) {
                 const QString suffix = QLatin1Char('_') + QString::number(n);
-                name = stem.left(std::min<qsizetype>(stem.size(), max - suffix.size())) + suffix;
+                name = FitName(stem, max - int(NameSize(suffix))) + suffix;
                 if (!FieldNames.contains(name, Qt::CaseInsensitive))
                     break;
             }
@@ -118,7 +120,7 @@ void TTableCreator::BuildCreateSQL()
         QString name = TableInfo->TableName;
         name.remove(QLatin1Char(' '));
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
-        name = PlainIdentifier((QStringLiteral("pk_") + name).left(GetMaxFieldNameLength()));
+        name = GeneratedName(QStringLiteral("pk_") + name);
         sql += QStringLiteral("CONSTRAINT ") + name + QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
     } else {
         sql = sql.trimmed();
@@ -133,7 +135,15 @@ void TTableCreator::BuildIndexSQL()
 {
     const TTableInfo &info = *TableInfo;
     IndexSQL.clear();
-    QStringList used;
+    // One index per column list: the source may index the same columns twice (ascending and
+    // descending, or again beside its key), which a database with one index per list refuses.
+    // The list keeps the first index's name and is unique when any of them is.
+    struct TIndex {
+        QString Name;
+        QStringList Quoted;
+        bool Unique = false;
+    };
+    std::vector<TIndex> indexes;
     for (int i = 0; i < info.Indexes.Count(); ++i) {
         const QStringList &columns = info.Indexes.Columns(i);
         bool onKey = false;
@@ -145,24 +155,34 @@ void TTableCreator::BuildIndexSQL()
             for (qsizetype c = 0; c < info.FieldNames.size() && at < 0; ++c)
                 if (info.FieldNames[c].compare(column, Qt::CaseInsensitive) == 0)
                     at = c;
-            quoted << Helper->QuoteName(at >= 0 && at < FieldNames.size() ? FieldNames[at] : column);
+            onKey = onKey || (at >= 0 && info.PrimaryKeys.BoolValue(info.FieldNames[at]));
+            quoted << Helper->QuoteName(at >= 0 && at < FieldNames.size() ? FieldNames[at] : column.trimmed());
         }
         if (onKey)
             continue;
         const QString indexName = info.Indexes.Name(i);
-        QString name = indexName;
+        const bool unique = info.IndexTypes.Value(indexName) == QLatin1String("UNIQUE");
+        auto same = std::find_if(indexes.begin(), indexes.end(), [&](const TIndex &x) { return x.Quoted == quoted; });
+        if (same != indexes.end()) {
+            same->Unique = same->Unique || unique;
+            continue;
+        }
+        indexes.push_back({indexName, quoted, unique});
+    }
+
+    QStringList used;
+    for (const TIndex &index : indexes) {
+        QString name = index.Name;
         if (!KeepIndexNames() && !name.endsWith(info.TableName, Qt::CaseInsensitive))
             name += QLatin1Char('_') + info.TableName;
         name.remove(QLatin1Char(' '));
-        name = name.left(GetMaxFieldNameLength());
         name.replace(QLatin1Char('.'), QLatin1Char('_'));
-        name = PlainIdentifier(name);
+        name = GeneratedName(name);
         while (name.size() > 3 && used.contains(name, Qt::CaseInsensitive))
-            name = name.left(name.size() - 3) + QLatin1Char('_') + QString::number(QRandomGenerator::global()->bounded(100));
+            name = GeneratedName(name.left(name.size() - 3) + QLatin1Char('_') + QString::number(QRandomGenerator::global()->bounded(100)));
         used << name;
-        const bool unique = info.IndexTypes.Value(indexName) == QLatin1String("UNIQUE");
-        IndexSQL << QStringLiteral("create ") + (unique ? QStringLiteral("unique ") : QString()) + QStringLiteral("index ") + name
-                + QStringLiteral(" on ") + GetQualifiedTableName() + QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+        IndexSQL << QStringLiteral("create ") + (index.Unique ? QStringLiteral("unique ") : QString()) + QStringLiteral("index ") + name
+                + QStringLiteral(" on ") + GetQualifiedTableName() + QStringLiteral(" (") + index.Quoted.join(QLatin1Char(',')) + QLatin1Char(')');
     }
 }
 
@@ -176,6 +196,20 @@ QString TTableCreator::PlainIdentifier(const QString &name)
         if (c.isLetterOrNumber() || c == QLatin1Char('_'))
             plain += c;
     return plain;
+}
+
+QString TTableCreator::GeneratedName(const QString &name) const
+{
+    const int max = GetMaxFieldNameLength();
+    return FitName(ValidIdentifier(FitName(PlainIdentifier(name), max)), max);
+}
+
+QString TTableCreator::FitName(const QString &name, int max) const
+{
+    QString fitted = name;
+    while (!fitted.isEmpty() && NameSize(fitted) > max)
+        fitted.chop(fitted.size() >= 2 && fitted.back().isLowSurrogate() ? 2 : 1);
+    return fitted;
 }
 
 bool TTableCreator::CreateTable()
@@ -246,7 +280,7 @@ QString TTableCreator::ReplaceChars(QString name) const
 
 QString TTableCreator::CleanTableName(const QString &name) const
 {
-    return AdjustName(ReplaceChars(StripChars(name)).left(GetMaxTableNameLength()));
+    return AdjustName(FitName(ReplaceChars(StripChars(name)), GetMaxTableNameLength()));
 }
 
 QString TTableCreator::CleanFieldName(const QString &name) const
@@ -266,12 +300,12 @@ QString TTableCreator::CleanFieldName(const QString &name) const
                 text.replace(at, part.size(), part.left(dash));
         }
     }
-    return AdjustName(ReplaceChars(text).left(GetMaxFieldNameLength()));
+    return AdjustName(FitName(ReplaceChars(text), GetMaxFieldNameLength()));
 }
 
 QString TTableCreator::CheckName(const QString &name, const QString &what, int maxLength) const
 {
-    if (name.size() > maxLength)
+    if (NameSize(name) > maxLength)
         return what + QStringLiteral(" length can not > ") + QString::number(maxLength) + QLatin1Char('.');
     QString found;
     for (const QStringList *list : {&RemovedChars, &ReplacedChars})

@@ -46,6 +46,11 @@ public:
     //! Also the limit of index and constraint names.
     virtual int GetMaxFieldNameLength() const { return 255; }
     virtual QString AdjustName(const QString &name) const { return name; }
+    //! How long a name is for the kind's limits (characters here; Oracle counts bytes).
+    virtual qsizetype NameSize(const QString &name) const { return name.size(); }
+    //! An index or constraint name the kind accepts unquoted, made from a name that has been
+    //! reduced to letters, digits and "_".
+    virtual QString ValidIdentifier(const QString &name) const { return name; }
     virtual bool SupportsAutoIncrement() const { return false; }
     virtual bool SupportsDefaultValue() const { return true; }
     virtual bool SupportsNotNull() const { return true; }
@@ -102,6 +107,9 @@ public:
     //! The kind's large-object type names.
     QStringList LobTypes;
 
+    //! The name cut to at most max by NameSize, never inside a character.
+    QString FitName(const QString &name, int max) const;
+
 protected:
     //! Fills the lists and the helper; the kinds call it from their constructors once their
     //! overrides are in place.
@@ -117,6 +125,8 @@ private:
     void BuildIndexSQL();
     //! An identifier written without quotes: only letters, digits and "_" are kept.
     static QString PlainIdentifier(const QString &name);
+    //! An index or constraint name within the kind's rules and limit.
+    QString GeneratedName(const QString &name) const;
     QString CheckName(const QString &name, const QString &what, int maxLength) const;
     QString StripChars(const QString &name) const;
     QString ReplaceChars(QString name) const;

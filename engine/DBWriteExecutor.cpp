@@ -9,6 +9,8 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 //! The text between the first "(" and the next ")", for numbers written as "(5)".
@@ -27,6 +29,24 @@ void CheckNoNul(const QString &v)
 {
     if (v.contains(QChar(0)))
         throw Error(QStringLiteral("The text holds a NUL character, which cannot be sent to the database"));
+}
+
+//! Whether plain decimal number text (digits, a point, an exponent) has a fractional part.
+bool HasFraction(const QString &n)
+{
+    QString mantissa = n;
+    int exponent = 0;
+    if (const qsizetype e = n.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive); e >= 0) {
+        mantissa = n.left(e);
+        exponent = n.mid(e + 1).toInt();
+    }
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return exponent < 0 && mantissa.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    QString fraction = mantissa.mid(point + 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return fraction.size() > exponent;
 }
 
 bool ReadBoolean(const QString &v)
@@ -94,6 +114,10 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
                 slot.SetInteger(whole);
                 return;
             }
+            // The database would round the value to the column's whole numbers; the row is
+            // refused instead, so that no value arrives changed.
+            if (HasFraction(n))
+                throw Error(QStringLiteral("The value %1 has a fraction, which the integer column cannot hold").arg(v.trimmed()));
         }
         slot.SetDecimal(n);
         return;

@@ -176,7 +176,9 @@ void TSqlCreator::MakeParamNames()
         if (name.size() > 28)
             name.truncate(28);
         name += QStringLiteral("_0");
-        while (ParamNames.contains(name)) {
+        // Drivers and the database match parameter names without regard to case, so "Id" and "ID"
+        // need two different names.
+        while (ParamNames.contains(name, Qt::CaseInsensitive)) {
             const QString stem = name.left(26);
             int counter = 1;
             if (name.size() > 26 && name[26] == QLatin1Char('_')) {
@@ -283,6 +285,10 @@ QString TSqlCreator::WriteSqlOfMode(const QString &mode, const std::function<QSt
         for (int i = 0; i < int(table_.Columns.size()); ++i)
             if (i != key && table_.Columns[size_t(i)].Name.toUpper() != table_.UpdateKey.trimmed().toUpper())
                 set.append(QuoteName(table_.Columns[size_t(i)].Name) + QLatin1Char('=') + valueOf(i));
+        // With the key as the only written column there is nothing to change; the key set to its
+        // own value keeps the statement valid (an empty SET list is not) and still finds the row.
+        if (set.isEmpty())
+            set.append(QuoteName(table_.Columns[size_t(key)].Name) + QLatin1Char('=') + valueOf(key));
         return QStringLiteral("update ") + GetQualifiedTableName() + QStringLiteral(" set ") + set.join(QLatin1Char(',')) + QStringLiteral("\r\n") +
                QStringLiteral("where ") + QuoteName(table_.Columns[size_t(key)].Name) + QLatin1Char('=') + valueOf(key) + QLatin1Char(' ');
     }
@@ -393,6 +399,34 @@ bool TSqlCreator::HasDBType(const QString &typeName) const
     return false;
 }
 
+QString TSqlCreator::TextLiteral(const QString &text)
+{
+    // Oracle refuses a text literal of more than 4,000 bytes: longer text is written as pieces
+    // that each fit, joined into one CLOB. A piece never ends inside a character or a doubled
+    // quote.
+    constexpr qsizetype MaxLiteralBytes = 4000;
+    auto quoted = [](QString piece) { return QLatin1Char('\'') + piece.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    QString whole = quoted(text);
+    if (whole.toUtf8().size() - 2 <= MaxLiteralBytes)
+        return whole;
+    QStringList pieces;
+    qsizetype start = 0, bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const char32_t code = width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype size = (code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4) * (code == '\'' ? 2 : 1);
+        if (bytes + size > MaxLiteralBytes) {
+            pieces << QStringLiteral("TO_CLOB(") + quoted(text.mid(start, i - start)) + QLatin1Char(')');
+            start = i;
+            bytes = 0;
+        }
+        bytes += size;
+        i += width;
+    }
+    pieces << QStringLiteral("TO_CLOB(") + quoted(text.mid(start)) + QLatin1Char(')');
+    return QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+
 QString TSqlCreator::LiteralValue(int column, const QString &text)
 {
     if (IsNullText(column, text))
@@ -431,7 +465,7 @@ QString TSqlCreator::LiteralValue(int column, const QString &text)
         return ParseNumber(column, number, TNumberTarget::SQL);
     }
     default:
-        return Quoted(text);
+        return TextLiteral(text);
     }
 }
 

@@ -64,6 +64,8 @@ public:
     //! a number, null, or the column's date conversion around the literal. Fails when a number
     //! column's text is no number.
     QString LiteralValue(int column, const QString &text);
+    //! A quoted text literal; text over 4,000 bytes becomes concatenated TO_CLOB pieces that each fit.
+    static QString TextLiteral(const QString &text);
 
     //! Learns the date format of every "Auto Detect" column from sample rows of the source.
     void ReadSourceSample(const QList<QStringList> &rows);

@@ -17,6 +17,8 @@ void TAppConfig::Load(const QString &fileName)
     const QString separator = ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DecimalSeparator"));
     if (!separator.isEmpty())
         DecimalSeparator = separator.at(0);
+    const int maxName = ini.ReadInteger(QStringLiteral("DBImport"), QStringLiteral("MaxNameLength"), 30);
+    MaxNameLength = maxName >= 30 && maxName <= 128 ? maxName : 30;
     ReadBuffer = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), 50);
     if (ReadBuffer == 50)
         ReadBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);

@@ -12,6 +12,9 @@ struct TAppConfig {
     QChar DecimalSeparator;
     //! [DBRead] ReadBuffer, or [Unload] ReadBuffer when the first reads exactly 50.
     int ReadBuffer = 50;
+    //! [DBImport] MaxNameLength: the longest table, column, index and constraint name the
+    //! destination accepts, in bytes (Oracle: 30 before 12.2, 128 from 12.2 on); 30 to 128.
+    int MaxNameLength = 30;
     //! [DBExport] NotCreateEmptyExportFile: skip items whose source has no rows.
     bool NotCreateEmptyExportFile = false;
 

@@ -114,6 +114,8 @@ QString TDBFieldTypeMap::AdjustSize(const QString &type) const
     // Oracle has no RAW without a length; 2000 bytes holds any Access binary value.
     if (destName_ == QLatin1String("oracle") && type == QLatin1String("raw"))
         return QStringLiteral("raw(2000)");
+    if (destName_ == QLatin1String("oracle") && type.startsWith(QLatin1String("number(")))
+        return OracleNumber(type);
     if (!type.contains(QLatin1String("varchar")))
         return type;
     const QString size = SizeOf(type);
@@ -126,6 +128,20 @@ QString TDBFieldTypeMap::AdjustSize(const QString &type) const
     // Oracle's limit for character columns is taken as 2000 characters, not 4000 bytes.
     if (destName_ == QLatin1String("oracle") && isInteger && length > 2000)
         return type.contains(QLatin1String("nvarchar2")) ? QStringLiteral("nclob") : QStringLiteral("clob");
+    return type;
+}
+
+QString TDBFieldTypeMap::OracleNumber(const QString &type)
+{
+    // NUMBER takes a precision of 1 to 38 and a scale of -84 to 127; a source that declares
+    // precision 0 (an Access Decimal left at 0) or more digits than that gets a plain NUMBER,
+    // which holds any value of such a column.
+    const QStringList parts = SizeOf(type).split(QLatin1Char(','));
+    bool precisionOk = false, scaleOk = true;
+    const int precision = parts.value(0).trimmed().toInt(&precisionOk);
+    const int scale = parts.size() > 1 ? parts[1].trimmed().toInt(&scaleOk) : 0;
+    if (!precisionOk || !scaleOk || precision < 1 || precision > 38 || scale < -84 || scale > 127 || parts.size() > 2)
+        return QStringLiteral("number");
     return type;
 }
 

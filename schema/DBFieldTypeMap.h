@@ -21,6 +21,8 @@ public:
     QString ConvertType(const QString &sourceType) const;
     //! The length rules of the destination kind for a type text.
     QString AdjustSize(const QString &type) const;
+    //! An Oracle number type within precision 1..38 and scale -84..127, else a plain number.
+    static QString OracleNumber(const QString &type);
 
 private:
     using TTypeTable = QHash<QString, QString>;

@@ -4,6 +4,8 @@
 #include "schema/DBFieldTypeMap.h"
 #include "platform/Log.h"
 
+#include <QRegularExpression>
+
 QString TTableInfoMapper::SimplifyDefaultValue(const QString &value)
 {
     QString text = value;
@@ -23,6 +25,30 @@ QString TTableInfoMapper::SimplifyDefaultValue(const QString &value)
     return text;
 }
 
+std::optional<QString> TTableInfoMapper::AccessDefaultExpression(const QString &value, const QString &sourceType)
+{
+    QString text = value.trimmed();
+    if (text.startsWith(QLatin1Char('=')))
+        text = text.mid(1).trimmed();
+    // A function call makes the default an expression; anything else is a literal, perhaps in
+    // parentheses or quotes, which the simplification handles.
+    static const QRegularExpression anyCall(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*\\s*\\("));
+    static const QRegularExpression call(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\((.*)\\)$"));
+    if (!text.contains(anyCall))
+        return std::nullopt;
+    const QRegularExpressionMatch m = call.match(text);
+    if (m.hasMatch() && m.captured(2).trimmed().isEmpty()) {
+        const QString function = m.captured(1).toLower();
+        const QString type = sourceType.toLower();
+        if ((function == QLatin1String("now") || function == QLatin1String("date")) &&
+            (type.contains(QLatin1String("date")) || type.contains(QLatin1String("time"))))
+            return QStringLiteral("sysdate");
+        if (function == QLatin1String("genguid"))
+            return QStringLiteral("sys_guid()");
+    }
+    return QString();
+}
+
 std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, const QString &sourceSchema, const QString &sourceTable,
                                                   const QString &destKind, const QString &destSchema, const QString &destTable)
 {
@@ -33,9 +59,21 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, con
     info->Schema = destSchema;
     info->TableName = destTable;
 
+    const bool fromAccess = KindTableName(sourceKind) == QLatin1String("access");
     for (int i = info->DefaultValues.Count() - 1; i >= 0; --i) {
         const QString name = info->DefaultValues.Name(i);
         const QString old = info->DefaultValues.ValueAt(i);
+        if (const auto expression = fromAccess ? AccessDefaultExpression(old, info->FieldTypes.Value(name)) : std::nullopt) {
+            // An expression cannot be simplified into a value: it is mapped, or left out.
+            if (expression->isEmpty())
+                log.Log(TLogLevel::Warn, QStringLiteral("TTableInfoMapper.Map: the default %1 of column %2 of %3 has no counterpart in %4; "
+                                        "the column is created without a default.")
+                             .arg(old, name, sourceTable, destKind));
+            else
+                log.Debug(QStringLiteral("TTableInfoMapper.ConvertDefaultValuesBySourceDBType: ") + old + QStringLiteral(" => ") + *expression);
+            info->DefaultValues.SetValue(name, *expression);
+            continue;
+        }
         const QString simple = SimplifyDefaultValue(old);
         log.Debug(QStringLiteral("TTableInfoMapper.SimplifyDefaultValue: ") + old + QStringLiteral(" => ") + simple);
         info->DefaultValues.SetValue(name, simple);

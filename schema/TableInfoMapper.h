@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class TDBDictionary;
 
@@ -19,6 +20,11 @@ public:
                                     const QString &destKind, const QString &destSchema, const QString &destTable);
     //! A catalogue default as a plain value: ('abc') gives abc, ((0)) gives 0.
     static QString SimplifyDefaultValue(const QString &value);
+    //! An Access default that is an expression, in the destination's words: Now() and Date() on a
+    //! date or time column become the current-date keyword "sysdate", GenGUID() becomes
+    //! "sys_guid()". Any other expression gives empty text (the default is left out); a literal
+    //! gives nullopt (it goes on to be simplified).
+    static std::optional<QString> AccessDefaultExpression(const QString &value, const QString &sourceType);
 
 private:
     TDBDictionary &source_;

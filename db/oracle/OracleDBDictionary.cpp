@@ -10,6 +10,12 @@ QString At(TQuery &query, int column)
     return query.Fields()[column].AsString();
 }
 
+//! The owner's condition: the given schema, else the session's own.
+QString OwnerCondition(const QString &column, const QString &schema)
+{
+    return column + (schema.isEmpty() ? QStringLiteral("=SYS_CONTEXT('USERENV','CURRENT_SCHEMA') ") : QStringLiteral("=:OWNER "));
+}
+
 } // namespace
 
 std::unique_ptr<TQuery> TOracleDBDictionary::OpenCatalogue(const QString &sql, const QString &schema, const QString &table)
@@ -48,10 +54,12 @@ void TOracleDBDictionary::GetFields(const QString &schema, const QString &table,
 
 void TOracleDBDictionary::GetIndexes(const QString &schema, const QString &table, TTableInfo &info)
 {
-    QString sql = QStringLiteral("SELECT c.column_name, i.index_name, i.uniqueness FROM user_ind_columns c, user_indexes i"
-                                 " where c.index_name=i.index_name and c.table_name=i.table_name and i.TABLE_NAME=:TABLE_NAME ");
-    if (!schema.isEmpty())
-        sql += QStringLiteral(" and i.TABLE_OWNER=:OWNER ");
+    // ALL_ views with the owner: the table may belong to another schema than the user's. Columns
+    // come in their order within each index.
+    QString sql = QStringLiteral("SELECT c.column_name, i.index_name, i.uniqueness FROM all_ind_columns c, all_indexes i"
+                                 " where c.index_name=i.index_name and c.index_owner=i.owner and c.table_name=i.table_name"
+                                 " and c.table_owner=i.table_owner and i.TABLE_NAME=:TABLE_NAME ");
+    sql += OwnerCondition(QStringLiteral(" and i.TABLE_OWNER"), schema) + QStringLiteral(" order by i.index_name, c.column_position");
     std::unique_ptr<TQuery> query = OpenCatalogue(sql, schema, table);
     for (; !query->Eof(); query->Next()) {
         const QString column = At(*query, 0);
@@ -66,8 +74,7 @@ void TOracleDBDictionary::GetConstraints(const QString &schema, const QString &t
     QString sql = QStringLiteral("SELECT cols.column_name FROM all_constraints cons, all_cons_columns cols WHERE cons.constraint_type = 'P'"
                                  " AND cons.constraint_name = cols.constraint_name AND cons.table_name = cols.table_name"
                                  " AND cons.owner = cols.owner AND cons.table_name=:TABLE_NAME ");
-    if (!schema.isEmpty())
-        sql += QStringLiteral("AND cons.owner=:OWNER ");
+    sql += OwnerCondition(QStringLiteral("AND cons.owner"), schema) + QStringLiteral("order by cols.position");
     std::unique_ptr<TQuery> query = OpenCatalogue(sql, schema, table);
     for (; !query->Eof(); query->Next())
         info.PrimaryKeys.SetBool(At(*query, 0), true);

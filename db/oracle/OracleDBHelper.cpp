@@ -3,6 +3,8 @@
 #include "db/oracle/OracleEnvironment.h"
 #include "platform/data/Connection.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 //! One or more double-quoted parts joined by "." ("T", "S"."T"), quotes inside a part doubled.
@@ -68,8 +70,13 @@ QString TOracleDBHelper::GetMergeSQL(const QString &schema, const QString &table
             keyMarker = marker;
     }
     const QString condition = QuoteName(keyField) + QLatin1Char('=') + keyMarker;
+    // With the key as the only written column there is nothing to update: an empty SET list is
+    // no statement at all, and a MERGE may leave its WHEN MATCHED branch out.
+    const QString matched = updates.isEmpty()
+        ? QString()
+        : QStringLiteral("WHEN MATCHED THEN UPDATE SET ") + updates.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     return QStringLiteral("MERGE INTO ") + GetQualifiedName(schema, table) + QStringLiteral(" USING dual ON (") + condition + QLatin1Char(')')
-        + QStringLiteral("\r\n") + QStringLiteral("WHEN MATCHED THEN UPDATE SET ") + updates.join(QLatin1Char(',')) + QStringLiteral("\r\n")
+        + QStringLiteral("\r\n") + matched
         + QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.join(QLatin1Char(',')) + QLatin1Char(')') + QStringLiteral("\r\n")
         + QStringLiteral("VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -102,6 +109,11 @@ QString TOracleDBHelper::GetTestSQL() const
 
 QString TOracleDBHelper::LimitRows(const QString &sql, int count) const
 {
+    // ROWNUM is given out before ORDER BY sorts, so a sorted query is limited from outside;
+    // otherwise the condition joins the query's own.
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (sql.contains(orderBy))
+        return QStringLiteral("select * from (") + sql + QStringLiteral(") where ROWNUM <= ") + QString::number(count);
     const QString joint = sql.toLower().contains(QLatin1String("where")) ? QStringLiteral(" and") : QStringLiteral(" where");
     return sql + joint + QStringLiteral(" ROWNUM <= ") + QString::number(count);
 }

@@ -1,6 +1,35 @@
 #include "db/oracle/OracleTableCreator.h"
 
 #include "db/oracle/OracleDBHelper.h"
+#include "platform/AppConfig.h"
+
+#include <QSet>
+
+namespace {
+
+//! Oracle's reserved words: not usable as unquoted names.
+const QSet<QString> &ReservedWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> set;
+        for (const char *w : {"ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR",
+                              "CHECK", "CLUSTER", "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE",
+                              "DECIMAL", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE",
+                              "FLOAT", "FOR", "FROM", "GRANT", "GROUP", "HAVING", "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT",
+                              "INDEX", "INITIAL", "INSERT", "INTEGER", "INTERSECT", "INTO", "IS", "LEVEL", "LIKE", "LOCK", "LONG",
+                              "MAXEXTENTS", "MINUS", "MLSLABEL", "MODE", "MODIFY", "NOAUDIT", "NOCOMPRESS", "NOT", "NOWAIT",
+                              "NULL", "NUMBER", "OF", "OFFLINE", "ON", "ONLINE", "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR",
+                              "PUBLIC", "RAW", "RENAME", "RESOURCE", "REVOKE", "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT",
+                              "SESSION", "SET", "SHARE", "SIZE", "SMALLINT", "START", "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE",
+                              "THEN", "TO", "TRIGGER", "UID", "UNION", "UNIQUE", "UPDATE", "USER", "VALIDATE", "VALUES",
+                              "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH"})
+            set.insert(QString::fromLatin1(w));
+        return set;
+    }();
+    return words;
+}
+
+} // namespace
 
 TOracleTableCreator::TOracleTableCreator()
 {
@@ -35,6 +64,9 @@ QString TOracleTableCreator::GetDefaultClause() const
         return QStringLiteral(" DEFAULT sysdate ");
     if (type.contains(QLatin1String("timestamp")))
         return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
+    // The one expression the type map hands on for other columns (an Access GenGUID()).
+    if (value == QLatin1String("sys_guid()"))
+        return QStringLiteral(" DEFAULT sys_guid() ");
     if (type == QLatin1String("number(1)")) {
         // Access writes the default of a Yes/No column as "No", "Yes" or "=No".
         QString flag = value;
@@ -51,4 +83,28 @@ QString TOracleTableCreator::GetDefaultClause() const
             return QStringLiteral(" DEFAULT ") + value + QLatin1Char(' ');
     }
     return QStringLiteral(" DEFAULT '") + Helper->EscapeText(value) + QStringLiteral("' ");
+}
+
+int TOracleTableCreator::GetMaxTableNameLength() const
+{
+    return TAppConfig::Instance().MaxNameLength;
+}
+
+int TOracleTableCreator::GetMaxFieldNameLength() const
+{
+    return TAppConfig::Instance().MaxNameLength;
+}
+
+QString TOracleTableCreator::ValidIdentifier(const QString &name) const
+{
+    // An unquoted name starts with a letter; the "_" and digits a source name may start with are
+    // dropped, and a name with no letter left, or a reserved word, gets a letter of its own.
+    QString valid = name;
+    while (!valid.isEmpty() && !valid.front().isLetter())
+        valid.remove(0, 1);
+    if (valid.isEmpty())
+        return QStringLiteral("X_") + name;
+    if (ReservedWords().contains(valid.toUpper()))
+        valid += QStringLiteral("_X");
+    return valid;
 }

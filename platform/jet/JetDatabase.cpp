@@ -83,6 +83,18 @@ std::vector<TJetTableDef> SystemTableDefinitions()
     };
 }
 
+//! Access 2007 and later list their attachment and multi-valued columns here; every .accdb has
+//! the table, empty when no such column exists.
+TJetTableDef ComplexColumnsDefinition()
+{
+    using T = TJetColumnType;
+    return {QStringLiteral("MSysComplexColumns"),
+            {Column("ColumnName", T::Text, 255), Column("ComplexID", T::LongInteger),
+             Column("ComplexTypeObjectID", T::LongInteger), Column("ConceptualTableID", T::LongInteger),
+             Column("FlatTableID", T::LongInteger)},
+            {}};
+}
+
 QByteArray ToBytes(const std::vector<uint8_t> &bytes)
 {
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
@@ -138,7 +150,10 @@ TJetDatabase::~TJetDatabase()
 
 void TJetDatabase::CreateSystemTables()
 {
-    for (TJetTableDef &definition : SystemTableDefinitions())
+    std::vector<TJetTableDef> definitions = SystemTableDefinitions();
+    if (format_ == TJetFormat::Ace12)
+        definitions.push_back(ComplexColumnsDefinition());
+    for (TJetTableDef &definition : definitions)
         systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, std::move(definition), true));
 }
 

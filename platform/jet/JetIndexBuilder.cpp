@@ -82,10 +82,13 @@ private:
         page_[1] = 0x01;
         Put16(page_.data() + 2, uint32_t(EntrySpace - used_));
         Put32(page_.data() + 4, owner_);
-        Put32(page_.data() + 8, prev_);
-        Put32(page_.data() + 12, next);
-        Put32(page_.data() + 16, 0);
-        Put16(page_.data() + 20, 0); // no shared prefix
+        // Jet 4 / ACE index pages: an unused word at 8, the previous and next page of the level
+        // at 12 and 16, the tail page at 20 and the length of the shared prefix at 24.
+        Put32(page_.data() + 8, 0);
+        Put32(page_.data() + 12, prev_);
+        Put32(page_.data() + 16, next);
+        Put32(page_.data() + 20, 0);
+        Put16(page_.data() + 24, 0); // no shared prefix
         file_.Write(current_, page_.data());
         parents_.emplace_back(last_, current_);
         open_ = false;

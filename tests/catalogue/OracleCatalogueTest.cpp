@@ -88,3 +88,18 @@ TEST_F(OracleCatalogue, NamesWithQuotesAndBlanksReadTheirOwnTable)
     EXPECT_EQ(db->Dictionary->GetFieldNames(kOwner, QStringLiteral("CAT O'Brien")), QStringList({QStringLiteral("K"), QStringLiteral("V")}));
     EXPECT_TRUE(db->Dictionary->GetFieldNames(kOwner, QStringLiteral("CAT_MISSING")).isEmpty());
 }
+
+TEST_F(OracleCatalogue, IndexesAndKeysOfAnotherSchemaInColumnPositionOrder)
+{
+    // The user's own USER_ views do not list another schema's indexes; key and index columns
+    // come in their position, not in the table's column order.
+    RunStatement(db->Connection, QStringLiteral("create schema if not exists \"CAT_OTHER\""));
+    RunStatement(db->Connection, QStringLiteral("drop table if exists \"CAT_OTHER\".\"CAT_LINES\""));
+    RunStatement(db->Connection, QStringLiteral("create table \"CAT_OTHER\".\"CAT_LINES\" (\"A\" number(5,0) not null, \"B\" number(5,0) not null,"
+                                                " \"C\" varchar2(8), \"D\" date, CONSTRAINT pk_CAT_LINES PRIMARY KEY(\"B\",\"A\"))"));
+    RunStatement(db->Connection, QStringLiteral("create index IX_DC_CAT_LINES on \"CAT_OTHER\".\"CAT_LINES\" (\"D\",\"C\")"));
+    auto info = db->Dictionary->GetTableInfo(QStringLiteral("CAT_OTHER"), QStringLiteral("CAT_LINES"));
+    EXPECT_EQ(info->Indexes.ColumnsOf(QStringLiteral("ix_dc_cat_lines")), QStringList({QStringLiteral("D"), QStringLiteral("C")}));
+    EXPECT_EQ(info->PrimaryKeys.Lines(), QStringList({QStringLiteral("B=-1"), QStringLiteral("A=-1")}));
+    RunStatement(db->Connection, QStringLiteral("drop table \"CAT_OTHER\".\"CAT_LINES\""));
+}

@@ -24,6 +24,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 void InitEngineProcess()
@@ -280,4 +282,64 @@ TCopyRun CopyTable(TConnection &access, const QString &sourceTable, TConnection 
 QString OracleDateFormat()
 {
     return TDateFormatParser::CreateForKind(QStringLiteral("Oracle"))->DefaultFormat();
+}
+
+QStringList OracleLimitFaults(const QStringList &statements)
+{
+    static const QStringList reserved = QStringLiteral(
+        "ACCESS ADD ALL ALTER AND ANY AS ASC AUDIT BETWEEN BY CHAR CHECK CLUSTER COLUMN COMMENT COMPRESS CONNECT CREATE CURRENT DATE "
+        "DECIMAL DEFAULT DELETE DESC DISTINCT DROP ELSE EXCLUSIVE EXISTS FILE FLOAT FOR FROM GRANT GROUP HAVING IDENTIFIED IMMEDIATE "
+        "IN INCREMENT INDEX INITIAL INSERT INTEGER INTERSECT INTO IS LEVEL LIKE LOCK LONG MAXEXTENTS MINUS MLSLABEL MODE MODIFY "
+        "NOAUDIT NOCOMPRESS NOT NOWAIT NULL NUMBER OF OFFLINE ON ONLINE OPTION OR ORDER PCTFREE PRIOR PUBLIC RAW RENAME RESOURCE "
+        "REVOKE ROW ROWID ROWNUM ROWS SELECT SESSION SET SHARE SIZE SMALLINT START SUCCESSFUL SYNONYM SYSDATE TABLE THEN TO TRIGGER "
+        "UID UNION UNIQUE UPDATE USER VALIDATE VALUES VARCHAR VARCHAR2 VIEW WHENEVER WHERE WITH").split(QLatin1Char(' '));
+    QStringList faults;
+    QMap<QString, QString> indexedLists; // table and column list -> the statement that indexed it
+    for (const QString &sql : statements) {
+        // Quoted names and text literals.
+        static const QRegularExpression quoted(QStringLiteral("\"((?:[^\"]|\"\")*)\"|'((?:[^']|'')*)'"));
+        for (auto it = quoted.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedStart(1) >= 0 && m.captured(1).toUtf8().size() > 30)
+                faults << QStringLiteral("name over 30 bytes: \"%1\"").arg(m.captured(1));
+            if (m.capturedStart(2) >= 0 && m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8().size() > 4000)
+                faults << QStringLiteral("text literal of %1 bytes").arg(m.captured(2).toUtf8().size());
+        }
+        // Unquoted names of indexes and constraints.
+        static const QRegularExpression named(QStringLiteral("\\b(?:index|CONSTRAINT)\\s+([^\\s\"(]+)"), QRegularExpression::CaseInsensitiveOption);
+        for (auto it = named.globalMatch(sql); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            static const QRegularExpression valid(QStringLiteral("^[^\\W\\d_][\\w$#]*$"), QRegularExpression::UseUnicodePropertiesOption);
+            if (!valid.match(name).hasMatch() || reserved.contains(name.toUpper()) || name.toUtf8().size() > 30)
+                faults << QStringLiteral("invalid unquoted name %1").arg(name);
+        }
+        static const QRegularExpression number(QStringLiteral("\\bnumber\\s*\\(\\s*(-?\\d+)"), QRegularExpression::CaseInsensitiveOption);
+        for (auto it = number.globalMatch(sql); it.hasNext();) {
+            const int precision = it.next().captured(1).toInt();
+            if (precision < 1 || precision > 38)
+                faults << QStringLiteral("NUMBER precision %1").arg(precision);
+        }
+        static const QRegularExpression defaults(QStringLiteral("\\bDEFAULT\\s+('(?:[^']|'')*'|-?[\\d.]+|sysdate|CURRENT_TIMESTAMP|sys_guid\\(\\))?"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        for (auto it = defaults.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1).isEmpty())
+                faults << QStringLiteral("DEFAULT clause that is no value: %1").arg(sql.mid(m.capturedStart(), 40));
+        }
+        // One index per column list, the key's own included.
+        static const QRegularExpression index(QStringLiteral("^create\\s+(?:unique\\s+)?index\\s+\\S+\\s+on\\s+(.+?)\\s*\\((.*)\\)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression table(QStringLiteral("^create\\s+table\\s+(.+?)\\s*\\(.*PRIMARY KEY\\s*\\(([^)]*)\\)"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        for (const QRegularExpression *re : {&index, &table}) {
+            const QRegularExpressionMatch m = re->match(sql.trimmed());
+            if (!m.hasMatch())
+                continue;
+            const QString key = m.captured(1) + QLatin1Char(' ') + m.captured(2).remove(QLatin1Char(' '));
+            if (indexedLists.contains(key))
+                faults << QStringLiteral("second index on %1: %2").arg(key, sql);
+            indexedLists.insert(key, sql);
+        }
+    }
+    return faults;
 }

@@ -75,3 +75,9 @@ TCopyRun CopyWith(TConnection &access, const QString &sourceTable, std::unique_p
 
 //! The Oracle date format of DATE columns.
 QString OracleDateFormat();
+
+//! What a real Oracle (before 12.2) would refuse in statements that the test server may take:
+//! names over 30 bytes, unquoted index and constraint names that do not begin with a letter or
+//! are reserved words, NUMBER precision outside 1..38, a second index on a column list, a DEFAULT
+//! that is no literal or known expression, text literals over 4,000 bytes. One line per fault.
+QStringList OracleLimitFaults(const QStringList &statements);

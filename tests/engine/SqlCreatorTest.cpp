@@ -62,6 +62,18 @@ TEST_F(SqlCreator, StatementOfEachWriteMode)
     EXPECT_EQ(creator.GetDeleteSql(), QStringLiteral("delete from \"SHOP\".\"ORDERS\""));
 }
 
+TEST_F(SqlCreator, AKeyWrittenAloneGivesNoEmptySetList)
+{
+    TWriteTable t = Orders(QStringLiteral("Upsert"), QStringLiteral("ID"));
+    t.Columns = {Col("ID", TFieldType::ftInteger)};
+    creator.SetTableStruct(t);
+    EXPECT_EQ(creator.GetWriteSql(), QStringLiteral("MERGE INTO \"SHOP\".\"ORDERS\" USING dual ON (\"ID\"=:p_ID_0)\r\n"
+                                                    "WHEN NOT MATCHED THEN INSERT (\"ID\")\r\nVALUES (:p_ID_0)"));
+    t.WriteMode = QStringLiteral("Update");
+    creator.SetTableStruct(t);
+    EXPECT_EQ(creator.GetWriteSql(), QStringLiteral("update \"SHOP\".\"ORDERS\" set \"ID\"=:p_ID_0\r\nwhere \"ID\"=:p_ID_0 "));
+}
+
 TEST_F(SqlCreator, UpdateOrUpsertWithAKeyThatIsNotWrittenIsRefused)
 {
     for (const char *mode : {"Update", "Upsert"}) {
@@ -75,10 +87,12 @@ TEST_F(SqlCreator, ParameterNamesAreUniqueAndSafeInAStatement)
     TWriteTable t = Orders(QStringLiteral("Append"));
     t.Columns = {Col("Order Date", TFieldType::ftString), Col("Order-Date", TFieldType::ftString), Col("a,b+c=d", TFieldType::ftString),
                  Col("x/y", TFieldType::ftString), Col("A very long column name that goes past the limit", TFieldType::ftString),
-                 Col("A very long column name that goes past the limit too", TFieldType::ftString), Col("Qu\"ote", TFieldType::ftString)};
+                 Col("A very long column name that goes past the limit too", TFieldType::ftString), Col("Qu\"ote", TFieldType::ftString),
+                 Col("Id", TFieldType::ftString), Col("ID", TFieldType::ftString)};
     creator.SetTableStruct(t);
+    // Names that differ only in case are one name to the driver and the database.
     EXPECT_EQ(creator.ParamNames, QStringList({"p_Order_Date_0", "p_Order_Date_0_001", "p_a_b_c_d_0", "p_x_0", "p_A_very_long_column_name_th_0",
-                                               "p_A_very_long_column_name__001", "p_Qu_ote_0"}));
+                                               "p_A_very_long_column_name__001", "p_Qu_ote_0", "p_Id_0", "p_ID_0_001"}));
     EXPECT_TRUE(creator.GetInsertSql().contains(QStringLiteral("\"Qu\"\"ote\"")));
 }
 

@@ -333,6 +333,9 @@ TEST_F(Transfer, TheScriptWriterWritesWhatTheServerRunsToTheSameContent)
     ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << scriptFile.toStdString();
     const QString text = QString::fromUtf8(script.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("delete from \"FERRYTEST\".\"EN_SCRIPT\";\r\n")));
+    // The 70,000-character memo goes in pieces Oracle takes as literals.
+    EXPECT_TRUE(text.contains(QStringLiteral("TO_CLOB('")));
+    EXPECT_EQ(OracleLimitFaults(text.split(QStringLiteral(";\r\n"))), QStringList());
     TScript runner(oracle.get());
     runner.SQL = text;
     runner.Execute();
@@ -422,6 +425,9 @@ TEST_F(Transfer, AwkwardTextNumbersAndDatesArriveUnchangedOrAsNamedRowErrors)
         {{nul, "1,0", "No", "10", "$2", "NumberInt(1)", "NumberLong(1)", "1", "28/02/2000", "20000228", "2000-02-28 12:00:00"}, {}},
         {{"bad number follows", "1,5", "No", "10", "$2", "NumberInt(1)", "NumberLong(1)", "1); drop table x; --", "28/02/2000", "20000228", "2000-02-28 12:00:00"},
          {}},
+        // The database would round it: a fraction for an integer column is a row error.
+        {{"fraction follows", "1,5", "No", "10", "$2", "NumberInt(2.5)", "NumberLong(1)", "1", "28/02/2000", "20000228", "2000-02-28 12:00:00"},
+         {}},
     };
     QString big;
     big.reserve(1 << 20);
@@ -452,6 +458,7 @@ TEST_F(Transfer, AwkwardTextNumbersAndDatesArriveUnchangedOrAsNamedRowErrors)
     const QString all = run.Errors.join(QStringLiteral("\n"));
     EXPECT_TRUE(all.contains(QStringLiteral("Set Value Error, at  Row 7, Col: 9 [Plain]"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Set Value Error, at  Row 6, Col: 1 [Txt]"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Set Value Error, at  Row 8, Col: 7 [NInt]"))) << all.toStdString();
     const QList<QStringList> stored = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_ODD\" order by \"Id\""), norms);
     QSet<int> storedIds;
     for (const QStringList &row : stored)

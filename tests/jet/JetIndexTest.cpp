@@ -1,4 +1,5 @@
-// Index pages are checked by walking them with libmdb: every row once, in key order.
+// Index pages are checked as a strict reader walks them: libmdb reads the index definitions and
+// the rows, the chains of leaves are followed by their page links; every row once, in key order.
 
 #include "JetReaders.h"
 
@@ -89,6 +90,12 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
             db.Close();
         }
 
+        // A strict reader walks every level both ways by the page links.
+        const TIndexChains chains = WalkIndexChains(file);
+        EXPECT_EQ(chains.Faults, QStringList());
+        ASSERT_EQ(chains.LeafEntriesByTable.size(), 1u);
+        EXPECT_EQ(chains.LeafEntriesByTable.begin()->second, std::vector<int64_t>(table.Indexes.size(), Rows));
+
         MdbHandle *mdb = mdb_open(file.toLocal8Bit().constData(), MDB_NOFLAGS);
         ASSERT_NE(mdb, nullptr);
         mdb_read_catalog(mdb, MDB_TABLE);
@@ -117,22 +124,33 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
             EXPECT_EQ(QString::fromUtf8(idx->name), expected.Name);
             EXPECT_EQ(idx->num_keys, expected.Columns.size());
             EXPECT_EQ(idx->index_type == 1, expected.Primary);
+        }
 
-            MdbIndexChain chain{};
-            guint32 pg = 0;
-            guint16 row = 0;
-            std::vector<int64_t> order;
-            std::set<int64_t> seen;
-            while (mdb_index_find_next(mdb, const_cast<MdbIndex *>(idx), &chain, &pg, &row)) {
-                const auto found = idAt.find((uint64_t(pg) << 16) | row);
-                ASSERT_NE(found, idAt.end()) << "entry points to page " << pg << " row " << row;
-                order.push_back(found->second);
-                seen.insert(found->second);
+        // libmdb follows the next-page link at the Jet 3 offset, so it cannot walk a Jet 4 index
+        // past its first leaf; the leaves are walked by their links here. Each index has one
+        // chain of leaves holding every row once, in the index's key order.
+        ASSERT_EQ(chains.LeafRowsByTable.size(), 1u);
+        std::vector<std::vector<uint64_t>> leaves = chains.LeafRowsByTable.begin()->second;
+        for (const TJetIndex &expected : table.Indexes) {
+            SCOPED_TRACE(expected.Name.toStdString());
+            bool found = false;
+            for (auto chain = leaves.begin(); chain != leaves.end() && !found; ++chain) {
+                std::vector<int64_t> order;
+                for (const uint64_t at : *chain) {
+                    const auto row = idAt.find(at);
+                    ASSERT_NE(row, idAt.end()) << "entry points to page " << (at >> 16) << " row " << (at & 0xFFFF);
+                    order.push_back(row->second);
+                }
+                bool sorted = std::set<int64_t>(order.begin(), order.end()).size() == size_t(Rows);
+                for (size_t k = 1; k < order.size() && sorted; ++k)
+                    sorted = CompareKeys(expected, order[k - 1], order[k]) <= 0;
+                if (sorted) {
+                    found = true;
+                    leaves.erase(chain);
+                    break;
+                }
             }
-            EXPECT_EQ(order.size(), size_t(Rows));
-            EXPECT_EQ(seen.size(), size_t(Rows));
-            for (size_t k = 1; k < order.size(); ++k)
-                ASSERT_LE(CompareKeys(expected, order[k - 1], order[k]), 0) << "at entry " << k;
+            EXPECT_TRUE(found) << "no chain of leaves holds every row in this index's order";
         }
         mdb_free_tabledef(def);
         mdb_close(mdb);

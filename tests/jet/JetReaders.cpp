@@ -3,6 +3,7 @@
 #include "platform/jet/JetValueCodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -202,6 +203,88 @@ QString MdbtoolsText(const TJetColumn &column, const TJetValue &value)
     case TJetColumnType::Double: return QString::number(std::get<double>(value), 'g', 17);
     }
     return QString();
+}
+
+} // namespace jettest
+
+namespace jettest {
+
+TIndexChains WalkIndexChains(const QString &file)
+{
+    constexpr int PageSize = 4096;
+    constexpr uint8_t NodePage = 0x03, LeafPage = 0x04;
+    constexpr int PrevOffset = 12, NextOffset = 16, BitmapOffset = 0x1B, FirstEntry = 0x1E0;
+    TIndexChains result;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        result.Faults << QStringLiteral("can not open %1").arg(file);
+        return result;
+    }
+    const QByteArray bytes = in.readAll();
+    const uint32_t pages = uint32_t(bytes.size() / PageSize);
+    auto page = [&](uint32_t n) { return reinterpret_cast<const uint8_t *>(bytes.constData()) + size_t(n) * PageSize; };
+    auto get32 = [](const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+    auto isIndex = [&](uint32_t n) { return n > 0 && n < pages && (page(n)[0] == NodePage || page(n)[0] == LeafPage); };
+    // Every entry after the first is marked where it starts, and the last one where it ends.
+    auto entries = [&](const uint8_t *p) {
+        int64_t marks = 0;
+        for (int i = BitmapOffset; i < FirstEntry; ++i)
+            marks += __builtin_popcount(p[i]);
+        return marks;
+    };
+
+    for (uint32_t n = 1; n < pages; ++n) {
+        if (!isIndex(n))
+            continue;
+        const uint8_t *p = page(n);
+        for (const auto &[offset, back] : {std::pair{NextOffset, PrevOffset}, std::pair{PrevOffset, NextOffset}}) {
+            const uint32_t link = get32(p + offset);
+            if (link == 0)
+                continue;
+            if (!isIndex(link))
+                result.Faults << QStringLiteral("index page %1 links to page %2, which is no index page").arg(n).arg(link);
+            else if (get32(page(link) + back) != n)
+                result.Faults << QStringLiteral("index page %1 links to page %2, which does not link back").arg(n).arg(link);
+            else if (page(link)[0] != p[0] || get32(page(link) + 4) != get32(p + 4))
+                result.Faults << QStringLiteral("index page %1 links to page %2 of another level").arg(n).arg(link);
+        }
+        if (get32(p + PrevOffset) != 0 || !result.Faults.isEmpty())
+            continue;
+        // The first page of a level: walk forward to its end, then back to here.
+        std::vector<uint32_t> forward{n};
+        int64_t total = entries(p);
+        while (uint32_t next = get32(page(forward.back()) + NextOffset)) {
+            if (forward.size() > pages || !isIndex(next)) {
+                result.Faults << QStringLiteral("the chain from index page %1 does not end").arg(n);
+                break;
+            }
+            forward.push_back(next);
+            total += entries(page(next));
+        }
+        if (p[0] == LeafPage) {
+            // Each leaf entry ends with the row's page (3 bytes, big-endian) and row number.
+            std::vector<uint64_t> rows;
+            for (const uint32_t at : forward) {
+                const uint8_t *leaf = page(at);
+                for (int bit = 1; bit < (FirstEntry - BitmapOffset) * 8; ++bit) {
+                    if (!(leaf[BitmapOffset + bit / 8] & (1u << (bit % 8))))
+                        continue;
+                    const uint8_t *end = leaf + FirstEntry + bit;
+                    rows.push_back((uint64_t(end[-4]) << 32 | uint64_t(end[-3]) << 24 | uint64_t(end[-2]) << 16) | end[-1]);
+                }
+            }
+            result.LeafRowsByTable[get32(p + 4)].push_back(std::move(rows));
+        }
+        size_t back = 1;
+        for (uint32_t at = forward.back(); get32(page(at) + PrevOffset) != 0 && back <= forward.size();)
+            at = get32(page(at) + PrevOffset), ++back;
+        if (back != forward.size())
+            result.Faults << QStringLiteral("the chain from index page %1 has %2 pages forward and %3 back")
+                                 .arg(n).arg(forward.size()).arg(back);
+        if (p[0] == LeafPage)
+            result.LeafEntriesByTable[get32(p + 4)].push_back(total);
+    }
+    return result;
 }
 
 } // namespace jettest

@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include <map>
 #include <vector>
 
 //! Running the two independent readers the writer is checked against.
@@ -52,3 +53,21 @@ inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+namespace jettest {
+
+//! Walks every chain of index pages in a Jet 4 / ACE file: each level from its first page
+//! forward by the next links and back by the previous links, as a strict reader does. Returns
+//! one line per fault (links that do not point back, a walk that does not return to where it
+//! started, a page type that changes within a level) and, per table definition page, the number
+//! of leaf entries each chain of leaves holds (one chain per index).
+struct TIndexChains {
+    QStringList Faults;
+    std::map<uint32_t, std::vector<int64_t>> LeafEntriesByTable;
+    //! Per table definition page, per chain of leaves, the rows its entries point to in order
+    //! (page << 16 | row).
+    std::map<uint32_t, std::vector<std::vector<uint64_t>>> LeafRowsByTable;
+};
+TIndexChains WalkIndexChains(const QString &file);
+
+} // namespace jettest

@@ -138,3 +138,20 @@ TEST(Mkaccess, ReportsBadInputAndLeavesNoFileBehind)
         EXPECT_FALSE(QFileInfo::exists(file)) << c.Message;
     }
 }
+
+TEST(Mkaccess, IndexPagesAreLinkedBothWaysAtTheJet4Offsets)
+{
+    // 402 long keys need two leaf pages: the walk must reach every key forward and come back.
+    for (const char *extension : {"mdb", "accdb"}) {
+        SCOPED_TRACE(extension);
+        const QString file = FreshFolder(QStringLiteral("mkaccess-chains")) + QStringLiteral("/t.") + QLatin1String(extension);
+        const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"),
+                                           QStringLiteral("Id:long:pk,Code:long:index"), QStringLiteral("--rows"),
+                                           QStringLiteral("402")});
+        ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+        const TIndexChains chains = WalkIndexChains(file);
+        EXPECT_EQ(chains.Faults, QStringList());
+        ASSERT_EQ(chains.LeafEntriesByTable.size(), 1u);
+        EXPECT_EQ(chains.LeafEntriesByTable.begin()->second, (std::vector<int64_t>{402, 402}));
+    }
+}

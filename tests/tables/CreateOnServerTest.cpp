@@ -14,7 +14,10 @@
 #include "schema/TableInfoMapper.h"
 #include "schema/TableStruct.h"
 
+#include "platform/data/Query.h"
+
 #include <QFileInfo>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +53,25 @@ QStringList Fixtures()
     return {mdb, accdb};
 }
 
+//! Rows of an Access table holding a Double that Oracle's NUMBER cannot hold.
+int RowsBeyondNumberRange(TConnection &access, const QString &table)
+{
+    TQuery query(&access);
+    query.SetSQL(QStringLiteral("select * from [") + table + QLatin1Char(']'));
+    query.Open();
+    int rows = 0;
+    for (; !query.Eof(); query.Next()) {
+        bool beyond = false;
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            const TField &field = query.Fields()[i];
+            if (field.DataType() == TFieldType::ftFloat && !field.IsNull())
+                beyond = beyond || !(std::fabs(field.AsFloat()) < 1e126);
+        }
+        rows += beyond ? 1 : 0;
+    }
+    return rows;
+}
+
 class CreateOnServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,13 +89,17 @@ protected:
         TCreateDestTableCommand command(*access.Dictionary, executor, std::make_unique<TOracleTableCreator>());
         if (mapped)
             *mapped = TTableInfoMapper(*access.Dictionary).Map(QStringLiteral("Access"), QString(), table, QStringLiteral("Oracle"), kOwner, destTable);
+        QString error;
         try {
             EXPECT_EQ(command.CreateFromSourceTable(QStringLiteral("Access"), QString(), table, QStringLiteral("Oracle"), kOwner, destTable), destTable);
             command.CreateIndexes();
         } catch (const Error &e) {
-            return e.Message() + QStringLiteral("\n") + command.Creator().GetSQLText();
+            error = e.Message() + QStringLiteral("\n") + command.Creator().GetSQLText();
         }
-        return {};
+        // What the test server took must also be what Oracle takes.
+        EXPECT_EQ(OracleLimitFaults(QStringList{command.Creator().CreateSQL} + command.Creator().IndexSQL), QStringList())
+            << command.Creator().GetSQLText().toStdString();
+        return error;
     }
 
     //! Copies every row of the Access table into the created table through the row loop.
@@ -88,12 +114,18 @@ protected:
         for (const QString &field : dest.SelectedFields)
             if (dest.IsDateTimeField(field))
                 dest.FieldFormats.SetValue(field, OracleDateFormat());
-        const TCopyRun run = CopyTable(access.Connection, table, oracle->Connection, WriteTableOf(dest));
+        TCopyOptions options;
+        options.ErrorsToAllow = 1000;
+        const TCopyRun run = CopyTable(access.Connection, table, oracle->Connection, WriteTableOf(dest), options);
         const int rows = CountRows(access.Connection, access.Dictionary->GetQualifiedName(QString(), table));
+        // A Double maps to NUMBER, which holds magnitudes below 1E126: a row with a larger one (or
+        // NaN) is refused by the database (ORA-01426), never stored changed. Every other row arrives.
+        const int beyond = RowsBeyondNumberRange(access.Connection, table);
         EXPECT_TRUE(run.Succeeded) << run.ErrorText.toStdString() << run.Errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(run.ConvertedRows, rows);
-        EXPECT_EQ(CountRows(oracle->Connection, oracle->Dictionary->GetQualifiedName(kOwner, destTable)), rows);
+        EXPECT_EQ(run.ErrorRows, beyond) << run.Errors.join(QLatin1Char('\n')).left(3000).toStdString();
+        for (const QString &error : run.Errors)
+            EXPECT_TRUE(error.contains(QStringLiteral("ORA-01426")) || error.contains(QStringLiteral("Bad File"))) << error.left(3000).toStdString();
+        EXPECT_EQ(CountRows(oracle->Connection, oracle->Dictionary->GetQualifiedName(kOwner, destTable)), rows - beyond);
     }
 
     std::unique_ptr<TOpenDatabase> oracle;

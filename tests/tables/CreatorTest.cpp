@@ -168,6 +168,57 @@ TEST(TableCreator, AColumnNamedWithACommaIsOneIndexColumn)
     EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("\"a,b\" number not null"))) << creator.CreateSQL.toStdString();
 }
 
+TEST(TableCreator, OneIndexPerColumnListAndNamesOracleTakes)
+{
+    TOracleTableCreator creator;
+    // Names of 30 bytes at most (Ü takes two), starting with a letter, no reserved word.
+    TTableInfo info = Table(QStringLiteral("Übersicht_Größenänderung"),
+                            {QStringLiteral("ID=number"), QStringLiteral("A=number"), QStringLiteral("B=number"), QStringLiteral("C=number")});
+    info.PrimaryKeys.SetBool(QStringLiteral("ID"), true);
+    info.Indexes.SetColumns(QStringLiteral("_A"), {QStringLiteral("A")});
+    info.Indexes.SetColumns(QStringLiteral("A_desc"), {QStringLiteral("A")});
+    info.Indexes.SetColumns(QStringLiteral("AB"), {QStringLiteral("A"), QStringLiteral("B")});
+    info.Indexes.SetColumns(QStringLiteral("AB_u"), {QStringLiteral("A"), QStringLiteral("B")});
+    info.Indexes.SetColumns(QStringLiteral("BA"), {QStringLiteral("B"), QStringLiteral("A")});
+    info.Indexes.SetColumns(QStringLiteral("Übersicht_Größenänderung"), {QStringLiteral("C")});
+    info.Indexes.SetColumns(QStringLiteral("KeyAgain"), {QStringLiteral("id")});
+    info.IndexTypes.SetLines({QStringLiteral("_A=NON_UNIQUE"), QStringLiteral("A_desc=NON_UNIQUE"), QStringLiteral("AB=NON_UNIQUE"),
+                              QStringLiteral("AB_u=UNIQUE"), QStringLiteral("BA=NON_UNIQUE"),
+                              QStringLiteral("Übersicht_Größenänderung=NON_UNIQUE"), QStringLiteral("KeyAgain=UNIQUE")});
+    creator.SetTableInfo(&info);
+    creator.BuildSQL();
+    const QString on = QStringLiteral(" on \"Übersicht_Größenänderung\" ");
+    // The ascending and descending index on A, and the two on (A,B), become one each (unique when
+    // either is); the one on the key's column is left to the key.
+    EXPECT_EQ(creator.IndexSQL, QStringList({QStringLiteral("create index A_Übersicht_Größenänderun") + on + QStringLiteral("(\"A\")"),
+                                             QStringLiteral("create unique index AB_Übersicht_Größenänderun") + on + QStringLiteral("(\"A\",\"B\")"),
+                                             QStringLiteral("create index BA_Übersicht_Größenänderun") + on + QStringLiteral("(\"B\",\"A\")"),
+                                             QStringLiteral("create index Übersicht_Größenänderung") + on + QStringLiteral("(\"C\")")}));
+    for (const QString &sql : creator.IndexSQL)
+        EXPECT_LE(sql.section(QLatin1Char(' '), -4, -4).toUtf8().size(), 30) << sql.toStdString();
+    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("CONSTRAINT pk_Übersicht_Größenänderun PRIMARY KEY"))) << creator.CreateSQL.toStdString();
+
+    // A reserved word or a name without a letter to start with gets one.
+    TTableInfo plain = Table(QStringLiteral("T"), {QStringLiteral("A=number"), QStringLiteral("B=number")});
+    plain.Indexes.SetColumns(QStringLiteral("ORDER_T"), {QStringLiteral("A")});
+    plain.Indexes.SetColumns(QStringLiteral("_1"), {QStringLiteral("B")});
+    plain.IndexTypes.SetLines({QStringLiteral("ORDER_T=NON_UNIQUE"), QStringLiteral("_1=NON_UNIQUE")});
+    TTableInfo reserved = Table(QStringLiteral("ORDER"), {QStringLiteral("A=number")});
+    reserved.Indexes.SetColumns(QStringLiteral("ORDER"), {QStringLiteral("A")});
+    reserved.IndexTypes.SetLines({QStringLiteral("ORDER=NON_UNIQUE")});
+    creator.SetTableInfo(&reserved);
+    creator.BuildSQL();
+    EXPECT_EQ(creator.IndexSQL, QStringList{QStringLiteral("create index ORDER_X on \"ORDER\" (\"A\")")});
+    creator.SetTableInfo(&plain);
+    creator.BuildSQL();
+    EXPECT_EQ(creator.IndexSQL, QStringList({QStringLiteral("create index ORDER_T on \"T\" (\"A\")"),
+                                             QStringLiteral("create index T on \"T\" (\"B\")")}));
+
+    // Column names are cut by bytes too, never inside a character.
+    EXPECT_EQ(creator.CleanFieldName(QString(20, QChar(0x00DC))), QString(15, QChar(0x00DC)));
+    EXPECT_EQ(creator.CheckFieldName(QString(16, QChar(0x00DC))), QStringLiteral("Field Name length can not > 30."));
+}
+
 TEST(TableCreator, BatchCreationRunsTheStatementsInOrderAndStopsAtAFailure)
 {
     auto creator = std::make_unique<TOracleTableCreator>();

@@ -1,6 +1,7 @@
 // Type conversion between the kinds and the simplification of default values.
 #include "../catalogue/Printers.h"
 #include "db/DBDictionary.h"
+#include "db/oracle/OracleTableCreator.h"
 #include "platform/AppConfig.h"
 #include "schema/DBFieldTypeMap.h"
 #include "schema/TableInfoMapper.h"
@@ -45,6 +46,9 @@ TEST(TypeMap, AccessTypesBecomeOracleTypes)
         {"mystery(3000)", "clob"},          {"decimal(18,4)", "varchar2(255)"},   {"varchar(max)", "varchar2(255)"},
         // Oracle has no RAW without a length.
         {"binary", "raw(2000)"},
+        // NUMBER takes a precision of 1 to 38: an Access Decimal left at precision 0 (or one
+        // beyond 38) becomes a plain number.
+        {"numeric(0,0)", "number"},         {"numeric(39,2)", "number"},          {"numeric(38,0)", "number(38,0)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(map.ConvertType(QString::fromLatin1(c.access)), QString::fromLatin1(c.oracle)) << c.access;
@@ -146,4 +150,28 @@ TEST(TableInfoMapper, MapsNamesTypesDefaultsAndDropsIndexesOnLongColumns)
     EXPECT_EQ(info->IndexTypes.Names(), QStringList{QStringLiteral("TitleIdx")});
     EXPECT_FALSE(info->PrimaryKeys.BoolValue(QStringLiteral("Body")));
     EXPECT_TRUE(info->PrimaryKeys.BoolValue(QStringLiteral("ID")));
+}
+
+TEST(TableInfoMapper, AccessDefaultExpressionsAreMappedOrLeftOut)
+{
+    TTableInfo source;
+    source.TableName = QStringLiteral("Stamps");
+    source.FieldNames = {QStringLiteral("Made"), QStringLiteral("Day"), QStringLiteral("Key"), QStringLiteral("Code"), QStringLiteral("Note"),
+                         QStringLiteral("Count")};
+    source.FieldTypes.SetLines({QStringLiteral("Made=datetime"), QStringLiteral("Day=datetime"), QStringLiteral("Key=guid"),
+                                QStringLiteral("Code=varchar(10)"), QStringLiteral("Note=varchar(10)"), QStringLiteral("Count=integer")});
+    source.DefaultValues.SetLines({QStringLiteral("Made=Now()"), QStringLiteral("Day==Date()"), QStringLiteral("Key=GenGUID()"),
+                                   QStringLiteral("Code=Left(\"abc\",2)"), QStringLiteral("Note=Now()"), QStringLiteral("Count=((0))")});
+    TFixedDictionary dictionary(source);
+    auto info = TTableInfoMapper(dictionary).Map(QStringLiteral("Access"), QString(), QStringLiteral("Stamps"), QStringLiteral("Oracle"),
+                                                 QStringLiteral("FERRYTEST"), QStringLiteral("STAMPS"));
+    // Now() on a text column and any other expression have no counterpart: no default at all.
+    EXPECT_EQ(info->DefaultValues.Lines(), QStringList({QStringLiteral("Made=sysdate"), QStringLiteral("Day=sysdate"),
+                                                        QStringLiteral("Key=sys_guid()"), QStringLiteral("Count=0")}));
+
+    TOracleTableCreator creator;
+    creator.SetTableInfo(info.get());
+    creator.BuildSQL();
+    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("\"Key\" varchar2(255) DEFAULT sys_guid() ,"))) << creator.CreateSQL.toStdString();
+    EXPECT_FALSE(creator.CreateSQL.contains(QStringLiteral("')'")));
 }

@@ -588,6 +588,47 @@ TEST_F(OracleDialectServer, NumberKeepsItsPrecisionAndScale)
         "2");
 }
 
+TEST_F(OracleDialectServer, RefusesWhatOracleRefuses)
+{
+    DropTable("FM_LIMITS");
+    DropTable("FM_LIMITS_2");
+    Run("create table " + Qualified("FM_LIMITS") + " (\"ID\" number(10), \"N\" number, \"P\" number(38,2),"
+        " CONSTRAINT pk_FM_LIMITS PRIMARY KEY(\"ID\"))");
+    struct Case {
+        const char *Rule;
+        std::string Sql;
+        const char *Error; // the ORA- number at the start of the refusal; nullptr: accepted
+    };
+    const std::string table = Qualified("FM_LIMITS");
+    const Case cases[] = {
+        { "largest NUMBER", "insert into " + table + " (\"ID\",\"N\") values (1, 9.99e125)", nullptr },
+        { "NUMBER overflow", "insert into " + table + " (\"ID\",\"N\") values (2, 1e300)", "ORA-01426" },
+        { "negative NUMBER overflow", "insert into " + table + " (\"ID\",\"N\") values (3, -1e126)", "ORA-01426" },
+        { "NUMBER(39)", "create table " + Qualified("FM_LIMITS_2") + " (\"A\" number(39))", "ORA-01727" },
+        { "NUMBER(0)", "create table " + Qualified("FM_LIMITS_2") + " (\"A\" number(0,0))", "" },
+        { "index on the key's columns", "create index ix_id_fm_limits on " + table + " (\"ID\")", "ORA-01408" },
+        { "first index on N", "create index ix_n_fm_limits on " + table + " (\"N\")", nullptr },
+        { "second index on N", "create unique index ix_n2_fm_limits on " + table + " (\"N\")", "ORA-01408" },
+        { "index on N, P", "create index ix_np_fm_limits on " + table + " (\"N\",\"P\")", nullptr },
+        { "index on P, N", "create index ix_pn_fm_limits on " + table + " (\"P\",\"N\")", nullptr },
+        { "30-byte name", "create table " + Qualified("FM_LIMITS_2") + " (\"A23456789012345678901234567890\" number)", nullptr },
+        { "31-byte column name", "alter table " + Qualified("FM_LIMITS_2") + " add \"B234567890123456789012345678901\" number", "ORA-00972" },
+        { "31-byte table name", "create table " + Qualified("FM_LIMITS_345678901234567890123") + " (\"A\" number)", "ORA-00972" },
+        { "31-byte index name", "create index ix_45678901234567890123456789012 on " + table + " (\"P\")", "ORA-00972" },
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::string> error = TryRun(c.Sql);
+        if (!c.Error) {
+            EXPECT_FALSE(error) << c.Rule << ": " << *error;
+            continue;
+        }
+        ASSERT_TRUE(error) << c.Rule << " was accepted";
+        EXPECT_NE(error->find(c.Error), std::string::npos) << c.Rule << ": " << *error;
+    }
+    EXPECT_EQ(Scalar("select count(*) from " + table), "1");
+    DropTable("FM_LIMITS_2");
+}
+
 TEST_F(OracleDialectServer, LongValuesTravelAsLongData)
 {
     DropTable("FM_LOBS");

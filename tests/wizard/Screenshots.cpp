@@ -1,0 +1,127 @@
+// Renders every page of every wizard, filled as a user fills it, to build/screenshots/.
+
+#include "WizardSupport.h"
+
+#include "session/ConvertTypeOptions.h"
+#include "session/SessionSaver.h"
+#include "ui/wizard/ConvertWizard.h"
+#include "ui/wizard/SaveSessionDlg.h"
+#include "ui/wizard/WizardControls.h"
+#include "ui/main/StartTaskDlg.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ShotFolder()
+{
+    const QString folder = qEnvironmentVariable("FERRYMARK_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void Shoot(QWidget *window, const QString &name)
+{
+    window->show();
+    Settle();
+    const QString file = ShotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+}
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = MakeOrdersFile(QStringLiteral("shots"), 40, true);
+        LogOn(file);
+        Recreate(QStringLiteral("WZORDERS"), QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)"));
+    }
+    std::unique_ptr<TConvertWizard> Wizard(const QString &type)
+    {
+        auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(type));
+        wizard->Start();
+        Settle();
+        return wizard;
+    }
+    QString file;
+    TMessageCatcher messages;
+};
+
+TEST_F(Screenshots, TableToTable)
+{
+    auto w = Wizard(QStringLiteral("TableToTable"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
+    Shoot(Page(*w), QStringLiteral("table-to-table-1-source"));
+    Click(*w, QStringLiteral("btnNext"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbLoadType")), QStringLiteral("Upsert"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbUpdateKey")), QStringLiteral("Id"));
+    Shoot(Page(*w), QStringLiteral("table-to-table-2-target"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("table-to-table-3-summary"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("table-to-table-4-convert"));
+    TSessionSaveRequest request;
+    request.Caption = QStringLiteral("Save Session");
+    request.Text = QStringLiteral("Save Session (From : WzOrders  To : WZORDERS)");
+    request.FileName = QStringLiteral("orders.uld");
+    TSaveSessionDlg save;
+    save.SetRequest(request);
+    Shoot(&save, QStringLiteral("table-to-table-5-save"));
+    TStartTaskDlg start;
+    Shoot(&start, QStringLiteral("start-dialog"));
+}
+
+TEST_F(Screenshots, QueryToTable)
+{
+    auto w = Wizard(QStringLiteral("QueryToTable"));
+    Find<TSqlEditor>(*w, QStringLiteral("edtSql"))->setPlainText(QStringLiteral("select [Id], [Customer], [Ordered], [Amount]\nfrom [WzOrders]\nwhere [Amount] > 10"));
+    Click(*w, QStringLiteral("btnGetFields"));
+    Shoot(Page(*w), QStringLiteral("query-to-table-1-source"));
+    Click(*w, QStringLiteral("btnNext"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("WZORDERS"));
+    Shoot(Page(*w), QStringLiteral("query-to-table-2-target"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("query-to-table-3-summary"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("query-to-table-4-convert"));
+}
+
+TEST_F(Screenshots, SimilarTablesToOneTable)
+{
+    auto w = Wizard(QStringLiteral("TableSetToTable"));
+    Shoot(Page(*w), QStringLiteral("similar-tables-1-source"));
+    Click(*w, QStringLiteral("btnNext"));
+    Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("WZORDERS"));
+    Shoot(Page(*w), QStringLiteral("similar-tables-2-target"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("similar-tables-3-summary"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("similar-tables-4-convert"));
+}
+
+TEST_F(Screenshots, TablesToTables)
+{
+    for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
+        RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
+    auto w = Wizard(QStringLiteral("TableSetToTableSet"));
+    Shoot(Page(*w), QStringLiteral("tables-to-tables-1-source"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("tables-to-tables-2-target"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("tables-to-tables-3-map"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("tables-to-tables-4-summary"));
+    Click(*w, QStringLiteral("btnNext"));
+    Shoot(Page(*w), QStringLiteral("tables-to-tables-5-convert"));
+    Click(*w, QStringLiteral("btnBack"));
+    Click(*w, QStringLiteral("btnBack"));
+    Shoot(Page(*w), QStringLiteral("tables-to-tables-6-results"));
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// Query To Table, Similar Tables To 1 Table and Tables To Tables driven through their pages.
+
+#include "WizardSupport.h"
+
+#include "session/ConvertTypeOptions.h"
+#include "ui/wizard/ConvertWizard.h"
+#include "ui/wizard/WizardControls.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString OrdersColumns = QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
+
+std::unique_ptr<TConvertWizard> NewWizard(const QString &convertType)
+{
+    auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(convertType));
+    wizard->Start();
+    Settle();
+    return wizard;
+}
+
+class WizardKinds : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = MakeOrdersFile(QStringLiteral("kinds"), 12, true);
+        LogOn(file);
+    }
+    QString file;
+    TMessageCatcher messages;
+};
+
+TEST_F(WizardKinds, QueryToTableRunsTheTypedQuery)
+{
+    Recreate(QStringLiteral("WZ_BIG_ORDERS"), OrdersColumns);
+    auto wizard = NewWizard(QStringLiteral("QueryToTable"));
+    auto *sql = Find<TSqlEditor>(*wizard, QStringLiteral("edtSql"));
+    QTest::keyClicks(sql, QStringLiteral("select * from [WzOrders] where [Id] > 4"));
+    Click(*wizard, QStringLiteral("btnGetFields"));
+    auto *sample = Find<QTableWidget>(*wizard, QStringLiteral("grdData"));
+    EXPECT_EQ(sample->rowCount(), 8);
+    Click(*wizard, QStringLiteral("btnNext"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QStringLiteral("WZ_BIG_ORDERS"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Convert"));
+    const QString output = Find<QPlainTextEdit>(*wizard, QStringLiteral("memOutput"))->toPlainText();
+    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"WZ_BIG_ORDERS\" order by \"Id\""))),
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzOrders] where [Id] > 4"))))
+        << output.toStdString();
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(WizardKinds, SimilarTablesGoIntoOneTable)
+{
+    Recreate(QStringLiteral("WZ_ALL_ORDERS"), OrdersColumns);
+    auto wizard = NewWizard(QStringLiteral("TableSetToTable"));
+    EXPECT_EQ(Find<QListWidget>(*wizard, QStringLiteral("wimg1"))->count(), 4);
+    auto *tables = Find<QTableWidget>(*wizard, QStringLiteral("grdTableList"));
+    ASSERT_EQ(tables->rowCount(), 3);
+    Click(*wizard, QStringLiteral("btnSelectNone"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(messages.Messages.value(0), QStringLiteral("Please select items."));
+    for (int r = 0; r < tables->rowCount(); ++r)
+        if (tables->item(r, 1)->text() != QLatin1String("WzNotes"))
+            tables->item(r, 0)->setCheckState(Qt::Checked);
+    Click(*wizard, QStringLiteral("btnNext"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QStringLiteral("WZ_ALL_ORDERS"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(CountRows(QStringLiteral("WZ_ALL_ORDERS")), 12 + 7);
+    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select \"Id\", \"Customer\", \"Ordered\", \"Amount\" from \"FERRYTEST\".\"WZ_ALL_ORDERS\" order by \"Id\""))),
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzOrders]"))) +
+                  Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzReturns]"))));
+}
+
+TEST_F(WizardKinds, TablesToTablesMapsCreatesAndShowsPerTableResults)
+{
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
+        RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
+    auto wizard = NewWizard(QStringLiteral("TableSetToTableSet"));
+    EXPECT_EQ(Find<QListWidget>(*wizard, QStringLiteral("wimg1"))->count(), 5);
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Target"));
+    Find<TRadioGroup>(*wizard, QStringLiteral("rgConvertType"))->SetText(QStringLiteral("Append"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
+    auto *grid = Find<QTableWidget>(*wizard, QStringLiteral("grdTables"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    int returns = -1;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString source = grid->item(r, 1)->text();
+        const QString dest = qobject_cast<QComboBox *>(grid->cellWidget(r, 2))->currentText();
+        if (source == QLatin1String("WzOrders"))
+            EXPECT_EQ(dest, QStringLiteral("WZORDERS"));
+        else
+            EXPECT_EQ(dest, QStringLiteral("To Be Created")) << source.toStdString();
+        if (source == QLatin1String("WzReturns"))
+            returns = r;
+    }
+    ASSERT_GE(returns, 0);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(grid->cellWidget(returns, 3)), Qt::LeftButton);
+    EXPECT_EQ(messages.Messages.value(0), QStringLiteral("You need choice a destination item before config fields."));
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    // A created table is named as the grid now shows it.
+    const QString returnsTable = qobject_cast<QComboBox *>(grid->cellWidget(returns, 2))->currentText();
+    EXPECT_EQ(returnsTable.toUpper(), QStringLiteral("WZRETURNS"));
+    EXPECT_EQ(CountRows(QStringLiteral("WZORDERS")), 12);
+    EXPECT_EQ(CountRows(returnsTable), 7);
+    EXPECT_EQ(Normal(ReadRows(Oracle(), QStringLiteral("select * from \"FERRYTEST\".\"%1\" order by 1").arg(returnsTable))),
+              Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzReturns]"))));
+    // Per-table results in the item grid, and the created tables named.
+    EXPECT_FALSE(grid->isColumnHidden(4));
+}
+
+} // namespace

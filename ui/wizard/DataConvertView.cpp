@@ -1,0 +1,7 @@
+#include "ui/wizard/DataConvertView.h"
+
+void TDataConvertView::NotifyChange(QObject *sender)
+{
+    if (!EventsDisabled() && OnChange)
+        OnChange(sender);
+}

@@ -1,0 +1,96 @@
+// Every wizard part the session object factory names, entered in the class registry.
+
+#include "app/ConvertApp.h"
+#include "session/SessionManager.h"
+#include "ui/wizard/ConvertDlg.h"
+#include "ui/wizard/ConvertExecuteController.h"
+#include "ui/wizard/ConvertUIPackage.h"
+#include "ui/wizard/DestDlgs.h"
+#include "ui/wizard/DestSetController.h"
+#include "ui/wizard/FieldMapController.h"
+#include "ui/wizard/GridPreviewController.h"
+#include "ui/wizard/ItemMapController.h"
+#include "ui/wizard/ItemMapDlg.h"
+#include "ui/wizard/QuerySourceController.h"
+#include "ui/wizard/SaveSessionDlg.h"
+#include "ui/wizard/SchemaChoiceController.h"
+#include "ui/wizard/SchemaContainController.h"
+#include "ui/wizard/ShowDataSourceController.h"
+#include "ui/wizard/SourceDlgs.h"
+#include "ui/wizard/SourceSetController.h"
+#include "ui/wizard/SummaryDlg.h"
+#include "ui/wizard/TableDestController.h"
+#include "ui/wizard/TableSourceController.h"
+#include "ui/wizard/WizardMessages.h"
+#include "ui/wizard/WizardParts.h"
+
+namespace {
+
+template <class T>
+void Register()
+{
+    // The unit of "TOpenTableDlg" is "UOpenTableDlg".
+    TRttiUtil::RegisterType<T>(QLatin1Char('U') + ClassNameOf(typeid(T)).mid(1));
+}
+
+} // namespace
+
+void RegisterWizardClasses()
+{
+    Register<TOpenTableDlg>();
+    Register<TOpenQueryDlg>();
+    Register<TSelectSourceDBSchemaDlg>();
+    Register<TSelectDestDBSchemaDlg>();
+    Register<TSetTableDlg>();
+    Register<TPreviewSummaryDlg>();
+    Register<TSimpleSummaryDlg>();
+    Register<TOutputDlg>();
+    Register<TOutputAllDlg>();
+    Register<TItemMapDlg>();
+
+    Register<TTableSourceUIPackage>();
+    Register<TQuerySourceUIPackage>();
+    Register<TShowDataSourceUIPackage>();
+    Register<TSchemaChoiceUIPackage>();
+    Register<TNItemSourceSetUIPackage>();
+    Register<TTableDestUIPackage>();
+    Register<TSchemaContainUIPackage>();
+    Register<TNItemDestSetUIPackage>();
+    Register<TFieldMapUIPackage>();
+    Register<TPartUIPackage>();
+    Register<TGridPreviewUIPackage>();
+    Register<TItemMapUIPackage>();
+    Register<TNullItemMapUIPackage>();
+    Register<TConvertExecuteUIPackage>();
+    Register<TNItemConvertExecuteUIPackage>();
+    Register<TConvertUIPackage>();
+    Register<TBatchConvertUIPackage>();
+
+    Register<TTableSourceController>();
+    Register<TQuerySourceController>();
+    Register<TShowDataSourceController>();
+    Register<TSchemaChoiceController>();
+    Register<T1ItemSourceSetController>();
+    Register<TNItemSourceSetController>();
+    Register<TTableDestController>();
+    Register<TSchemaContainController>();
+    Register<T1ItemDestSetController>();
+    Register<TNItemDestSetController>();
+    Register<TTableFieldMapController>();
+    Register<TNullFieldMapController>();
+    Register<TGridPreviewController>();
+    Register<TNullPreviewController>();
+    Register<TNToNItemMapController>();
+    Register<TNullItemMapController>();
+    Register<TConvertSessionExecuteController>();
+    Register<TNItemConvertSessionExecuteController>();
+}
+
+void InstallWizardWindows()
+{
+    RegisterWizardClasses();
+    if (TConvertApp *app = TConvertApp::GetInstance(); app && app->SessionManager) {
+        app->SessionManager->Confirm = [](const QString &text) { return TWizardMessages::AskYesNo(nullptr, text); };
+        app->SessionManager->ChooseFile = [](TSessionSaveRequest &request) { return TSaveSessionDlg::Choose(request); };
+    }
+}
