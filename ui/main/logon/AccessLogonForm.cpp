@@ -60,7 +60,9 @@ TAccessLogonForm::TAccessLogonForm(QWidget *parent) : TDBLogonForm(parent)
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Recent Databases"), recent);
-    form->addRow(QStringLiteral("&Access File"), fileRow);
+    auto *fileLabel = new QLabel(QStringLiteral("&Access File"), this);
+    fileLabel->setBuddy(edtAccessFile_);
+    form->addRow(fileLabel, fileRow);
     form->addRow(QStringLiteral("&Username"), edtUsername_);
     form->addRow(QStringLiteral("&Password"), edtPassword_);
     auto *checks = new QHBoxLayout;
