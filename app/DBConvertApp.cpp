@@ -80,7 +80,7 @@ void TDBConvertApp::GetSystemInfo(QString &text) const
         text += QStringLiteral("\r\nDest DB Version: ") + dest->GetConnection().ServerVersion();
 }
 
-void TDBConvertApp::GetDBInfo(const TDBObjectFactory *factory, QString &text) const
+void TDBConvertApp::GetDBInfo(const TDBObjectFactory *factory, QString &text)
 {
     text.clear();
     if (factory && factory->GetConnection().Connected())

@@ -28,6 +28,8 @@ public:
     //! "DB Type: " + kind + "\r\n" + "Version: " + server version, or empty when not connected.
     void GetSourceDBInfo(QString &text) const;
     void GetDestDBInfo(QString &text) const;
+    //! The same text for any factory (the main window shows it for its own two).
+    static void GetDBInfo(const TDBObjectFactory *factory, QString &text);
 
     TDBObjectFactory *GetSourceDBObjectFactory() const { return SourceDBObjectFactory.get(); }
     TDBObjectFactory *GetDestDBObjectFactory() const;
@@ -45,7 +47,4 @@ protected:
     //! Readers, writers and date parsers of each side's connection.
     std::unique_ptr<TDBConvertObjectFactory> SourceConvertObjectFactory;
     std::unique_ptr<TDBConvertObjectFactory> DestConvertObjectFactory;
-
-private:
-    void GetDBInfo(const TDBObjectFactory *factory, QString &text) const;
 };

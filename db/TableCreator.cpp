@@ -52,6 +52,13 @@ void TTableCreator::BuildNotNulls()
     // the source accepts NULLs there, and so does a unique index here, so forcing NOT NULL
     // would refuse rows that the source holds.
     TTableInfo &info = *TableInfo;
+    if (KeepNotNulls) {
+        // A user who ticked "Not Null" gets it; keys need a value whatever the ticks say.
+        for (const QString &field : info.FieldNames)
+            if (info.PrimaryKeys.BoolValue(field))
+                info.NotNulls.SetBool(field, true);
+        return;
+    }
     QSet<QString> sourceNotNull;
     for (const QString &field : info.FieldNames)
         if (info.NotNulls.BoolValue(field))
@@ -248,9 +255,10 @@ bool TTableCreator::ExecuteSQL(const QString &sql)
 
 QString TTableCreator::GetSQLText() const
 {
-    QString text = CreateSQL + QStringLiteral("\r\n");
+    // Each statement ends with ";" so that the text runs as a script when a user executes it.
+    QString text = CreateSQL + QStringLiteral(";\r\n");
     for (const QString &sql : IndexSQL)
-        text += sql + QStringLiteral("\r\n");
+        text += sql + QStringLiteral(";\r\n");
     return text;
 }
 

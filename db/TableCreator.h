@@ -67,7 +67,7 @@ public:
     bool CreateTableAndIndexes();
     //! Runs SQL the user edited.
     bool ExecuteSQL(const QString &sql);
-    //! CreateSQL and the index statements, one per line.
+    //! CreateSQL and the index statements, each ended by ";" and a line break: a script.
     QString GetSQLText() const;
     QString CleanTableName(const QString &name) const;
     QString CleanFieldName(const QString &name) const;
@@ -98,6 +98,9 @@ public:
     std::unique_ptr<TDBHelper> Helper;
     //! Destination column names after truncation and de-duplication, in column order.
     QStringList FieldNames;
+    //! The description's not-null flags are the user's choices (the create-table dialog) and
+    //! stand; otherwise only keys are made NOT NULL, as for tables created without a dialog.
+    bool KeepNotNulls = false;
     //! Type of a column that has none.
     QString DefaultType;
     //! Type names the create-table dialog offers.

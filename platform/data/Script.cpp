@@ -26,10 +26,14 @@ void TScript::Execute()
                 dataSet_->SetConnection(connection_);
                 dataSet_->SetSQL(statement);
                 dataSet_->Open();
+                if (AfterStatement)
+                    AfterStatement(statement, 0);
             } else {
                 own.SetSQL(statement);
                 own.Execute();
                 own.Close();
+                if (AfterStatement)
+                    AfterStatement(statement, own.RowsAffected());
             }
         } catch (const SilentAbort &) {
             throw;

@@ -24,6 +24,8 @@ public:
 
     QString SQL;
     ErrorCallback OnError;
+    //! Told each statement that ran and the rows it changed (a query window keeps a running total).
+    std::function<void(const QString &statement, qint64 rowsAffected)> AfterStatement;
 
     //! Runs SQL. A failure raises an error whose message is the database's message.
     void Execute();

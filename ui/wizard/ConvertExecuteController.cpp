@@ -80,7 +80,8 @@ void TWidgetBatchGrid::SetCellText(int column, int row, const QString &text)
 {
     if (!grid_)
         return;
-    if (auto *button = qobject_cast<QAbstractButton *>(grid_->cellWidget(row, column)))
+    auto *button = qobject_cast<QAbstractButton *>(grid_->cellWidget(row, column));
+    if (button)
         button->setText(text);
     QTableWidgetItem *item = grid_->item(row, column);
     if (!item) {
@@ -88,7 +89,10 @@ void TWidgetBatchGrid::SetCellText(int column, int row, const QString &text)
         grid_->setItem(row, column, item);
     }
     item->setText(text);
-    if (colours_) {
+    // Under a button the cell only keeps the text for reading.
+    if (button)
+        item->setForeground(Qt::transparent);
+    else if (colours_) {
         static const QColor colours[] = {QColor(), Qt::red, QColor(128, 0, 128), QColor(0, 128, 0), QColor(128, 128, 0)};
         const TStatusColour colour = colours_(column, row);
         if (colour != TStatusColour::Default)

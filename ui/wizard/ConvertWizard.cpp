@@ -334,6 +334,8 @@ void TNToNWizard::DestNext()
     if (!ViewConfiguration->DestSetController->CheckData() || !ViewConfiguration->FieldMapController->CheckData())
         return;
     ViewConfiguration->FieldMapController->SaveAndNotify();
+    // The item map pairs the tables with the destination schema as the page now stands.
+    ViewConfiguration->DestSetController->SaveAndNotify();
     ShowDialog(ItemMapDlg);
 }
 

@@ -72,7 +72,10 @@ void TItemMapView::SetSourceItems(const QStringList &tables)
         include->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         include->setCheckState(Qt::Checked);
         grid->setItem(r, TItemMapDlg::colInclude, include);
-        grid->setItem(r, TItemMapDlg::colSource, new QTableWidgetItem(tables.at(r)));
+        // The name is kept in the cell for reading; the button above it shows it.
+        auto *name = new QTableWidgetItem(tables.at(r));
+        name->setForeground(Qt::transparent);
+        grid->setItem(r, TItemMapDlg::colSource, name);
         auto *source = new QPushButton(tables.at(r), grid);
         source->setFlat(true);
         source->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));

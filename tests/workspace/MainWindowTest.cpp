@@ -1,0 +1,220 @@
+// The main window driven as a user drives it, against a real Access file and the test server:
+// logon, the trees, View Data, logoff, the tab strip, help topics.
+#include "WorkspaceSupport.h"
+
+#include "db/DBDictionary.h"
+#include "db/DBObjectFactory.h"
+#include "ui/main/logon/DBLogonForm.h"
+#include "platform/data/Connection.h"
+#include "ui/main/DBObjectView.h"
+#include "ui/main/MDIFormManager.h"
+#include "ui/main/MDIPager.h"
+#include "ui/main/MainForm.h"
+#include "ui/main/QueryResultModel.h"
+#include "ui/main/SqlForm.h"
+#include "ui/main/logon/DBToDBLogonForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+//! Catches what the window hands to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> Urls;
+public slots:
+    void Open(const QUrl &url) { Urls << url; }
+};
+
+void Type(QWidget *parent, const char *name, const QString &text)
+{
+    auto *edit = parent->findChild<QLineEdit *>(QLatin1String(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void Click(QWidget *parent, const char *name)
+{
+    auto *button = parent->findChild<QAbstractButton *>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST_F(WorkspaceTest, LogonDialogCreatesTheAccessFileAndAsksForTheTarget)
+{
+    UrlCatcher urls;
+    const QString missing = dir.filePath(QStringLiteral("new/orders.accdb"));
+    QDir().mkpath(QFileInfo(missing).path());
+    window = std::make_unique<TMainForm>(source.get(), dest.get());
+    EXPECT_FALSE(window->Action(QStringLiteral("actSourceSqlQuery"))->isEnabled()) << "logged off at first";
+    EXPECT_FALSE(window->Action(QStringLiteral("actTableToTable"))->isVisible()) << "wizard commands wait for the wizards";
+
+    QString tabAfterOk, statusAfterConnect;
+    driver.Expect<TDBToDBLogonForm>([&](TDBToDBLogonForm *logon) {
+        EXPECT_EQ(logon->windowTitle(), QStringLiteral("Ferrymark Logon"));
+        auto *pages = logon->findChild<QTabWidget *>(QStringLiteral("pgcDB"));
+        EXPECT_EQ(pages->tabText(0), QStringLiteral("Access (Source)"));
+        EXPECT_EQ(pages->tabText(1), QStringLiteral("Oracle (Target)"));
+        // The help of a page is its provider's topic.
+        pages->setCurrentIndex(1);
+        QTest::mouseClick(logon->findChild<QDialogButtonBox *>()->findChild<QPushButton *>(QStringLiteral("btnHelp")), Qt::LeftButton);
+        pages->setCurrentIndex(0);
+        // The source: a file that does not exist yet is made and connected.
+        Type(logon->SourceForm(), "edtAccessFile", missing);
+        Click(logon->SourceForm(), "btnConnect");
+        statusAfterConnect = logon->SourceForm()->findChild<QLabel *>(QStringLiteral("lblConnect"))->text();
+        // "Ok" before the target is connected.
+        QTest::mouseClick(logon->findChild<QPushButton *>(QStringLiteral("btConnect")), Qt::LeftButton);
+        tabAfterOk = pages->tabText(pages->currentIndex());
+        // The target through the test server's data source.
+        QWidget *oracle = logon->DestForm();
+        Type(oracle, "edtUsername", QStringLiteral("FERRYTEST"));
+        Type(oracle, "edtPassword", QStringLiteral("ferrytest"));
+        oracle->findChild<QComboBox *>(QStringLiteral("cbbAliases"))->setCurrentText(QStringLiteral("ORATEST"));
+        Click(oracle, "btnConnect");
+        QTest::mouseClick(logon->findChild<QPushButton *>(QStringLiteral("btConnect")), Qt::LeftButton);
+    });
+    driver.ExpectMessage();
+    window->show();
+    ASSERT_TRUE(WaitFor([this] { return window->LoggedOn(); }, 30000)) << driver.Messages.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(statusAfterConnect, QStringLiteral("Connected."));
+    EXPECT_TRUE(QFileInfo::exists(missing));
+    EXPECT_EQ(driver.Messages, QStringList{QStringLiteral("Please log on to target Oracle")});
+    EXPECT_EQ(tabAfterOk, QStringLiteral("Oracle (Target)"));
+    ASSERT_EQ(urls.Urls.size(), 1);
+    EXPECT_TRUE(urls.Urls[0].toLocalFile().endsWith(QStringLiteral("help/logon/oracle_logon.html"))) << urls.Urls[0].toString().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(urls.Urls[0].toLocalFile()));
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ferrymark -- Source Access: ") + missing + QStringLiteral("  Target Oracle: ")
+                                         + dest->GetDictionary().GetConnectionDescription());
+    EXPECT_TRUE(window->Action(QStringLiteral("actSourceSqlQuery"))->isEnabled());
+    EXPECT_FALSE(window->Action(QStringLiteral("actLogon"))->isEnabled());
+    EXPECT_EQ(window->DBPages()->tabText(0), QStringLiteral("Access (Source)"));
+    EXPECT_TRUE(window->SourceView().ListedTables().isEmpty()) << "a new file has no tables";
+    EXPECT_TRUE(window->SourceView().SchemaBox()->isHidden()) << "Access has no schemas";
+    EXPECT_FALSE(window->TargetView().SchemaBox()->isHidden());
+
+    // The entries were remembered: a new dialog offers them again.
+    TDBToDBLogonForm again(source->GetLogon(), dest->GetLogon());
+    EXPECT_EQ(again.SourceForm()->findChild<QComboBox *>(QStringLiteral("cbbRecentDatabases"))->currentText(), missing);
+}
+
+TEST_F(WorkspaceTest, TreesListByKindAndViewDataRunsItsQuery)
+{
+    TMainForm &main = LoggedOnWindow();
+    RunOnServer(QStringLiteral("drop view WS18_V"));
+    RunOnServer(QStringLiteral("drop table WS18_T"));
+    ASSERT_EQ(RunOnServer(QStringLiteral("create table WS18_T (ID number(10) primary key, NAME varchar2(40));\n"
+                                         "insert into WS18_T values (1, 'one');\ninsert into WS18_T values (2, 'two');\n"
+                                         "create view WS18_V as select NAME from WS18_T")),
+              QString());
+    main.TargetView().PopupMenu()->findChild<QAction *>(QStringLiteral("actRefresh"))->trigger();
+
+    EXPECT_EQ(main.SourceView().ListedTables(), (QStringList{QStringLiteral("Customers"), QStringLiteral("Order Details")}));
+    EXPECT_EQ(main.SourceView().Tree()->topLevelItem(0)->text(0), QStringLiteral("shop.mdb"));
+    EXPECT_TRUE(main.TargetView().ListedTables().contains(QStringLiteral("WS18_T"), Qt::CaseInsensitive));
+    EXPECT_TRUE(main.TargetView().ListedViews().contains(QStringLiteral("WS18_V"), Qt::CaseInsensitive));
+    EXPECT_FALSE(main.TargetView().ListedTables().contains(QStringLiteral("WS18_V"), Qt::CaseInsensitive));
+    EXPECT_EQ(main.TargetView().SchemaBox()->currentText().toUpper(), QStringLiteral("FERRYTEST"));
+    EXPECT_EQ(main.TargetView().Tree()->topLevelItem(0)->text(0), main.TargetView().SchemaBox()->currentText());
+
+    // Nothing selected.
+    driver.ExpectMessage();
+    EXPECT_EQ(main.ViewTableData(QStringLiteral("Source")), nullptr);
+    EXPECT_EQ(driver.Messages.value(0), QStringLiteral("Please select a Access table or view."));
+
+    // A name with a blank keeps its brackets; the statement runs at once.
+    ASSERT_TRUE(main.SourceView().SelectObject(QStringLiteral("Order Details")));
+    main.SourceView().PopupMenu()->findChild<QAction *>(QStringLiteral("actViewTableData"))->trigger();
+    auto *orders = qobject_cast<TSqlForm *>(main.MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(main.MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Source Access: select * from [Order Details]"));
+    EXPECT_EQ(orders->SqlText(), QStringLiteral("select * from [Order Details]"));
+    EXPECT_TRUE(orders->GridShown()) << orders->InfoText().toStdString();
+    EXPECT_EQ(orders->Model()->rowCount(), 25);
+    EXPECT_TRUE(orders->StatusText().startsWith(QStringLiteral("25 record(s)  "))) << orders->StatusText().toStdString();
+
+    // A plain name loses them.
+    ASSERT_TRUE(main.SourceView().SelectObject(QStringLiteral("Customers")));
+    QTreeWidget *tree = main.SourceView().Tree();
+    const QPoint at = tree->visualItemRect(tree->currentItem()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    auto *customers = qobject_cast<TSqlForm *>(main.MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(customers, orders);
+    EXPECT_EQ(customers->SqlText(), QStringLiteral("select * from Customers"));
+    EXPECT_EQ(customers->Model()->rowCount(), 10);
+
+    // The target side: a view's rows, through the target's own command.
+    ASSERT_TRUE(main.TargetView().SelectObject(main.TargetView().ListedViews().filter(QStringLiteral("WS18_V"), Qt::CaseInsensitive).value(0)));
+    TSqlForm *view = main.ViewTableData(QStringLiteral("Target"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(main.MdiArea()->activeSubWindow()->windowTitle().startsWith(QStringLiteral("Target Oracle: select * from ")));
+    EXPECT_EQ(view->Model()->rowCount(), 2);
+
+    EXPECT_EQ(main.FormManager().Pager().Count(), 3);
+    RunOnServer(QStringLiteral("drop view WS18_V"));
+    RunOnServer(QStringLiteral("drop table WS18_T"));
+}
+
+TEST_F(WorkspaceTest, TabsAndLogoff)
+{
+    TMainForm &main = LoggedOnWindow();
+    TSqlForm *first = main.NewSqlQuery(QStringLiteral("Source"));
+    main.NewSqlQuery(QStringLiteral("Target"));
+    main.NewSqlQuery(QStringLiteral("Source"));
+    TMDIPager &pager = main.FormManager().Pager();
+    EXPECT_EQ(pager.Captions(), (QStringList{QStringLiteral("Source Access: Query"), QStringLiteral("Target Oracle: Query"),
+                                             QStringLiteral("Source Access: Query")}));
+    pager.Rename(main.MdiArea()->subWindowList(QMdiArea::CreationOrder).last(), QStringLiteral("  orders  "));
+    pager.Rename(main.MdiArea()->subWindowList(QMdiArea::CreationOrder).last(), QStringLiteral("   "));
+    EXPECT_EQ(pager.Captions().last(), QStringLiteral("orders"));
+
+    // Closing the first of three tabs activates the last one.
+    main.MdiArea()->setActiveSubWindow(main.MdiArea()->subWindowList(QMdiArea::CreationOrder).first());
+    first->parentWidget()->close();
+    ASSERT_TRUE(WaitFor([&] { return pager.Count() == 2 && pager.ActiveCaption() == QLatin1String("orders"); }, 3000)) << pager.ActiveCaption().toStdString();
+
+    // Logoff closes every child window and empties the trees.
+    main.Action(QStringLiteral("actLogoff"))->trigger();
+    WaitFor([&] { return pager.Count() == 0; }, 3000);
+    EXPECT_EQ(pager.Count(), 0);
+    EXPECT_FALSE(main.LoggedOn());
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Ferrymark -- Not Logged On"));
+    EXPECT_EQ(main.SourceView().Tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(source->GetConnection().Connected());
+    EXPECT_FALSE(dest->GetConnection().Connected());
+    EXPECT_TRUE(main.Action(QStringLiteral("actLogon"))->isEnabled());
+    EXPECT_FALSE(main.Action(QStringLiteral("actTargetSqlQuery"))->isEnabled());
+    EXPECT_TRUE(main.Action(QStringLiteral("actScheduledTasks"))->isEnabled());
+
+    // Closing the logon dialog without both connections changes nothing and says nothing.
+    driver.Expect<TDBToDBLogonForm>([](TDBToDBLogonForm *logon) { logon->reject(); });
+    main.Logon();
+    EXPECT_FALSE(main.LoggedOn());
+    EXPECT_TRUE(driver.Messages.isEmpty());
+}
+
+#include "MainWindowTest.moc"

@@ -1,0 +1,259 @@
+// The query window, the create-table dialog and the drop command against the test server.
+#include "WorkspaceSupport.h"
+
+#include "db/DBDictionary.h"
+#include "db/DBObjectFactory.h"
+#include "db/TableCreator.h"
+#include "db/TableInfo.h"
+#include "platform/data/FieldType.h"
+#include "platform/data/Query.h"
+#include "ui/main/CreateTableDlg.h"
+#include "ui/main/DBObjectView.h"
+#include "ui/main/MainForm.h"
+#include "ui/main/QueryResultModel.h"
+#include "ui/main/SqlForm.h"
+#include "ui/main/TableCreateExecuteForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+void RunWithKey(TSqlForm *form, Qt::Key key = Qt::Key_F5)
+{
+    form->Editor()->setFocus();
+    QTest::keyClick(form->Editor(), key);
+}
+
+} // namespace
+
+TEST_F(WorkspaceTest, SqlWindowRunsScriptsAndQueries)
+{
+    TMainForm &main = LoggedOnWindow();
+    RunOnServer(QStringLiteral("drop table WS18_Q"));
+    TSqlForm *sql = main.NewSqlQuery(QStringLiteral("Target"));
+    ASSERT_NE(sql, nullptr);
+
+    sql->Editor()->setPlainText(QStringLiteral("create table WS18_Q (ID number(10) primary key, NAME varchar2(40), NOTE clob);\n"
+                                               "insert into WS18_Q values (1, 'one', 'a long note');\n"
+                                               "insert into WS18_Q values (2, 'two', null);\n"
+                                               "insert into WS18_Q values (3, 'three', null);\n"
+                                               "update WS18_Q set NAME = upper(NAME) where ID > 1;"));
+    RunWithKey(sql);
+    EXPECT_FALSE(sql->GridShown());
+    QStringList lines = sql->InfoText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << sql->InfoText().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("5 Affected"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" seconds. ")));
+    EXPECT_EQ(sql->TotalAffected, 5);
+
+    // A DEFINE substitutes before the text runs; the DEFINE line stays in the editor.
+    const QString defined = QStringLiteral("DEFINE tab = WS18_Q\nselect ID, NAME, NOTE from &&tab order by ID");
+    sql->Editor()->setPlainText(defined);
+    RunWithKey(sql, Qt::Key_F8);
+    EXPECT_EQ(sql->SqlText(), defined);
+    ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+    EXPECT_EQ(sql->Model()->rowCount(), 3);
+    EXPECT_EQ(sql->Model()->Text(2, 1), QStringLiteral("THREE"));
+    EXPECT_TRUE(sql->StatusText().startsWith(QStringLiteral("3 record(s)  "))) << sql->StatusText().toStdString();
+    EXPECT_TRUE(sql->StatusText().endsWith(QStringLiteral(" second(s)")));
+
+    // Only the selection runs.
+    sql->Editor()->setPlainText(QStringLiteral("select * from no_such_table_ws18;\nselect NAME from WS18_Q where ID = 2"));
+    QTextCursor cursor = sql->Editor()->textCursor();
+    cursor.setPosition(int(sql->SqlText().indexOf(QLatin1String("select NAME"))));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    sql->Editor()->setTextCursor(cursor);
+    RunWithKey(sql);
+    ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+    EXPECT_EQ(sql->Model()->Text(0, 0), QStringLiteral("TWO"));
+
+    // Copy by selection mode: a column title, then a cell.
+    QTest::mouseClick(sql->Grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(sql->Grid()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(sql->SelectMode(), TSqlForm::TSelectMode::Column);
+    sql->Copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toUpper(), QStringLiteral("NAME\nTWO\n")) << "the label, then every value";
+
+    // A database error is shown, in the information box, and raises nothing.
+    sql->Editor()->setPlainText(QStringLiteral("insert into WS18_Q values (1, 'again', null);\ninsert into WS18_Q values (9, 'never', null)"));
+    sql->Editor()->moveCursor(QTextCursor::End);
+    RunWithKey(sql);
+    EXPECT_FALSE(sql->GridShown());
+    const QString info = sql->InfoText();
+    EXPECT_FALSE(info.startsWith(QLatin1String("0 Affected"))) << "the database's message comes first";
+    EXPECT_TRUE(info.contains(QLatin1String("\n0 Affected\n"))) << "the script stops at the first error: " << info.toStdString();
+
+    // Rows are read as the grid asks for them, never the whole result at once.
+    {
+        TQuery query(&dest->GetConnection());
+        query.SetSQL(QStringLiteral("select * from WS18_Q order by ID"));
+        query.Open();
+        TQueryResultModel model;
+        model.FetchRows = 2;
+        model.SetQuery(&query);
+        EXPECT_EQ(model.rowCount(), 2);
+        EXPECT_TRUE(model.canFetchMore({}));
+        model.fetchMore({});
+        EXPECT_EQ(model.rowCount(), 3);
+        EXPECT_FALSE(model.canFetchMore({}));
+        EXPECT_TRUE(model.IsLongText(2)) << FieldTypeName(model.FieldType(2)).toStdString();
+    }
+    sql->Editor()->setPlainText(QStringLiteral("select * from WS18_Q order by ID"));
+    RunWithKey(sql);
+    ASSERT_TRUE(sql->GridShown());
+
+    // A long text cell opens in the text viewer.
+    QString shown;
+    driver.Expect<QDialog>([&](QDialog *viewer) {
+        if (auto *memo = viewer->findChild<QPlainTextEdit *>(QStringLiteral("memText")))
+            shown = memo->toPlainText();
+        viewer->reject();
+    });
+    const QRect cell = sql->Grid()->visualRect(sql->Model()->index(0, 2));
+    QTest::mouseClick(sql->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(shown, QStringLiteral("a long note"));
+
+    // Saved and read back through a file.
+    const QString file = dir.filePath(QStringLiteral("q.sql"));
+    sql->SaveSqlFile(file);
+    TSqlForm *opened = main.OpenSqlFile(QStringLiteral("Target"), file);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->SqlText(), QStringLiteral("select * from WS18_Q order by ID"));
+    EXPECT_EQ(opened->RecentFiles().Items().value(0), file);
+    EXPECT_EQ(opened->parentWidget()->windowTitle(), QStringLiteral("Target Oracle: q.sql"));
+    RunOnServer(QStringLiteral("drop table WS18_Q"));
+}
+
+TEST_F(WorkspaceTest, CreateTableInTheDialogThenDropIt)
+{
+    TMainForm &main = LoggedOnWindow();
+    RunOnServer(QStringLiteral("drop table WS18_NEW"));
+    TDBObjectView &view = main.TargetView();
+
+    QString sqlShown;
+    driver.Expect<TCreateTableDlg>([&](TCreateTableDlg *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("edtTableName"));
+        QTest::keyClicks(name, QStringLiteral("WS18_NEW"));
+        auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("grdColumns"));
+        // "OK" with no columns.
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        for (const char *column : {"ID", "CODE", "NOTE"}) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnInsertColumn")), Qt::LeftButton);
+            const int row = grid->currentRow();
+            grid->item(row, TCreateTableDlg::colName)->setText(QLatin1String(column));
+        }
+        qobject_cast<QComboBox *>(grid->cellWidget(0, TCreateTableDlg::colType))->setCurrentText(QStringLiteral("number(10)"));
+        qobject_cast<QComboBox *>(grid->cellWidget(1, TCreateTableDlg::colType))->setCurrentText(QStringLiteral("varchar2(20)"));
+        qobject_cast<QComboBox *>(grid->cellWidget(2, TCreateTableDlg::colType))->setCurrentText(QStringLiteral("varchar2(200)"));
+        grid->item(0, TCreateTableDlg::colNotNull)->setCheckState(Qt::Checked);
+        grid->item(0, TCreateTableDlg::colPrimaryKey)->setCheckState(Qt::Checked);
+        // A plain column the user wants filled.
+        grid->item(1, TCreateTableDlg::colNotNull)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    driver.ExpectMessage(); // "No Field, Please add"
+    driver.Expect<TTableCreateExecuteForm>([&](TTableCreateExecuteForm *execute) {
+        sqlShown = execute->SQL();
+        QTest::mouseClick(execute->findChild<QPushButton *>(QStringLiteral("btnExecute")), Qt::LeftButton);
+    });
+    driver.ExpectMessage(); // "Table WS18_NEW created."
+    view.PopupMenu()->findChild<QAction *>(QStringLiteral("actCreateTable"))->trigger();
+
+    EXPECT_EQ(driver.Messages, (QStringList{QStringLiteral("No Field, Please add"), QStringLiteral("Table WS18_NEW created.")}));
+    const QString code = sqlShown.mid(sqlShown.indexOf(QLatin1String("CODE")));
+    EXPECT_TRUE(code.left(code.indexOf(QLatin1Char('\n'))).contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) << sqlShown.toStdString();
+    const QString note = sqlShown.mid(sqlShown.indexOf(QLatin1String("NOTE")));
+    EXPECT_FALSE(note.left(note.indexOf(QLatin1Char('\n'))).contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive)) << sqlShown.toStdString();
+    ASSERT_TRUE(view.ListedTables().contains(QStringLiteral("WS18_NEW"), Qt::CaseInsensitive));
+    EXPECT_EQ(view.SelectedTable().toUpper(), QStringLiteral("WS18_NEW")) << "the new table is selected";
+
+    // The server holds the column as the user ticked it.
+    std::unique_ptr<TTableInfo> info = dest->GetDictionary().GetTableInfo(view.Schema(), view.SelectedTable());
+    ASSERT_EQ(info->FieldNames.size(), 3);
+    EXPECT_TRUE(info->NotNulls.BoolValue(info->FieldNames[1]));
+    EXPECT_FALSE(info->NotNulls.BoolValue(info->FieldNames[2]));
+
+    // Its structure, read-only: OK closes without checks.
+    int structRows = -1;
+    driver.Expect<TCreateTableDlg>([&](TCreateTableDlg *dialog) {
+        structRows = dialog->findChild<QTableWidget *>(QStringLiteral("grdColumns"))->rowCount();
+        EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("btnInsertColumn"))->isVisibleTo(dialog));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    view.ViewTableStruct();
+    EXPECT_EQ(structRows, 3);
+
+    // Drop, after the question.
+    driver.ExpectMessage(QMessageBox::Cancel);
+    view.DropTable();
+    EXPECT_TRUE(view.ListedTables().contains(QStringLiteral("WS18_NEW"), Qt::CaseInsensitive)) << "cancelled";
+    driver.ExpectMessage(QMessageBox::Ok);
+    view.DropTable();
+    EXPECT_EQ(driver.Messages.last(), QStringLiteral("Drop table WS18_NEW?"));
+    EXPECT_FALSE(view.ListedTables().contains(QStringLiteral("WS18_NEW"), Qt::CaseInsensitive));
+}
+
+TEST_F(WorkspaceTest, CreateTableDialogRules)
+{
+    auto creator = TDBObjectFactory::CreateTableCreator(QStringLiteral("Oracle"));
+    TCreateTableDlg dialog;
+    dialog.SetCreator(creator.get());
+    TNameValueList fields;
+    fields.SetValue(QStringLiteral("Name"), QStringLiteral("varchar2(50)"));
+    fields.SetValue(QStringLiteral("Na\"me"), QStringLiteral("number(10)"));
+    fields.SetValue(QStringLiteral("Doc"), QStringLiteral("blob"));
+    dialog.SetSourceFields(&fields);
+    dialog.FillFromSourceFields();
+    auto *grid = dialog.findChild<QTableWidget *>(QStringLiteral("grdColumns"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(1, TCreateTableDlg::colName)->text(), grid->item(0, TCreateTableDlg::colName)->text() + QStringLiteral("_001"));
+
+    auto *mode = dialog.findChild<QComboBox *>(QStringLiteral("cbbFieldType"));
+    auto type = [&](int row) { return qobject_cast<QComboBox *>(grid->cellWidget(row, TCreateTableDlg::colType))->currentText(); };
+    ASSERT_GE(mode->findText(QStringLiteral("nvarchar2(255)")), 0);
+    mode->setCurrentText(QStringLiteral("nvarchar2(255)"));
+    EXPECT_EQ(type(0), QStringLiteral("nvarchar2(255)"));
+    EXPECT_EQ(type(2), QStringLiteral("nvarchar2(255)"));
+    mode->setCurrentText(QStringLiteral("Auto Detect"));
+    EXPECT_EQ(type(1), QStringLiteral("number(10)"));
+    EXPECT_EQ(type(2), QStringLiteral("blob"));
+
+    // Unticking Not Null clears the key ticks of the row.
+    grid->item(0, TCreateTableDlg::colNotNull)->setCheckState(Qt::Checked);
+    grid->item(0, TCreateTableDlg::colPrimaryKey)->setCheckState(Qt::Checked);
+    grid->item(0, TCreateTableDlg::colNotNull)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(grid->item(0, TCreateTableDlg::colPrimaryKey)->checkState(), Qt::Unchecked);
+
+    // A large object cannot be a key; the tick is removed.
+    dialog.findChild<QLineEdit *>(QStringLiteral("edtTableName"))->setText(QStringLiteral("T1"));
+    grid->item(2, TCreateTableDlg::colPrimaryKey)->setCheckState(Qt::Checked);
+    driver.ExpectMessage();
+    EXPECT_FALSE(dialog.Validate());
+    EXPECT_EQ(driver.Messages.value(0), QStringLiteral("can not set primary key to data type blob"));
+    EXPECT_EQ(grid->item(2, TCreateTableDlg::colPrimaryKey)->checkState(), Qt::Unchecked);
+
+    // Duplicate names after editing.
+    grid->item(1, TCreateTableDlg::colName)->setText(grid->item(0, TCreateTableDlg::colName)->text());
+    driver.ExpectMessage();
+    EXPECT_FALSE(dialog.Validate());
+    EXPECT_EQ(driver.Messages.value(1), QStringLiteral("Duplicate column name \"") + grid->item(0, 0)->text() + QStringLiteral("\" at row 1 and row 2"));
+
+    // The statement carries the user's Not Null ticks.
+    grid->item(1, TCreateTableDlg::colName)->setText(QStringLiteral("OTHER"));
+    grid->item(1, TCreateTableDlg::colNotNull)->setCheckState(Qt::Checked);
+    const QString sql = dialog.BuildSQLText();
+    EXPECT_TRUE(sql.contains(QRegularExpression(QStringLiteral("OTHER\"?\\s+number\\(10\\)\\s+NOT NULL"), QRegularExpression::CaseInsensitiveOption)))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.trimmed().endsWith(QLatin1Char(';')));
+}
