@@ -251,6 +251,12 @@ TCopyRun CopyWith(TConnection &access, const QString &sourceTable, std::unique_p
     source.SetTable(sourceTable);
     session->DestSetOptions->DestOptions = std::make_unique<TGivenWriterDestOptions>(std::move(writer), sourceTable, options.WritesRows);
     session->MiscOptions->ErrorsToAllow = options.ErrorsToAllow;
+    // A run starts without a bad-row file of an earlier one: a run leaves alone what it did not write.
+    if (!options.KeepBadFile) {
+        TUniDBReader named;
+        named.TableName = sourceTable;
+        QFile::remove(named.GetBadFileName());
+    }
     TConvertSessionExecutor executor;
     TProgressOutputer outputer;
     if (options.OnProgress)

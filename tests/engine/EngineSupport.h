@@ -63,6 +63,8 @@ struct TCopyRun {
 //! Options of one copy.
 struct TCopyOptions {
     int ErrorsToAllow = 0;
+    //! Leave a bad-row file of the table's name in place before the run.
+    bool KeepBadFile = false;
     bool WritesRows = true;
     //! Called after every row with the rows converted so far; may stop the run.
     std::function<void(TConvertSessionExecutor &, int converted)> OnProgress;

@@ -288,7 +288,9 @@ TEST_F(WriteSafety, TheBadRowFileStaysInItsFolderAndAForeignFileIsLeftAlone)
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
     foreign.write("someone else's\n");
     foreign.close();
-    const TCopyRun run = CopyTable(*access, QStringLiteral("Rows"), *oracle, Dest(QStringLiteral("EN_FOREIGN"), QStringLiteral("Append")));
+    TCopyOptions keep;
+    keep.KeepBadFile = true;
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Rows"), *oracle, Dest(QStringLiteral("EN_FOREIGN"), QStringLiteral("Append")), keep);
     EXPECT_EQ(run.ErrorRows, 0);
     EXPECT_EQ(ReadFile(reader.GetBadFileName()), QStringLiteral("someone else's\n"));
     QFile::remove(reader.GetBadFileName());
