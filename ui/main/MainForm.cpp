@@ -1,4 +1,7 @@
 #include "ui/main/MainForm.h"
+#include "ui/main/StartTaskDlg.h"
+#include "ui/wizard/WizardCommands.h"
+#include "ui/wizard/WizardParts.h"
 
 #include "app/Ferrymark.h"
 #include "db/DBDictionary.h"
@@ -536,11 +539,42 @@ void ShowErrorBox(const QString &text)
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Ferrymark"), text);
 }
 
+// The wizard and session commands, and "Select Task" with the start dialog.
+void ConnectWizardCommands(TMainForm &form)
+{
+    InstallWizardWindows();
+    const char *names[] = {"TableToTable", "QueryToTable", "TablesToTables", "SimilarTablesToTable"};
+    for (int i = 0; i < 4; ++i) {
+        const QString convertType = WizardKinds().at(i).ConvertType;
+        form.ConnectCommand(QStringLiteral("act") + QLatin1String(names[i]), [&form, convertType] {
+            RunWizardCommand(convertType);
+            form.activateWindow();
+            form.raise();
+        });
+        form.ConnectCommand(QStringLiteral("act") + QLatin1String(names[i]) + QStringLiteral("Session"), [&form, convertType] {
+            OpenSessionCommand(convertType, &form);
+            form.activateWindow();
+        });
+    }
+    form.ConnectCommand(QStringLiteral("actSelectTask"), [&form] {
+        TStartTaskDlg start(&form);
+        start.OnWizard = [](const QString &convertType) { RunWizardCommand(convertType); };
+        start.OnOpenSession = [&form](const QString &convertType, const QString &file) {
+            if (file.isEmpty())
+                OpenSessionCommand(convertType, &form);
+            else
+                OpenSessionFileCommand(convertType, file);
+        };
+        start.exec();
+    });
+}
+
 int RunMainWindow()
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Ferrymark"));
     QApplication::setWindowIcon(FerrymarkIcon());
     TMainForm form;
+    ConnectWizardCommands(form);
     form.show();
     return QApplication::exec();
 }
