@@ -366,9 +366,13 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo &info)
         AddColumnRow(i, name, type, info.DefaultValues.Value(source), info.NotNulls.BoolValue(source), info.PrimaryKeys.BoolValue(source),
                      info.AutoIncrements.BoolValue(source));
     }
-    for (int i = 0; i < info.Indexes.Count(); ++i)
-        AddIndexRow(i, info.Indexes.Name(i), creator_->AdjustName(info.Indexes.ValueAt(i)),
+    for (int i = 0; i < info.Indexes.Count(); ++i) {
+        QStringList columns;
+        for (const QString &column : info.Indexes.Columns(i))
+            columns << creator_->AdjustName(column);
+        AddIndexRow(i, info.Indexes.Name(i), columns.join(QLatin1Char(',')),
                     info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE"));
+    }
     const QSignalBlocker block(cbbFieldType_);
     cbbFieldType_->setCurrentIndex(0);
     pages_->setCurrentIndex(0);
@@ -510,7 +514,13 @@ std::unique_ptr<TTableInfo> TCreateTableDlg::BuildTableInfo() const
         const QTableWidgetItem *columns = grdIndexes_->item(r, 1);
         auto *type = qobject_cast<QComboBox *>(grdIndexes_->cellWidget(r, 2));
         const QString indexName = name ? name->text().trimmed() : QString();
-        info->Indexes.SetValue(indexName, columns ? columns->text().trimmed() : QString());
+        // The grid shows an index's columns as one comma-separated cell.
+        QStringList indexColumns;
+        if (columns)
+            for (const QString &column : columns->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!column.trimmed().isEmpty())
+                    indexColumns << column.trimmed();
+        info->Indexes.SetColumns(indexName, indexColumns);
         info->IndexTypes.SetValue(indexName, type && type->currentIndex() == 0 ? QStringLiteral("UNIQUE") : QStringLiteral("NON_UNIQUE"));
     }
     return info;
