@@ -141,7 +141,7 @@ TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
     SaveAs(saved);
     Click(*wizard, QStringLiteral("btnSaveConfig"));
     ASSERT_TRUE(QFile::exists(saved));
-    // The same choices made in code are written the same way by the session layer.
+    // The file names the kind and the table (SavedSessionTest compares whole files).
     QFile written(saved);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
