@@ -141,6 +141,10 @@ QString TOdbcSession::ConnectionString(const TConnection &settings, QString *sho
 
 void TOdbcSession::Connect(const TConnection &settings)
 {
+    nullSink_ = settings.NullSink;
+    inTransaction_ = false;
+    if (nullSink_)
+        return;
     QString shown;
     const QString text = ConnectionString(settings, &shown);
     const QString target = settings.Server.trimmed().isEmpty() ? settings.Database.trimmed() : settings.Server.trimmed();
@@ -180,6 +184,8 @@ void TOdbcSession::Disconnect()
 
 void TOdbcSession::SetAutoCommit(bool on)
 {
+    if (nullSink_)
+        return;
     const SQLRETURN rc = SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
     if (!OdbcOk(rc))
         Raise(QStringLiteral("Cannot change the commit mode: ") + OdbcDiagnostics(SQL_HANDLE_DBC, dbc_));
@@ -187,6 +193,8 @@ void TOdbcSession::SetAutoCommit(bool on)
 
 void TOdbcSession::EndTransaction(bool commit)
 {
+    if (nullSink_)
+        return;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK);
     if (!OdbcOk(rc))
         Raise((commit ? QStringLiteral("Commit failed: ") : QStringLiteral("Rollback failed: ")) + OdbcDiagnostics(SQL_HANDLE_DBC, dbc_));
@@ -323,6 +331,8 @@ void AddNumberOrNull(TMemoryCursor &cursor, const std::vector<TValue> &row, int 
 
 std::unique_ptr<TProviderCursor> TOdbcSession::OpenMetaData(const QString &kind, const QMap<QString, QString> &r)
 {
+    if (nullSink_)
+        throw Error(QStringLiteral("A null sink has no catalogue"));
     TOdbcStatementHandle statement(dbc_);
     SQLHSTMT h = statement.Get();
     QString schema;

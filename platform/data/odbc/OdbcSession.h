@@ -31,6 +31,8 @@ public:
 
     SQLHDBC Dbc() const { return dbc_; }
     bool InTransaction() const { return inTransaction_; }
+    //! True for a link made with TConnection::NullSink: no driver is ever called.
+    bool NullSink() const { return nullSink_; }
     //! Autocommit off or on (on outside transactions).
     void SetAutoCommit(bool on);
     void EndTransaction(bool commit);
@@ -47,4 +49,5 @@ private:
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool inTransaction_ = false;
+    bool nullSink_ = false;
 };

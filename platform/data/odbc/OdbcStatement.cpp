@@ -66,17 +66,47 @@ TBindMode ChooseMode(const TParam &param, int rows, int offset, qsizetype longes
     return longest > kLongValueBytes ? TBindMode::LongText : TBindMode::Text;
 }
 
-QByteArray DecimalText(const TValue &value)
+//! Puts the exact decimal text of a value into a bound element of width bytes (room for a
+//! terminator included) and returns its length; fails when it does not fit.
+SQLLEN PutDecimalText(const TValue &value, char *element, SQLLEN width)
 {
-    switch (value.Kind()) {
-    case TValueKind::Currency:
-        return CurrencyToText(value.RawInt()).toLatin1();
-    case TValueKind::Float:
-    case TValueKind::Single:
-        return value.AsString().toLatin1();
-    default:
-        return value.AsString().trimmed().toLatin1();
+    // Text values are written without a copy: this runs for every number of an array.
+    const bool isText = value.Kind() == TValueKind::Decimal || value.Kind() == TValueKind::Text || value.Kind() == TValueKind::Guid;
+    const QString built = isText ? QString() : (value.Kind() == TValueKind::Currency ? CurrencyToText(value.RawInt()) : value.AsString());
+    QStringView text = isText ? QStringView(value.RawText()).trimmed() : QStringView(built);
+    if (text.size() >= width)
+        throw Error(QStringLiteral("'%1' is too long for a number").arg(text.toString()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        element[i] = c < 256 ? char(c) : '?';
     }
+    return SQLLEN(text.size());
+}
+
+//! Bytes of a value in the form it is bound (UTF-16 for text), without building its text
+//! where the value holds it already.
+qsizetype BoundBytes(const TValue &v)
+{
+    switch (v.Kind()) {
+    case TValueKind::Null:
+        return 0;
+    case TValueKind::Bytes:
+        return v.RawBytes().size();
+    case TValueKind::Text:
+    case TValueKind::Decimal:
+    case TValueKind::Guid:
+        return v.RawText().size() * 2;
+    default:
+        return v.AsString().size() * 2;
+    }
+}
+
+//! True for parameter types bound with a fixed width whatever their values (numbers, dates):
+//! the lengths of their values' texts decide nothing.
+bool IsFixedWidthType(TFieldType type)
+{
+    return IsIntegerFieldType(type) || type == TFieldType::ftBoolean || type == TFieldType::ftFloat || type == TFieldType::ftSingle ||
+           type == TFieldType::ftCurrency || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd;
 }
 
 } // namespace
@@ -109,15 +139,18 @@ void TOdbcStatement::Prepare()
 {
     if (prepared_)
         return;
+    if (session_.NullSink()) {
+        prepared_ = true;
+        return;
+    }
     handle_ = std::make_unique<TOdbcStatementHandle>(session_.Dbc());
     OdbcCheck(SQLPrepareW(handle_->Get(), OdbcText(markers_.PositionalSql), SQL_NTS), SQL_HANDLE_STMT, handle_->Get(),
               QStringLiteral("Cannot prepare \"%1\"").arg(sql_));
     prepared_ = true;
 }
 
-void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
+void TOdbcStatement::Fill(const TParams &params, int rows, int offset)
 {
-    SQLHSTMT h = handle_->Get();
     bindings_.clear();
     for (const QString &name : markers_.Names) {
         const TParam *param = params.FindParam(name);
@@ -127,13 +160,13 @@ void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
             throw Error(QStringLiteral("Parameter '%1' holds %2 values, %3 are needed").arg(name).arg(param->ValueCount()).arg(offset + rows));
         auto b = std::make_unique<Binding>();
         b->Param = param;
+        // The longest value decides the width of text and bytes; numbers have a fixed one.
+        const bool fixed = IsFixedWidthType(param->DataType());
         qsizetype longest = 0;
         for (int i = 0; i < rows; ++i) {
             const TValue &v = param->Item(offset + i);
-            if (v.Kind() == TValueKind::Bytes)
-                longest = std::max(longest, v.RawBytes().size());
-            else if (!v.IsNull())
-                longest = std::max(longest, v.AsString().size() * 2);
+            if (!fixed || v.Kind() == TValueKind::Bytes)
+                longest = std::max(longest, BoundBytes(v));
         }
         b->Mode = ChooseMode(*param, rows, offset, longest);
         b->Indicators.assign(size_t(rows), SQL_NULL_DATA);
@@ -211,14 +244,9 @@ void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
                     indicator = 0;
                     break;
                 }
-                case TBindMode::Decimal: {
-                    const QByteArray text = DecimalText(v);
-                    if (text.size() >= b->Width)
-                        throw Error(QStringLiteral("'%1' is too long for a number").arg(QString::fromLatin1(text)));
-                    std::memcpy(element, text.constData(), size_t(text.size()));
-                    indicator = text.size();
+                case TBindMode::Decimal:
+                    indicator = PutDecimalText(v, element, b->Width);
                     break;
-                }
                 case TBindMode::Timestamp: {
                     const TTimeStamp s = v.AsTimeStamp();
                     SQL_TIMESTAMP_STRUCT ts{SQLSMALLINT(s.Year), SQLUSMALLINT(s.Month), SQLUSMALLINT(s.Day), SQLUSMALLINT(s.Hour),
@@ -228,7 +256,9 @@ void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
                     break;
                 }
                 case TBindMode::Text: {
-                    const QString text = v.AsString();
+                    const bool isText = v.Kind() == TValueKind::Text || v.Kind() == TValueKind::Decimal || v.Kind() == TValueKind::Guid;
+                    const QString built = isText ? QString() : v.AsString();
+                    const QString &text = isText ? v.RawText() : built;
                     std::memcpy(element, text.utf16(), size_t(text.size()) * sizeof(SQLWCHAR));
                     indicator = SQLLEN(text.size() * sizeof(SQLWCHAR));
                     break;
@@ -266,6 +296,12 @@ void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
         }
         bindings_.push_back(std::move(b));
     }
+}
+
+void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
+{
+    Fill(params, rows, offset);
+    SQLHSTMT h = handle_->Get();
     // Each "?" takes the buffers of its name; a repeated name shares them.
     for (qsizetype n = 0; n < markers_.Occurrences.size(); ++n) {
         const QString &name = markers_.Occurrences[n];
@@ -346,10 +382,14 @@ bool TOdbcStatement::NeedsRowByRow(const TParams &params, int rows, int offset) 
         const TParam *param = params.FindParam(name);
         if (!param || param->ValueCount() < offset + rows)
             continue;
+        // Numbers are bound with a fixed width whatever their text; only bytes put into such a
+        // parameter could make it long.
+        const bool fixed = IsFixedWidthType(param->DataType());
         qsizetype longest = 0;
         for (int i = 0; i < rows; ++i) {
             const TValue &v = param->Item(offset + i);
-            longest = std::max(longest, v.Kind() == TValueKind::Bytes ? v.RawBytes().size() : (v.IsNull() ? 0 : v.AsString().size() * 2));
+            if (!fixed || v.Kind() == TValueKind::Bytes)
+                longest = std::max(longest, BoundBytes(v));
         }
         buffers += (longest + qsizetype(sizeof(SQLWCHAR))) * rows;
         if (buffers > kInlineArrayBytes)
@@ -388,6 +428,8 @@ std::vector<TRowError> TOdbcStatement::RunRowsSingly(const TParams &params, int 
 qint64 TOdbcStatement::Execute(const TParams &params, int rows, int offset)
 {
     Prepare();
+    if (session_.NullSink())
+        return ExecuteIntoNullSink(params, rows, offset);
     SQLHSTMT h = handle_->Get();
     SQLFreeStmt(h, SQL_CLOSE);
     SQLFreeStmt(h, SQL_RESET_PARAMS);
@@ -471,8 +513,27 @@ qint64 TOdbcStatement::Execute(const TParams &params, int rows, int offset)
     return affected < 0 ? 0 : affected;
 }
 
+qint64 TOdbcStatement::ExecuteIntoNullSink(const TParams &params, int rows, int offset)
+{
+    pendingResult_ = false;
+    rowErrors_.clear();
+    if (markers_.Occurrences.isEmpty())
+        return 0;
+    // Everything a real execution does before the driver: the long-value check and the buffers.
+    if (!NeedsRowByRow(params, rows, offset))
+        Fill(params, rows, offset);
+    else
+        for (int i = 0; i < rows; ++i)
+            Fill(params, 1, offset + i);
+    status_.assign(size_t(rows), SQL_PARAM_SUCCESS);
+    processed_ = SQLULEN(rows);
+    return rows;
+}
+
 std::unique_ptr<TProviderCursor> TOdbcStatement::Open(const TParams &params, int fetchRows)
 {
+    if (session_.NullSink())
+        throw Error(QStringLiteral("A null sink returns no rows: %1").arg(sql_));
     if (!pendingResult_) {
         Execute(params, 1, 0);
         if (!pendingResult_)

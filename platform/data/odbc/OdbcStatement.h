@@ -27,7 +27,12 @@ public:
     struct Binding;
 
 private:
+    //! Fills the buffers of every named parameter for rows offset .. offset + rows - 1.
+    void Fill(const TParams &params, int rows, int offset);
+    //! Fill, then hands the buffers to the driver.
     void Bind(const TParams &params, int rows, int offset);
+    //! Execute on a null-sink link: checks and fills as for the driver, then drops the rows.
+    qint64 ExecuteIntoNullSink(const TParams &params, int rows, int offset);
     //! True when an array's long values are too large to bind in place.
     bool NeedsRowByRow(const TParams &params, int rows, int offset) const;
     //! Executes each row alone; the rows that failed, with their messages.
