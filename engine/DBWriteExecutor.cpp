@@ -13,6 +13,12 @@
 
 namespace {
 
+// The length is tested first: this runs for every value of a run.
+bool IsNotAvailable(const QString &v)
+{
+    return v.size() == 3 && v.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
 //! The text between the first "(" and the next ")", for numbers written as "(5)".
 QString Unwrapped(const QString &v)
 {
@@ -123,7 +129,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
         return;
     }
     case TColumnClass::Boolean:
-        if (v.isEmpty() || v.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0)
+        if (v.isEmpty() || IsNotAvailable(v))
             slot.SetNull();
         else
             slot.SetBoolean(ReadBoolean(v));

@@ -383,12 +383,14 @@ bool TSqlCreator::IsEmptyDate(const QString &text)
                                         QStringLiteral("0000-00-00 00:00:00.0"),
                                         QStringLiteral("00-00-0000"),
                                         QStringLiteral("0/0/0 0:0:0.0")};
-    return empties.contains(text) || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+    return empties.contains(text) || (text.size() == 3 && text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0);
 }
 
 bool TSqlCreator::IsEmptyNumber(const QString &text)
 {
-    return text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+    // The length is tested first: this runs for every number of a run.
+    return text.size() <= 3 &&
+           (text.isEmpty() || text == QLatin1String("-") || text == QLatin1String("--") || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0);
 }
 
 bool TSqlCreator::HasDBType(const QString &typeName) const

@@ -39,14 +39,49 @@ QString SingleToText(float value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
+namespace {
+
+//! Writes the decimal digits of n (at least minDigits, zero-padded) so that they end at end;
+//! returns where they start.
+char16_t *PutDigitsBefore(char16_t *end, quint64 n, int minDigits)
+{
+    int written = 0;
+    do {
+        *--end = char16_t(u'0' + n % 10);
+        n /= 10;
+        ++written;
+    } while (n != 0 || written < minDigits);
+    return end;
+}
+
+QString IntegerToText(qint64 value)
+{
+    // Built in a fixed buffer: readers turn every whole number of a run into text.
+    char16_t buffer[24];
+    char16_t *const end = buffer + 24;
+    // The unsigned magnitude keeps the digits of the smallest value.
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    char16_t *start = PutDigitsBefore(end, magnitude, 1);
+    if (value < 0)
+        *--start = u'-';
+    return QString(reinterpret_cast<const QChar *>(start), end - start);
+}
+
+} // namespace
+
 QString CurrencyToText(qint64 tenThousandths)
 {
     // Work on the unsigned magnitude so that the smallest value keeps its digits.
     const bool negative = tenThousandths < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(tenThousandths) : quint64(tenThousandths);
-    QString text = QString::number(magnitude / 10000u) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(magnitude % 10000u, 4, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
+    char16_t buffer[32];
+    char16_t *const end = buffer + 32;
+    char16_t *start = PutDigitsBefore(end, magnitude % 10000u, 4);
+    *--start = u'.';
+    start = PutDigitsBefore(start, magnitude / 10000u, 1);
+    if (negative)
+        *--start = u'-';
+    return QString(reinterpret_cast<const QChar *>(start), end - start);
 }
 
 QString BytesToHex(const QByteArray &bytes)
@@ -85,7 +120,7 @@ QString TValue::AsString() const
     case TValueKind::Null:
         return {};
     case TValueKind::Integer:
-        return QString::number(int_);
+        return IntegerToText(int_);
     case TValueKind::Boolean:
         return int_ ? QStringLiteral("True") : QStringLiteral("False");
     case TValueKind::Float:

@@ -66,6 +66,11 @@ TEST(ValueText, KeepsExactFormsInText)
     const Case cases[] = {
         {[](TValue &x) { x.SetCurrency(-125000); }, "-12.5000"},
         {[](TValue &x) { x.SetCurrency(INT64_MIN); }, "-922337203685477.5808"},
+        {[](TValue &x) { x.SetCurrency(-1); }, "-0.0001"},
+        {[](TValue &x) { x.SetCurrency(0); }, "0.0000"},
+        {[](TValue &x) { x.SetInteger(0); }, "0"},
+        {[](TValue &x) { x.SetInteger(-42); }, "-42"},
+        {[](TValue &x) { x.SetInteger(INT64_MIN); }, "-9223372036854775808"},
         {[](TValue &x) { x.SetSingle(0.1f); }, "0.1"},
         {[](TValue &x) { x.SetFloat(0.1f); }, "0.10000000149011612"},
         {[](TValue &x) { x.SetFloat(1e300); }, "1e+300"},

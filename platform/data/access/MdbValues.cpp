@@ -204,8 +204,10 @@ QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size)
     if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe) {
         // Compressed: one byte per character; a zero byte switches between one-byte and
         // two-byte characters.
-        QString text;
-        text.reserve(size);
+        // Written straight into the text: at most one character per byte after the marker.
+        QString text(size - 2, Qt::Uninitialized);
+        char16_t *const first = reinterpret_cast<char16_t *>(text.data());
+        char16_t *out = first;
         bool compressed = true;
         int i = 2;
         while (i < size) {
@@ -213,15 +215,16 @@ QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size)
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                text += QChar(char16_t(bytes[i]));
+                *out++ = char16_t(bytes[i]);
                 ++i;
             } else if (i + 1 < size) {
-                text += QChar(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+                *out++ = char16_t(bytes[i] | (bytes[i + 1] << 8));
                 i += 2;
             } else {
                 break;
             }
         }
+        text.truncate(out - first);
         return text;
     }
     QString text(size / 2, Qt::Uninitialized);
