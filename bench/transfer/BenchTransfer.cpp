@@ -1,10 +1,25 @@
-// bench-transfer: an Access table of N rows and 12 columns, made by our Jet writer, copied into
-// the Oracle-dialect test server (a) by the engine (reader, row loop, Oracle writer, Append) and
-// (b) by a bare program that binds the same rows, read into memory beforehand, through the same
-// ODBC driver in arrays of the same size. Start the server first: scripts/oracle-testdb start.
+// bench-transfer: an Access table of N rows and 12 columns, made by our Jet writer, copied by the
+// engine (reader, row loop, Oracle writer with its statement, conversions and array binding, Append).
 //
-// Prints both rates, their ratio and the engine's peak memory; the last two lines are
-// "ratio: X" and "peak-rss-mb: Y".
+//   bench-transfer [--rows N]               into the Oracle-dialect test server, beside a bare
+//                                           program that binds the same rows, read into memory
+//                                           beforehand, through the same ODBC driver in arrays of
+//                                           the same size. Start the server first:
+//                                           scripts/oracle-testdb start. Last lines "ratio: X"
+//                                           (engine / bare) and "peak-rss-mb: Y".
+//   bench-transfer --sink null [--rows N]   the same engine path with each filled array dropped by
+//                                           the data layer's statement instead of going to the
+//                                           driver (the server still describes the destination
+//                                           table), at N/10 and N rows (default 1,000,000), each
+//                                           in a process of its own, beside mdb-export of the
+//                                           same table to /dev/null.
+//                                           Rates are rows per CPU second (user + system), which a
+//                                           busy machine disturbs far less than wall time. Last
+//                                           lines "ratio: X" (engine / mdb-export at N rows),
+//                                           "scaling: Y" (engine time at N / at N/10) and
+//                                           "peak-rss-mb: Z" (at N rows).
+//   --repeat K                              with --sink null: K runs of each (default 3), the median counts.
+//   --engine-only                           only the engine's run of N rows.
 
 #include "app/Ferrymark.h"
 #include "db/DBObjectFactory.h"
@@ -34,13 +49,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <sql.h>
 #include <sqlext.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -170,9 +193,27 @@ double PeakRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+double CpuSeconds(const rusage &usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double SelfCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuSeconds(usage);
+}
+
+//! Wall and CPU seconds of one run.
+struct TTimes {
+    double Seconds = 0;
+    double CpuSeconds = 0;
+};
+
 //! (a) The engine: a Table To Table session made by the product's factory, run from the Access
 //! file into the test server after the application object logged on to both.
-double EngineRate(const QString &file, TConnection &oracle, int64_t rows)
+TTimes EngineRun(const QString &file, TConnection &oracle, int64_t rows)
 {
     TDBObjectFactory::Source()->GetConnection().Database = file;
     TDBObjectFactory::Source()->GetConnection().Connect();
@@ -180,6 +221,7 @@ double EngineRate(const QString &file, TConnection &oracle, int64_t rows)
     dest.Server = oracle.Server;
     dest.Username = oracle.Username;
     dest.Password = oracle.Password;
+    dest.NullSink = oracle.NullSink;
     dest.Connect();
 
     auto session = TSessionObjectFactory::Current()->NewSession(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableToTable")));
@@ -197,16 +239,20 @@ double EngineRate(const QString &file, TConnection &oracle, int64_t rows)
     executor.SetSession(session.get());
     executor.SetOutputer(&outputer);
     QElapsedTimer timer;
+    const double cpuBefore = SelfCpuSeconds();
     timer.start();
     executor.Execute();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const int errors = executor.Converter->Status->ErrorRows;
-    if (errors != 0)
-        std::fprintf(stderr, "engine: %d rows failed: %s\n", errors, qPrintable(executor.Converter->Status->ErrorText));
-    const int written = CountRows(oracle);
+    TTimes times;
+    times.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    times.CpuSeconds = SelfCpuSeconds() - cpuBefore;
+    const TConvertStatus &status = *executor.Converter->Status;
+    if (status.ErrorRows != 0)
+        std::fprintf(stderr, "engine: %d rows failed: %s\n", status.ErrorRows, qPrintable(status.ErrorText));
+    // Through the null sink nothing arrives: the rows the loop counted as converted stand for it.
+    const int written = oracle.NullSink ? status.ConvertedRows : CountRows(oracle);
     if (written != rows)
         throw Error(QStringLiteral("engine wrote %1 rows of %2").arg(written).arg(rows));
-    return double(rows) / seconds;
+    return times;
 }
 
 //! One column of the bare program: its bound buffer for a whole array, filled beforehand.
@@ -335,6 +381,97 @@ double BareRate(const QString &file, int64_t rows, int batch)
     return double(rows) / seconds;
 }
 
+//! mdb-export of the table to /dev/null, as the yardstick of the null sink: its CPU seconds
+//! (user + system of the whole process) and wall seconds.
+TTimes ExportRun(const QString &file)
+{
+    const QByteArray path = file.toLocal8Bit();
+    const char *argv[] = {"mdb-export", "-b", "hex", "-D", "%Y-%m-%d %H:%M:%S", path.constData(), Table, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "mdb-export", &actions, nullptr, const_cast<char **>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw Error(QStringLiteral("Cannot start mdb-export: %1").arg(QString::fromLocal8Bit(std::strerror(rc))));
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw Error(QStringLiteral("mdb-export failed on %1").arg(file));
+    TTimes times;
+    times.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    times.CpuSeconds = CpuSeconds(usage);
+    return times;
+}
+
+//! One engine run in a process of its own, so that each size reports its own peak memory.
+struct TChildRun {
+    TTimes Times;
+    double PeakMb = 0;
+};
+
+TChildRun EngineChildRun(int64_t rows)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--sink"), QStringLiteral("null"), QStringLiteral("--engine-only"), QStringLiteral("--rows"), QString::number(rows)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw Error(QStringLiteral("The engine's run of %1 rows failed").arg(rows));
+    TChildRun run;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+        if (line.startsWith("seconds:"))
+            run.Times.Seconds = value.toDouble();
+        else if (line.startsWith("cpu-seconds:"))
+            run.Times.CpuSeconds = value.toDouble();
+        else if (line.startsWith("peak-rss-mb:"))
+            run.PeakMb = value.toDouble();
+    }
+    if (run.Times.CpuSeconds <= 0)
+        throw Error(QStringLiteral("The engine's run of %1 rows reported no time").arg(rows));
+    return run;
+}
+
+template <class T, class Key>
+T Median(std::vector<T> runs, Key key)
+{
+    std::sort(runs.begin(), runs.end(), [&](const T &a, const T &b) { return key(a) < key(b); });
+    return runs[runs.size() / 2];
+}
+
+//! The null sink: the engine at rows / 10 and rows beside mdb-export, repeat runs of each.
+int NullSinkComparison(int64_t rows, int repeat)
+{
+    const int64_t sizes[2] = {rows / 10, rows};
+    TChildRun engine[2];
+    TTimes exporter[2];
+    for (int k = 0; k < 2; ++k) {
+        const QString file = MakeSource(sizes[k]);
+        std::vector<TChildRun> engineRuns;
+        std::vector<TTimes> exportRuns;
+        for (int r = 0; r < repeat; ++r) {
+            engineRuns.push_back(EngineChildRun(sizes[k]));
+            exportRuns.push_back(ExportRun(file));
+        }
+        engine[k] = Median(engineRuns, [](const TChildRun &run) { return run.Times.CpuSeconds; });
+        exporter[k] = Median(exportRuns, [](const TTimes &t) { return t.CpuSeconds; });
+        std::printf("rows: %lld, columns: %d (median of %d)\n", (long long)sizes[k], ColumnCount, repeat);
+        std::printf("  engine, null sink: %.0f rows/s (%.3f s cpu, %.3f s wall), peak %.1f MB\n", double(sizes[k]) / engine[k].Times.CpuSeconds,
+                    engine[k].Times.CpuSeconds, engine[k].Times.Seconds, engine[k].PeakMb);
+        std::printf("  mdb-export: %.0f rows/s (%.3f s cpu, %.3f s wall)\n", double(sizes[k]) / exporter[k].CpuSeconds, exporter[k].CpuSeconds,
+                    exporter[k].Seconds);
+        std::fflush(stdout);
+    }
+    std::printf("ratio: %.3f\n", exporter[1].CpuSeconds / engine[1].Times.CpuSeconds);
+    std::printf("scaling: %.2f\n", engine[1].Times.CpuSeconds / engine[0].Times.CpuSeconds);
+    std::printf("peak-rss-mb: %.1f\n", engine[1].PeakMb);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -342,20 +479,34 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int64_t rows = 1000000;
     bool engineOnly = false;
+    bool nullSink = false;
+    int repeat = 3;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
+    bool usage = false;
+    for (qsizetype i = 1; i < args.size() && !usage; ++i) {
         if (args[i] == QLatin1String("--rows") && i + 1 < args.size())
             rows = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--engine-only"))
             engineOnly = true;
-        else {
-            std::fprintf(stderr, "Usage: bench-transfer [--rows N] [--engine-only]\n");
-            return 2;
-        }
+        else if (args[i] == QLatin1String("--sink") && i + 1 < args.size() && (args[i + 1] == QLatin1String("null") || args[i + 1] == QLatin1String("server")))
+            nullSink = args[++i] == QLatin1String("null");
+        else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size())
+            repeat = std::max(1, args[++i].toInt());
+        else
+            usage = true;
+    }
+    if (usage || rows < 10) {
+        std::fprintf(stderr, "Usage: bench-transfer [--rows N] [--sink server|null] [--repeat K] [--engine-only]\n");
+        return 2;
     }
     try {
         InitializeModules();
         TFerrymark::GetInstance();
+        if (nullSink && !engineOnly) {
+            const int rc = NullSinkComparison(rows, repeat);
+            TFerrymark::Release();
+            return rc;
+        }
         const QString file = MakeSource(rows);
 
         TConnection oracle;
@@ -363,17 +514,20 @@ int main(int argc, char **argv)
         oracle.Server = QStringLiteral("ORATEST");
         oracle.Username = QStringLiteral("FERRYTEST");
         oracle.Password = QStringLiteral("ferrytest");
+        oracle.NullSink = nullSink;
         oracle.Connect();
 
         const double rssBefore = PeakRssMb();
         RecreateDest(oracle);
-        const double engine = EngineRate(file, oracle, rows);
+        const TTimes engine = EngineRun(file, oracle, rows);
         // Measured before the bare program fills its in-memory rows.
         const double peak = PeakRssMb();
         std::printf("rows: %lld, columns: %d\n", (long long)rows, ColumnCount);
-        std::printf("engine: %.0f rows/s\n", engine);
+        std::printf("engine: %.0f rows/s\n", double(rows) / engine.Seconds);
         std::fflush(stdout);
         if (engineOnly) {
+            std::printf("seconds: %.4f\n", engine.Seconds);
+            std::printf("cpu-seconds: %.4f\n", engine.CpuSeconds);
             std::printf("peak-rss-mb: %.1f\n", peak);
             TFerrymark::Release();
             return 0;
@@ -385,7 +539,7 @@ int main(int argc, char **argv)
         const double bare = BareRate(file, rows, batch);
         std::printf("bare odbc (batch %d): %.0f rows/s\n", batch, bare);
         std::printf("memory before the run: %.1f MB\n", rssBefore);
-        std::printf("ratio: %.3f\n", engine / bare);
+        std::printf("ratio: %.3f\n", double(rows) / engine.Seconds / bare);
         std::printf("peak-rss-mb: %.1f\n", peak);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-transfer: %s\n", qPrintable(ErrorMessage(e)));
