@@ -1,4 +1,4 @@
--- schema-version 5
+-- schema-version 6
 -- dual, the date conversions and the session context.
 set search_path = compat, oracle, pg_catalog;
 
@@ -9,51 +9,23 @@ grant select on dual to public;
 create function sysdate() returns oracle.date
   language sql stable parallel safe as $$ select oracle.sysdate() $$;
 
--- Oracle writes fractional seconds as FF (all digits); PostgreSQL needs FF1 to FF6.
-create function oracle_format(fmt text) returns text
-  language sql immutable strict parallel safe
-  as $$ select regexp_replace(fmt, '(FF|ff)(?![1-9])', '\1' || '6', 'g') $$;
-
--- Oracle fills what a format leaves out with the current year, the current month and day 1;
--- PostgreSQL would give year 1 BC and January.
-create function oracle_defaults(ts timestamp, fmt text) returns timestamp
-  language sql stable strict parallel safe as $$
-    with f as (
-      select regexp_replace(regexp_replace(upper(fmt), '"[^"]*"', '', 'g'), 'DAY|DY', '', 'g') as f
-    )
-    select case
-             when f ~ '[YJ]|RR' and f ~ 'MM|MON|RM|DDD' then ts
-             else make_timestamp(
-                    case when f ~ '[YJ]|RR' then extract(year from ts)
-                         else extract(year from statement_timestamp()) end::integer,
-                    case when f ~ 'MM|MON|RM|DDD|J' then extract(month from ts)
-                         else extract(month from statement_timestamp()) end::integer,
-                    extract(day from ts)::integer, extract(hour from ts)::integer,
-                    extract(minute from ts)::integer, extract(second from ts)::double precision)
-           end
-      from f
-  $$;
-
+-- to_date, to_timestamp and to_timestamp_tz with a format are C functions on PostgreSQL's own
+-- to_timestamp (oracle_dates.c, built by scripts/oracle-testdb; the psql variable compatlib names
+-- the library): a bare FF means six fraction digits, and a format without a year or a month
+-- takes the current ones and day 1 as Oracle does, where PostgreSQL alone would give 1 January
+-- of year 1 BC. An SQL function here would be planned again for every row of an array insert.
 create function to_date(value text, fmt text) returns oracle.date
-  language sql stable strict parallel safe as $$
-    select compat.oracle_defaults(
-             pg_catalog.to_timestamp(value, compat.oracle_format(fmt))::timestamp, fmt
-           )::timestamp(0)::oracle.date
-  $$;
+  language c stable strict parallel safe as :'compatlib', 'ferrymark_to_date';
 
 create function to_timestamp(value text, fmt text) returns timestamp
-  language sql stable strict parallel safe as $$
-    select compat.oracle_defaults(
-             pg_catalog.to_timestamp(value, compat.oracle_format(fmt))::timestamp, fmt)
-  $$;
+  language c stable strict parallel safe as :'compatlib', 'ferrymark_to_timestamp';
 
 create function to_timestamp(value text) returns timestamp
   language sql stable strict parallel safe
   as $$ select value::timestamp $$;
 
 create function to_timestamp_tz(value text, fmt text) returns timestamptz
-  language sql stable strict parallel safe
-  as $$ select pg_catalog.to_timestamp(value, compat.oracle_format(fmt)) $$;
+  language c stable strict parallel safe as :'compatlib', 'ferrymark_to_timestamp_tz';
 
 create function to_timestamp_tz(value text) returns timestamptz
   language sql stable strict parallel safe

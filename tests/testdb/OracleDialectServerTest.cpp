@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -353,6 +354,43 @@ TEST_F(OracleDialectServer, ConvertsDateTextWithOracleFormats)
             c.Expected)
             << c.Expression;
     }
+
+    // What the stand-ins give and refuse, read back as text. A format without a year takes the
+    // current one, without a month the current month; quoted text and weekday names in a format
+    // count for neither; DATE drops the fraction by rounding; FF in either case means six digits.
+    const std::string thisYear = thisMonth.substr(0, 4);
+    const std::pair<const char *, std::string> values[] = {
+        { "to_date('2024-01-31 10:11:12.5','YYYY-MM-DD HH24:MI:SS.FF')", "2024-01-31 10:11:13" },
+        { "to_date('2024','YYYY')", "2024" + thisMonth.substr(4) + "-01 00:00:00" },
+        { "to_date('12','MM')", thisYear + "-12-01 00:00:00" },
+        { "to_date('15','DD')", thisMonth + "-15 00:00:00" },
+        { "to_date('Wed 31/01/2024','DY DD/MM/YYYY')", "2024-01-31 00:00:00" },
+        { "to_date('10:11 Y','HH24:MI \"Y\"')", thisMonth + "-01 10:11:00" },
+        { "to_date('31-JAN-2024','DD-MON-YYYY')", "2024-01-31 00:00:00" },
+        { "to_date('2024-01-31 10:11','YYYY-MM-DD HH24:MI:SS')", "2024-01-31 10:11:00" },
+        { "to_date('0005-03-04','YYYY-MM-DD')", "0005-03-04 00:00:00" },
+        { "to_date('2024 12','YYYY DDD')", "2024-01-12 00:00:00" },
+        { "to_date('2024 7','YYYY J')", "4714-12-01 00:00:00 BC" },
+        { "to_date('2459000','J')", "2020-05-30 00:00:00" },
+        { "to_timestamp('2024-01-31 10:11:12.123','yyyy-mm-dd hh24:mi:ss.ff')", "2024-01-31 10:11:12.123" },
+        { "to_timestamp('2024-01-31 10:11:12.12','YYYY-MM-DD HH24:MI:SS.FF3')", "2024-01-31 10:11:12.12" },
+        { "to_timestamp('10:11:12.25','HH24:MI:SS.FF')", thisMonth + "-01 10:11:12.25" },
+        { "to_char(to_timestamp_tz('2024-01-31 10:11:12.5 +02:00','YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') at time zone 'UTC',"
+          "'YYYY-MM-DD HH24:MI:SS.FF3')", "2024-01-31 08:11:12.500" },
+        { "coalesce(to_char(to_date(null,'YYYY'),'YYYY'),'null')", "null" },
+    };
+    for (const auto &[expression, expected] : values)
+        EXPECT_EQ(Scalar(std::string("select ") + expression + " from dual"), expected) << expression;
+    const char *const refused[] = {
+        "to_date('2024-13-01','YYYY-MM-DD')",
+        "to_date('abc','YYYY-MM-DD')",
+        "to_date('2024-02-30','YYYY-MM-DD')",
+        "to_date('25:00:00','HH24:MI:SS')",
+        "to_timestamp('2024-01-31 10:61:00','YYYY-MM-DD HH24:MI:SS')",
+        "to_timestamp_tz('2024-01-32','YYYY-MM-DD')",
+    };
+    for (const char *expression : refused)
+        EXPECT_TRUE(TryRun(std::string("select ") + expression + " from dual")) << expression << " was accepted";
 
     // The writers bind the date text and leave the conversion to the server.
     Statement insert(Connection);
