@@ -27,9 +27,11 @@ public:
     QStringList SpecificOptions;
     //! Kept for callers that switch the logon prompt off; there is never a prompt.
     bool LoginPrompt = false;
-    //! For measuring the program's own cost (bench-transfer --sink null): an ODBC link that never
-    //! reaches a driver. Statements check and fill their parameter buffers as for a real
-    //! execution and then drop them; nothing is connected, read or written. Set only in code.
+    //! For measuring the program's own cost (bench-transfer --sink null): on an ODBC link, a
+    //! statement with parameters run through Execute checks and fills its buffers as for the
+    //! driver and then drops the rows, and transactions keep only their flag; connecting, the
+    //! catalogue, queries and statements without parameters reach the server as usual. Set only
+    //! in code.
     bool NullSink = false;
 
     //! The value of a provider option, empty when it is not set (names without regard to case).

@@ -340,33 +340,37 @@ TEST(OracleConnect, FailuresNameWhatWasAskedAndCarryTheDriverMessage)
     }
 }
 
-// The null sink of the transfer benchmark: no driver, no server; arrays are checked and filled
-// as for a driver and then dropped, and nothing pretends to read.
-TEST(OracleConnect, NullSinkFillsArraysWithoutADriver)
+// The null sink of the transfer benchmark: arrays are checked and filled as for the driver and
+// then dropped; queries and statements without parameters still reach the server.
+TEST_F(OracleOdbc, NullSinkFillsArraysAndDropsThem)
 {
-    TConnection connection;
-    connection.ProviderName = QStringLiteral("Oracle");
-    connection.Server = QStringLiteral("NO_SUCH_ALIAS");
-    connection.NullSink = true;
-    connection.Connect();
-    TQuery insert(&connection);
-    insert.SetSQL(QStringLiteral("insert into T (A, B) values (:a, :b)"));
+    Run(QStringLiteral("drop table if exists \"FERRYTEST\".\"DA_SINK\""));
+    TConnection sink;
+    sink.ProviderName = QStringLiteral("Oracle");
+    sink.Server = QStringLiteral("ORATEST");
+    sink.Username = QStringLiteral("FERRYTEST");
+    sink.Password = QStringLiteral("ferrytest");
+    sink.NullSink = true;
+    sink.Connect();
+    TQuery create(&sink);
+    create.SetSQL(QStringLiteral("create table \"FERRYTEST\".\"DA_SINK\" (\"A\" number(10), \"B\" varchar2(10))"));
+    create.Execute();
+
+    TQuery insert(&sink);
+    insert.SetSQL(QStringLiteral("insert into \"FERRYTEST\".\"DA_SINK\" (\"A\",\"B\") values (:a, :b)"));
     insert.Params().SetArraySize(3);
     for (int row = 0; row < 3; ++row) {
         insert.ParamByName(QStringLiteral("a")).Item(row).SetInteger(row);
         insert.ParamByName(QStringLiteral("b")).Item(row).SetText(QStringLiteral("text"));
     }
-    connection.StartTransaction();
+    sink.StartTransaction();
     insert.Execute(3);
-    connection.Commit();
+    sink.Commit();
     EXPECT_EQ(insert.RowsAffected(), 3);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from \"FERRYTEST\".\"DA_SINK\"")), QStringList{QStringLiteral("0")});
 
     // What a driver would never be given still fails: a number too long for its buffer.
     insert.ParamByName(QStringLiteral("a")).SetDataType(TFieldType::ftFMTBcd);
     insert.ParamByName(QStringLiteral("a")).Item(1).SetDecimal(QString(60, QLatin1Char('9')));
     EXPECT_THROW(insert.Execute(3), Error);
-
-    TQuery select(&connection);
-    select.SetSQL(QStringLiteral("select 1 from dual"));
-    EXPECT_THROW(select.Open(), Error);
 }

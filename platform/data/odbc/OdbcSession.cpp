@@ -143,8 +143,6 @@ void TOdbcSession::Connect(const TConnection &settings)
 {
     nullSink_ = settings.NullSink;
     inTransaction_ = false;
-    if (nullSink_)
-        return;
     QString shown;
     const QString text = ConnectionString(settings, &shown);
     const QString target = settings.Server.trimmed().isEmpty() ? settings.Database.trimmed() : settings.Server.trimmed();
@@ -331,8 +329,6 @@ void AddNumberOrNull(TMemoryCursor &cursor, const std::vector<TValue> &row, int 
 
 std::unique_ptr<TProviderCursor> TOdbcSession::OpenMetaData(const QString &kind, const QMap<QString, QString> &r)
 {
-    if (nullSink_)
-        throw Error(QStringLiteral("A null sink has no catalogue"));
     TOdbcStatementHandle statement(dbc_);
     SQLHSTMT h = statement.Get();
     QString schema;

@@ -31,7 +31,8 @@ public:
 
     SQLHDBC Dbc() const { return dbc_; }
     bool InTransaction() const { return inTransaction_; }
-    //! True for a link made with TConnection::NullSink: no driver is ever called.
+    //! True for a link made with TConnection::NullSink: statements with parameters run through
+    //! Execute never reach the driver, and transactions keep only their flag.
     bool NullSink() const { return nullSink_; }
     //! Autocommit off or on (on outside transactions).
     void SetAutoCommit(bool on);

@@ -139,10 +139,6 @@ void TOdbcStatement::Prepare()
 {
     if (prepared_)
         return;
-    if (session_.NullSink()) {
-        prepared_ = true;
-        return;
-    }
     handle_ = std::make_unique<TOdbcStatementHandle>(session_.Dbc());
     OdbcCheck(SQLPrepareW(handle_->Get(), OdbcText(markers_.PositionalSql), SQL_NTS), SQL_HANDLE_STMT, handle_->Get(),
               QStringLiteral("Cannot prepare \"%1\"").arg(sql_));
@@ -427,9 +423,14 @@ std::vector<TRowError> TOdbcStatement::RunRowsSingly(const TParams &params, int 
 
 qint64 TOdbcStatement::Execute(const TParams &params, int rows, int offset)
 {
-    Prepare();
-    if (session_.NullSink())
+    if (session_.NullSink() && !markers_.Occurrences.isEmpty())
         return ExecuteIntoNullSink(params, rows, offset);
+    return ExecuteOnDriver(params, rows, offset);
+}
+
+qint64 TOdbcStatement::ExecuteOnDriver(const TParams &params, int rows, int offset)
+{
+    Prepare();
     SQLHSTMT h = handle_->Get();
     SQLFreeStmt(h, SQL_CLOSE);
     SQLFreeStmt(h, SQL_RESET_PARAMS);
@@ -517,8 +518,6 @@ qint64 TOdbcStatement::ExecuteIntoNullSink(const TParams &params, int rows, int 
 {
     pendingResult_ = false;
     rowErrors_.clear();
-    if (markers_.Occurrences.isEmpty())
-        return 0;
     // Everything a real execution does before the driver: the long-value check and the buffers.
     if (!NeedsRowByRow(params, rows, offset))
         Fill(params, rows, offset);
@@ -532,10 +531,8 @@ qint64 TOdbcStatement::ExecuteIntoNullSink(const TParams &params, int rows, int 
 
 std::unique_ptr<TProviderCursor> TOdbcStatement::Open(const TParams &params, int fetchRows)
 {
-    if (session_.NullSink())
-        throw Error(QStringLiteral("A null sink returns no rows: %1").arg(sql_));
     if (!pendingResult_) {
-        Execute(params, 1, 0);
+        ExecuteOnDriver(params, 1, 0);
         if (!pendingResult_)
             throw Error(QStringLiteral("The statement returns no rows: %1").arg(sql_));
     }

@@ -31,6 +31,8 @@ private:
     void Fill(const TParams &params, int rows, int offset);
     //! Fill, then hands the buffers to the driver.
     void Bind(const TParams &params, int rows, int offset);
+    //! Execute through the driver.
+    qint64 ExecuteOnDriver(const TParams &params, int rows, int offset);
     //! Execute on a null-sink link: checks and fills as for the driver, then drops the rows.
     qint64 ExecuteIntoNullSink(const TParams &params, int rows, int offset);
     //! True when an array's long values are too large to bind in place.
