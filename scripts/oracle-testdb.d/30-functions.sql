@@ -1,4 +1,4 @@
--- schema-version 6
+-- schema-version 8
 -- dual, the date conversions and the session context.
 set search_path = compat, oracle, pg_catalog;
 
