@@ -2,6 +2,9 @@
 #include "ui/main/StartTaskDlg.h"
 #include "ui/wizard/WizardCommands.h"
 #include "ui/wizard/WizardParts.h"
+#include "platform/ProcessFlags.h"
+#include "ui/main/CreateTableDlg.h"
+#include "ui/main/TextViewerForm.h"
 
 #include "app/Ferrymark.h"
 #include "db/DBDictionary.h"
@@ -411,6 +414,13 @@ void TMainForm::showEvent(QShowEvent *event)
             Logon();
         else
             EnterLoggedOn();
+        // Then, once per process, the start dialog.
+        static bool offered = false;
+        QAction *start = Action(QStringLiteral("actSelectTask"));
+        if (loggedOn_ && !offered && TProcessFlags::ShowLaunchDialog && start->isVisible()) {
+            offered = true;
+            start->trigger();
+        }
     });
 }
 
@@ -539,7 +549,8 @@ void ShowErrorBox(const QString &text)
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Ferrymark"), text);
 }
 
-// The wizard and session commands, and "Select Task" with the start dialog.
+} // namespace
+
 void ConnectWizardCommands(TMainForm &form)
 {
     InstallWizardWindows();
@@ -567,7 +578,26 @@ void ConnectWizardCommands(TMainForm &form)
         };
         start.exec();
     });
+
+    // The wizards' create-table dialog, and their data and files shown as tabs of this window.
+    TWorkspaceWindows::NewCreateTableDialog = [] { return std::make_unique<TCreateTableDlg>(QApplication::activeWindow()); };
+    TWorkspaceWindows::ShowQuery = [&form](bool target, const QString &sql) {
+        TDBObjectFactory *factory = target ? TDBObjectFactory::Dest() : TDBObjectFactory::Source();
+        form.FormManager().ViewData(factory, target ? kTarget : kSource, sql);
+    };
+    TWorkspaceWindows::ShowFile = [&form](const QString &fileName) {
+        auto viewer = std::make_unique<TFileViewerForm>();
+        viewer->LoadFile(fileName);
+        form.FormManager().OpenForm(viewer.release(), QStringLiteral("File: ") + QFileInfo(fileName).fileName());
+    };
+    QObject::connect(&form, &QObject::destroyed, [] {
+        TWorkspaceWindows::NewCreateTableDialog = nullptr;
+        TWorkspaceWindows::ShowQuery = nullptr;
+        TWorkspaceWindows::ShowFile = nullptr;
+    });
 }
+
+namespace {
 
 int RunMainWindow()
 {

@@ -103,5 +103,9 @@ public:
 
 //! Makes window mode the application's window runner and error display.
 void InstallWindowMode();
+//! The wizard side of the window: the wizard and session commands, "Select Task", and the
+//! windows the wizards open in the window's workspace (the create-table dialog, data and
+//! files), for as long as the window lives.
+void ConnectWizardCommands(TMainForm &form);
 //! The program's icon, drawn (the same picture as the desktop entry's).
 QIcon FerrymarkIcon();

@@ -1,8 +1,13 @@
 #include "ui/main/TextViewerForm.h"
 
 #include "platform/DebugHelper.h"
+#include "platform/Error.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QStringDecoder>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,4 +53,38 @@ void TLogViewerForm::Reload()
 {
     SetText(TDebugHelper::Text());
     memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
+}
+
+TFileViewerForm::TFileViewerForm(QWidget *parent) : TTextViewerForm(parent)
+{
+    setObjectName(QStringLiteral("FileViewerForm"));
+    setWindowTitle(QStringLiteral("File"));
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    resize(820, 520);
+}
+
+void TFileViewerForm::LoadFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Can not open file \"%1\": %2").arg(fileName, file.errorString()));
+    fileName_ = fileName;
+    const qint64 size = file.size();
+    const QByteArray data = file.read(MaxBytes);
+    const auto encoding = QStringConverter::encodingForData(data);
+    QStringDecoder decode(encoding.value_or(QStringConverter::Utf8));
+    QString text = decode(data);
+    if (size > data.size())
+        text += QStringLiteral("\n\n-- The file goes on: %1 of %2 bytes are shown.")
+                    .arg(QLocale().toString(data.size()), QLocale().toString(size));
+    SetText(text);
+}
+
+void TFileViewerForm::done(int result)
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        window->close();
+        return;
+    }
+    TTextViewerForm::done(result);
 }

@@ -24,3 +24,25 @@ public:
     //! Reads the debug log again.
     void Reload();
 };
+
+//! A text file read-only ("File"): the SQL script a run wrote. A very large file shows its
+//! beginning and says how much there is.
+class TFileViewerForm : public TTextViewerForm {
+    Q_OBJECT
+public:
+    explicit TFileViewerForm(QWidget *parent = nullptr);
+    //! Reads the file (its encoding from a byte-order mark, else UTF-8); fails with a message
+    //! when it cannot be read.
+    void LoadFile(const QString &fileName);
+    QString FileName() const { return fileName_; }
+
+    //! The most a viewer reads of one file.
+    static constexpr qint64 MaxBytes = 8 * 1024 * 1024;
+
+protected:
+    //! "Close" inside the main window closes its tab, not only the text.
+    void done(int result) override;
+
+private:
+    QString fileName_;
+};
