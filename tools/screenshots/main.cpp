@@ -22,6 +22,7 @@
 #include "ui/main/DatabaseInfoDlg.h"
 #include "ui/main/MainForm.h"
 #include "ui/main/MDIFormManager.h"
+#include "ui/main/LogonBatchFileCreateDlg.h"
 #include "ui/main/MDIPager.h"
 #include "ui/main/ScheduledTasksDlg.h"
 #include "ui/main/SqlForm.h"
@@ -31,6 +32,8 @@
 #include "ui/main/logon/DBLogonForm.h"
 #include "ui/main/logon/DBToDBLogonForm.h"
 #include "app/DBConvertApp.h"
+#include "session/BatchFileCreator.h"
+#include "session/BatchOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -263,6 +266,19 @@ int main(int argc, char **argv)
         TTaskEditDlg edit(&main);
         edit.SetTask({QStringLiteral("orders nightly"), QStringLiteral("30 2 * * *"), QStringLiteral("/home/ana/jobs/orders.sh")});
         Shot(&edit, QStringLiteral("scheduled-task-edit"));
+    }
+    {
+        // The batch-file dialog for a saved session: the names derived from it, the passwords masked.
+        TLogonBatchFileCreator creator(&access, &oracle);
+        std::unique_ptr<TLogonBatchOptions> options = creator.NewOptions();
+        TBatchFileCreator::SetSessionFile(*options, QStringLiteral("/home/ana/jobs/orders nightly.uld"));
+        TLogonBatchFileCreateDlg batch(*options, &main);
+        Shot(&batch, QStringLiteral("create-batch-file"));
+        oracle.SavePassword = false;
+        std::unique_ptr<TLogonBatchOptions> empty = creator.NewOptions();
+        TLogonBatchFileCreateDlg unsaved(*empty, &main);
+        Shot(&unsaved, QStringLiteral("create-batch-file-password-not-saved"));
+        oracle.SavePassword = true;
     }
     {
         TTextViewerForm text(&main);

@@ -8,14 +8,17 @@
 
 #include "app/Ferrymark.h"
 #include "db/DBDictionary.h"
+#include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "db/SSHConnection.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "session/BatchFileCreator.h"
 #include "ui/main/DBFacade.h"
 #include "ui/main/DBObjectView.h"
 #include "ui/main/DialogFactory.h"
 #include "ui/main/Help.h"
+#include "ui/main/LogonBatchFileCreateDlg.h"
 #include "ui/main/MDIFormManager.h"
 #include "ui/main/MDIPager.h"
 #include "ui/main/Messages.h"
@@ -54,7 +57,7 @@ const QStringList &WizardCommands()
                                    QStringLiteral("actTablesToTables"),      QStringLiteral("actSimilarTablesToTable"),
                                    QStringLiteral("actTableToTableSession"), QStringLiteral("actQueryToTableSession"),
                                    QStringLiteral("actTablesToTablesSession"), QStringLiteral("actSimilarTablesToTableSession"),
-                                   QStringLiteral("actSelectTask"),          QStringLiteral("actCreateBatchFile")};
+                                   QStringLiteral("actSelectTask")};
     return names;
 }
 
@@ -174,7 +177,6 @@ void TMainForm::CreateActions()
     loggedOn(MakeAction(QStringLiteral("actTablesToTablesSession"), QStringLiteral("Tables To Tables Session")));
     loggedOn(MakeAction(QStringLiteral("actSimilarTablesToTableSession"), QStringLiteral("Similar Tables To 1 Table Session")));
     loggedOn(MakeAction(QStringLiteral("actSelectTask"), QStringLiteral("Select Task"), QStringLiteral("Select Task")));
-    loggedOn(MakeAction(QStringLiteral("actCreateBatchFile"), QStringLiteral("Create Batch File")));
     for (const QString &name : WizardCommands())
         Action(name)->setVisible(false);
 
@@ -209,6 +211,8 @@ void TMainForm::CreateActions()
     connect(a, &QAction::triggered, this, &TMainForm::Logoff);
     a = MakeAction(QStringLiteral("actDatabaseInformation"), QStringLiteral("Database &Information"));
     connect(a, &QAction::triggered, this, [this] { dialogFactory_->ShowDatabaseInformation(source_, dest_); });
+    a = loggedOn(MakeAction(QStringLiteral("actCreateBatchFile"), QStringLiteral("Create &Batch File")));
+    connect(a, &QAction::triggered, this, &TMainForm::CreateBatchFile);
     a = MakeAction(QStringLiteral("actScheduledTasks"), QStringLiteral("&Scheduled Tasks"));
     connect(a, &QAction::triggered, this, [this] { dialogFactory_->ShowScheduledTasks(); });
     a = MakeAction(QStringLiteral("actHelpContent"), QStringLiteral("&Content"));
@@ -470,6 +474,11 @@ TSqlForm *TMainForm::ViewTableData(const QString &side)
     return workspace_->FormManager().ViewData(Facade(side).Factory(), side, sql);
 }
 
+void TMainForm::CreateBatchFile()
+{
+    TLogonBatchFileCreator(&source_->GetLogon().LogonOption(), &dest_->GetLogon().LogonOption()).ShowDialog();
+}
+
 void TMainForm::OpenExceptionFile()
 {
     try {
@@ -623,5 +632,6 @@ void InstallWindowMode()
     SetShowErrorFunction(ShowErrorBox);
     TSSHConnection::SetHostKeyQuestion(AskHostKey);
     RegisterLogonForms();
+    TLogonBatchFileCreateDlg::Install();
     TDBToDB::SetWindowRunner(RunMainWindow);
 }

@@ -53,9 +53,9 @@ public:
     bool LogonOnFirstShow = true;
 
     //! The wizard layer's commands (hidden until it connects them): "Table To Table", "Query To
-    //! Table", "Tables To Tables", "Similar Tables To 1 Table", the four session commands, the
-    //! start dialog and "Create Batch File". A command becomes visible once something handles
-    //! it, and is enabled while logged on.
+    //! Table", "Tables To Tables", "Similar Tables To 1 Table", the four session commands and the
+    //! start dialog. A command becomes visible once something handles it, and is enabled while
+    //! logged on.
     void ConnectCommand(const QString &actionName, std::function<void()> handler);
 
 protected:
@@ -71,6 +71,8 @@ private:
     TDBFacade &Facade(const QString &side) const;
     TDBObjectView &View(const QString &side) const;
     void AskSqlFile(const QString &side);
+    //! "Create Batch File" for the logons of both databases.
+    void CreateBatchFile();
     void OpenExceptionFile();
     void WindowCommand(const QString &name);
     QAction *MakeAction(const QString &name, const QString &text, const QString &hint = {});
