@@ -19,14 +19,47 @@ bool IsNotAvailable(const QString &v)
     return v.size() == 3 && v.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
 }
 
-//! The text between the first "(" and the next ")", for numbers written as "(5)".
-QString Unwrapped(const QString &v)
+//! v without white space around it. Most values have none, and then v itself is handed back
+//! without a copy; otherwise the trimmed text is put into storage.
+const QString &TrimmedInto(const QString &v, QString &storage)
+{
+    if (v.isEmpty() || (!v.front().isSpace() && !v.back().isSpace()))
+        return v;
+    storage = v.trimmed();
+    return storage;
+}
+
+//! The text between the first "(" and the next ")", for numbers written as "(5)"; v itself when
+//! it has no "(".
+const QString &UnwrappedInto(const QString &v, QString &storage)
 {
     const qsizetype open = v.indexOf(QLatin1Char('('));
     if (open < 0)
         return v;
     const qsizetype close = v.indexOf(QLatin1Char(')'), open + 1);
-    return v.mid(open + 1, close < 0 ? -1 : close - open - 1).trimmed();
+    storage = v.mid(open + 1, close < 0 ? -1 : close - open - 1).trimmed();
+    return storage;
+}
+
+//! The value of whole-number text, as QString::toLongLong reads it. Plain digits with an
+//! optional minus sign, short enough not to overflow, are read here: every whole number of a
+//! run comes this way.
+qint64 ToWholeNumber(const QString &n, bool *ok)
+{
+    const qsizetype size = n.size();
+    const bool negative = size > 0 && n.front() == QLatin1Char('-');
+    const qsizetype first = negative ? 1 : 0;
+    if (size - first < 1 || size - first > 18)
+        return n.toLongLong(ok);
+    qint64 value = 0;
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t c = n[i].unicode();
+        if (c < u'0' || c > u'9')
+            return n.toLongLong(ok);
+        value = value * 10 + (c - u'0');
+    }
+    *ok = true;
+    return negative ? -value : value;
 }
 
 //! A NUL character ends a value on the way through the database client, so the rest of the
@@ -107,15 +140,17 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
             slot.SetBytes(HexToBytes(v));
         return;
     case TColumnClass::Number: {
-        const QString t = v.trimmed();
+        // Trimmed and unwrapped without copies where there is nothing to take away.
+        QString trimmed, unwrapped;
+        const QString &t = TrimmedInto(v, trimmed);
         if (TSqlCreator::IsEmptyNumber(t)) {
             slot.SetNull();
             return;
         }
-        const QString n = creator.ParseNumber(column, Unwrapped(t), TNumberTarget::SQL);
+        QString n = creator.ParseNumber(column, UnwrappedInto(t, unwrapped), TNumberTarget::SQL);
         if (IsIntegerFieldType(type) || type == TFieldType::ftAutoInc) {
             bool ok = false;
-            const qint64 whole = n.toLongLong(&ok);
+            const qint64 whole = ToWholeNumber(n, &ok);
             if (ok) {
                 slot.SetInteger(whole);
                 return;
@@ -125,7 +160,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
             if (HasFraction(n))
                 throw Error(QStringLiteral("The value %1 has a fraction, which the integer column cannot hold").arg(v.trimmed()));
         }
-        slot.SetDecimal(n);
+        slot.SetDecimal(std::move(n));
         return;
     }
     case TColumnClass::Boolean:

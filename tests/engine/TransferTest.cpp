@@ -479,3 +479,52 @@ TEST_F(Transfer, AwkwardTextNumbersAndDatesArriveUnchangedOrAsNamedRowErrors)
     }
     EXPECT_TRUE(run.BadFileExists);
 }
+
+TEST_F(Transfer, WholeNumberTextsKeepEveryDigitUpToTheRangeOfTheColumn)
+{
+    // Source text and what NUMBER(19) must hold: the longest digit runs on both sides of the
+    // 64-bit range, signs, spaces and leading zeros.
+    const std::pair<const char *, const char *> cases[] = {
+        {"999999999999999999", "999999999999999999"},   {"-999999999999999999", "-999999999999999999"},
+        {"9223372036854775807", "9223372036854775807"}, {"-9223372036854775808", "-9223372036854775808"},
+        {"1000000000000000000", "1000000000000000000"}, {"0042", "42"},
+        {" 17 ", "17"},                                 {"-0", "0"},
+        {"+5", "5"},                                    {"(12)", "12"},
+        {"9999999999999999999", "9999999999999999999"},
+    };
+    const QString file = FreshFolder(QStringLiteral("whole-numbers")) + QStringLiteral("/source.mdb");
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetTableDef def;
+        def.Name = QStringLiteral("Whole");
+        TJetColumn id;
+        id.Name = QStringLiteral("Id");
+        TJetColumn n;
+        n.Name = QStringLiteral("N");
+        n.Type = TJetColumnType::Text;
+        n.Size = 40;
+        def.Columns = {id, n};
+        TJetTableWriter &writer = db.CreateTable(def);
+        int64_t row = 0;
+        for (const auto &c : cases)
+            writer.AddRow({++row, TJetValue{QString::fromLatin1(c.first)}});
+        writer.Finish();
+    }
+    auto access = ConnectAccess(file);
+    TWriteTable dest;
+    dest.DBKind = QStringLiteral("Oracle");
+    dest.Schema = QStringLiteral("FERRYTEST");
+    dest.Table = QStringLiteral("EN_WHOLE");
+    dest.WriteMode = QStringLiteral("Append");
+    dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                    {QStringLiteral("N"), TFieldType::ftLargeint, QStringLiteral("NUMBER"), {}, {}}};
+    Recreate(*oracle, dest.Table, QStringLiteral("\"Id\" NUMBER(10), \"N\" NUMBER(19)"));
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Whole"), *oracle, dest);
+    EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QLatin1Char('\n')).toStdString();
+
+    const QList<QStringList> stored =
+        ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_WHOLE\" order by \"Id\""), {TNorm::Exact, TNorm::Exact});
+    ASSERT_EQ(stored.size(), qsizetype(std::size(cases)));
+    for (qsizetype r = 0; r < stored.size(); ++r)
+        EXPECT_EQ(stored[r][1], QString::fromLatin1(cases[r].second)) << "source " << cases[r].first;
+}

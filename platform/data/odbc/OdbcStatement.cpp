@@ -34,6 +34,14 @@ bool AllKinds(const TParam &param, int rows, int offset, std::initializer_list<T
     return true;
 }
 
+bool AnyOfKind(const TParam &param, int rows, int offset, TValueKind kind)
+{
+    for (int i = 0; i < rows; ++i)
+        if (param.Item(offset + i).Kind() == kind)
+            return true;
+    return false;
+}
+
 TBindMode ChooseMode(const TParam &param, int rows, int offset, qsizetype longest)
 {
     const TFieldType type = param.DataType();
@@ -44,7 +52,11 @@ TBindMode ChooseMode(const TParam &param, int rows, int offset, qsizetype longes
         return TBindMode::LongText;
     if (IsBytesFieldType(type) || (AllKinds(param, rows, offset, {TValueKind::Bytes}, &any) && any))
         return longest > kLongValueBytes ? TBindMode::LongBinary : TBindMode::Binary;
-    if (IsIntegerFieldType(type) || type == TFieldType::ftBoolean)
+    // A whole number beyond 64 bits is held as its decimal text; the column then goes as exact
+    // decimal text, since a 64-bit element would wrap it.
+    if (IsIntegerFieldType(type))
+        return AnyOfKind(param, rows, offset, TValueKind::Decimal) ? TBindMode::Decimal : TBindMode::Int64;
+    if (type == TFieldType::ftBoolean)
         return TBindMode::Int64;
     if (type == TFieldType::ftFloat || type == TFieldType::ftSingle)
         return TBindMode::Double;
@@ -72,7 +84,10 @@ SQLLEN PutDecimalText(const TValue &value, char *element, SQLLEN width)
 {
     // Text values are written without a copy: this runs for every number of an array.
     const bool isText = value.Kind() == TValueKind::Decimal || value.Kind() == TValueKind::Text || value.Kind() == TValueKind::Guid;
-    const QString built = isText ? QString() : (value.Kind() == TValueKind::Currency ? CurrencyToText(value.RawInt()) : value.AsString());
+    const QString built = isText                                    ? QString()
+                          : value.Kind() == TValueKind::Currency  ? CurrencyToText(value.RawInt())
+                          : value.Kind() == TValueKind::Boolean   ? QString(QLatin1Char(value.RawInt() ? '1' : '0'))
+                                                                  : value.AsString();
     QStringView text = isText ? QStringView(value.RawText()).trimmed() : QStringView(built);
     if (text.size() >= width)
         throw Error(QStringLiteral("'%1' is too long for a number").arg(text.toString()));
@@ -145,10 +160,35 @@ void TOdbcStatement::Prepare()
     prepared_ = true;
 }
 
-void TOdbcStatement::Fill(const TParams &params, int rows, int offset)
+std::vector<qsizetype> TOdbcStatement::MeasureLongest(const TParams &params, int rows, int offset) const
+{
+    std::vector<qsizetype> longest;
+    longest.reserve(size_t(markers_.Names.size()));
+    for (const QString &name : markers_.Names) {
+        const TParam *param = params.FindParam(name);
+        if (!param || param->ValueCount() < offset + rows) {
+            longest.push_back(-1);
+            continue;
+        }
+        // Numbers are bound with a fixed width whatever their text; only bytes put into such a
+        // parameter could make it long.
+        const bool fixed = IsFixedWidthType(param->DataType());
+        qsizetype most = 0;
+        for (int i = 0; i < rows; ++i) {
+            const TValue &v = param->Item(offset + i);
+            if (!fixed || v.Kind() == TValueKind::Bytes)
+                most = std::max(most, BoundBytes(v));
+        }
+        longest.push_back(most);
+    }
+    return longest;
+}
+
+void TOdbcStatement::Fill(const TParams &params, int rows, int offset, const std::vector<qsizetype> &longestValues)
 {
     bindings_.clear();
-    for (const QString &name : markers_.Names) {
+    for (qsizetype k = 0; k < markers_.Names.size(); ++k) {
+        const QString &name = markers_.Names[k];
         const TParam *param = params.FindParam(name);
         if (!param)
             throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
@@ -157,13 +197,7 @@ void TOdbcStatement::Fill(const TParams &params, int rows, int offset)
         auto b = std::make_unique<Binding>();
         b->Param = param;
         // The longest value decides the width of text and bytes; numbers have a fixed one.
-        const bool fixed = IsFixedWidthType(param->DataType());
-        qsizetype longest = 0;
-        for (int i = 0; i < rows; ++i) {
-            const TValue &v = param->Item(offset + i);
-            if (!fixed || v.Kind() == TValueKind::Bytes)
-                longest = std::max(longest, BoundBytes(v));
-        }
+        const qsizetype longest = longestValues[size_t(k)];
         b->Mode = ChooseMode(*param, rows, offset, longest);
         b->Indicators.assign(size_t(rows), SQL_NULL_DATA);
         switch (b->Mode) {
@@ -294,9 +328,9 @@ void TOdbcStatement::Fill(const TParams &params, int rows, int offset)
     }
 }
 
-void TOdbcStatement::Bind(const TParams &params, int rows, int offset)
+void TOdbcStatement::Bind(const TParams &params, int rows, int offset, const std::vector<qsizetype> &longest)
 {
-    Fill(params, rows, offset);
+    Fill(params, rows, offset, longest);
     SQLHSTMT h = handle_->Get();
     // Each "?" takes the buffers of its name; a repeated name shares them.
     for (qsizetype n = 0; n < markers_.Occurrences.size(); ++n) {
@@ -366,7 +400,7 @@ void TOdbcStatement::Fail(const QString &diagnostics, int rows, int offset, bool
                             atomic ? QStringLiteral(" (no row of the array was written)") : QString(), diagnostics));
 }
 
-bool TOdbcStatement::NeedsRowByRow(const TParams &params, int rows, int offset) const
+bool TOdbcStatement::NeedsRowByRow(const std::vector<qsizetype> &longestValues, int rows) const
 {
     if (rows <= 1)
         return false;
@@ -374,19 +408,9 @@ bool TOdbcStatement::NeedsRowByRow(const TParams &params, int rows, int offset) 
     // long value makes the whole column that wide: the array is sent row by row (with long
     // data) once its buffers would pass the bound.
     qsizetype buffers = 0;
-    for (const QString &name : markers_.Names) {
-        const TParam *param = params.FindParam(name);
-        if (!param || param->ValueCount() < offset + rows)
+    for (const qsizetype longest : longestValues) {
+        if (longest < 0)
             continue;
-        // Numbers are bound with a fixed width whatever their text; only bytes put into such a
-        // parameter could make it long.
-        const bool fixed = IsFixedWidthType(param->DataType());
-        qsizetype longest = 0;
-        for (int i = 0; i < rows; ++i) {
-            const TValue &v = param->Item(offset + i);
-            if (!fixed || v.Kind() == TValueKind::Bytes)
-                longest = std::max(longest, BoundBytes(v));
-        }
         buffers += (longest + qsizetype(sizeof(SQLWCHAR))) * rows;
         if (buffers > kInlineArrayBytes)
             return true;
@@ -401,7 +425,7 @@ std::vector<TRowError> TOdbcStatement::RunRowsSingly(const TParams &params, int 
     for (int i = 0; i < rows; ++i) {
         SQLFreeStmt(h, SQL_CLOSE);
         SQLFreeStmt(h, SQL_RESET_PARAMS);
-        Bind(params, 1, offset + i);
+        Bind(params, 1, offset + i, MeasureLongest(params, 1, offset + i));
         QString failure;
         SQLRETURN rc = SQL_ERROR;
         try {
@@ -449,7 +473,10 @@ qint64 TOdbcStatement::ExecuteOnDriver(const TParams &params, int rows, int offs
     };
     if (atomic)
         session_.SetAutoCommit(false);
-    if (NeedsRowByRow(params, rows, offset)) {
+    // The values are measured once, for the choice and for the buffers: this walks every value
+    // of the array.
+    const std::vector<qsizetype> longest = MeasureLongest(params, rows, offset);
+    if (NeedsRowByRow(longest, rows)) {
         qint64 affected = 0;
         std::vector<TRowError> failures;
         try {
@@ -468,7 +495,7 @@ qint64 TOdbcStatement::ExecuteOnDriver(const TParams &params, int rows, int offs
     SQLRETURN rc = SQL_ERROR;
     QString failure;
     try {
-        Bind(params, rows, offset);
+        Bind(params, rows, offset, longest);
         rc = Run();
     } catch (const std::exception &e) {
         failure = ErrorMessage(e);
@@ -519,11 +546,12 @@ qint64 TOdbcStatement::ExecuteIntoNullSink(const TParams &params, int rows, int 
     pendingResult_ = false;
     rowErrors_.clear();
     // Everything a real execution does before the driver: the long-value check and the buffers.
-    if (!NeedsRowByRow(params, rows, offset))
-        Fill(params, rows, offset);
+    const std::vector<qsizetype> longest = MeasureLongest(params, rows, offset);
+    if (!NeedsRowByRow(longest, rows))
+        Fill(params, rows, offset, longest);
     else
         for (int i = 0; i < rows; ++i)
-            Fill(params, 1, offset + i);
+            Fill(params, 1, offset + i, MeasureLongest(params, 1, offset + i));
     status_.assign(size_t(rows), SQL_PARAM_SUCCESS);
     processed_ = SQLULEN(rows);
     return rows;

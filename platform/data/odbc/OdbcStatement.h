@@ -27,16 +27,20 @@ public:
     struct Binding;
 
 private:
-    //! Fills the buffers of every named parameter for rows offset .. offset + rows - 1.
-    void Fill(const TParams &params, int rows, int offset);
+    //! Bytes of the longest bound value of each named parameter over rows offset .. offset +
+    //! rows - 1 (0 for numbers, whose width is fixed; -1 for a parameter missing or short of values).
+    std::vector<qsizetype> MeasureLongest(const TParams &params, int rows, int offset) const;
+    //! Fills the buffers of every named parameter for rows offset .. offset + rows - 1, with the
+    //! lengths MeasureLongest gave for the same rows.
+    void Fill(const TParams &params, int rows, int offset, const std::vector<qsizetype> &longest);
     //! Fill, then hands the buffers to the driver.
-    void Bind(const TParams &params, int rows, int offset);
+    void Bind(const TParams &params, int rows, int offset, const std::vector<qsizetype> &longest);
     //! Execute through the driver.
     qint64 ExecuteOnDriver(const TParams &params, int rows, int offset);
     //! Execute on a null-sink link: checks and fills as for the driver, then drops the rows.
     qint64 ExecuteIntoNullSink(const TParams &params, int rows, int offset);
     //! True when an array's long values are too large to bind in place.
-    bool NeedsRowByRow(const TParams &params, int rows, int offset) const;
+    bool NeedsRowByRow(const std::vector<qsizetype> &longest, int rows) const;
     //! Executes each row alone; the rows that failed, with their messages.
     std::vector<TRowError> RunRowsSingly(const TParams &params, int rows, int offset, qint64 *affected);
     //! SQLExecute and the long-data exchange it may ask for.
