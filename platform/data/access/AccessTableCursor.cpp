@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 #include "platform/data/access/MdbValues.h"
 
+#include <algorithm>
+
 namespace {
 
 // Row pointer flags on a data page: a deleted row (also the place a moved row left behind). A
@@ -36,6 +38,9 @@ TAccessTableCursor::TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const Q
     values_.resize(def->num_cols);
     for (unsigned i = 0; i < def->num_cols; ++i)
         allColumns_.push_back(int(i));
+    std::vector<int> sorted = columns_;
+    std::sort(sorted.begin(), sorted.end());
+    distinctColumns_ = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
 TAccessTableCursor::~TAccessTableCursor() = default;
@@ -181,11 +186,20 @@ bool TAccessTableCursor::Fetch(TFields &fields)
             DecodeRow(allColumns_);
             if (!filter_(values_))
                 continue;
+            for (size_t i = 0; i < columns_.size(); ++i)
+                fields[int(i)].MutableValue() = values_[size_t(columns_[i])];
         } else {
             DecodeRow(columns_);
+            // Each decoded value goes to its field as it is (this runs for every row); the
+            // field's earlier value is overwritten by the next decode.
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                TValue &decoded = values_[size_t(columns_[i])];
+                if (distinctColumns_)
+                    std::swap(fields[int(i)].MutableValue(), decoded);
+                else
+                    fields[int(i)].MutableValue() = decoded;
+            }
         }
-        for (size_t i = 0; i < columns_.size(); ++i)
-            fields[int(i)].MutableValue() = values_[size_t(columns_[i])];
         ++delivered_;
         return true;
     }

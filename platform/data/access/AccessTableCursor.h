@@ -38,6 +38,8 @@ private:
     std::unique_ptr<TMdbFile> handle_;
     std::unique_ptr<TMdbTable> table_;
     std::vector<int> columns_;
+    //! No table column is delivered twice, so a decoded row can be handed over without copies.
+    bool distinctColumns_ = true;
     RowFilter filter_;
     qint64 limit_;
     bool useUnicode_;
