@@ -18,7 +18,9 @@
 //                                           lines "ratio: X" (engine / mdb-export at N rows),
 //                                           "scaling: Y" (engine time at N / at N/10) and
 //                                           "peak-rss-mb: Z" (at N rows).
-//   --repeat K                              with --sink null: K runs of each (default 3), the median counts.
+//   --repeat K                              with --sink null: K runs of each (default 3); the run with
+//                                           the fewest CPU seconds counts, since other work on the
+//                                           machine only ever adds to a run's time.
 //   --engine-only                           only the engine's run of N rows.
 
 #include "app/Ferrymark.h"
@@ -437,10 +439,9 @@ TChildRun EngineChildRun(int64_t rows)
 }
 
 template <class T, class Key>
-T Median(std::vector<T> runs, Key key)
+T Fastest(const std::vector<T> &runs, Key key)
 {
-    std::sort(runs.begin(), runs.end(), [&](const T &a, const T &b) { return key(a) < key(b); });
-    return runs[runs.size() / 2];
+    return *std::min_element(runs.begin(), runs.end(), [&](const T &a, const T &b) { return key(a) < key(b); });
 }
 
 //! The null sink: the engine at rows / 10 and rows beside mdb-export, repeat runs of each.
@@ -457,9 +458,9 @@ int NullSinkComparison(int64_t rows, int repeat)
             engineRuns.push_back(EngineChildRun(sizes[k]));
             exportRuns.push_back(ExportRun(file));
         }
-        engine[k] = Median(engineRuns, [](const TChildRun &run) { return run.Times.CpuSeconds; });
-        exporter[k] = Median(exportRuns, [](const TTimes &t) { return t.CpuSeconds; });
-        std::printf("rows: %lld, columns: %d (median of %d)\n", (long long)sizes[k], ColumnCount, repeat);
+        engine[k] = Fastest(engineRuns, [](const TChildRun &run) { return run.Times.CpuSeconds; });
+        exporter[k] = Fastest(exportRuns, [](const TTimes &t) { return t.CpuSeconds; });
+        std::printf("rows: %lld, columns: %d (fastest of %d)\n", (long long)sizes[k], ColumnCount, repeat);
         std::printf("  engine, null sink: %.0f rows/s (%.3f s cpu, %.3f s wall), peak %.1f MB\n", double(sizes[k]) / engine[k].Times.CpuSeconds,
                     engine[k].Times.CpuSeconds, engine[k].Times.Seconds, engine[k].PeakMb);
         std::printf("  mdb-export: %.0f rows/s (%.3f s cpu, %.3f s wall)\n", double(sizes[k]) / exporter[k].CpuSeconds, exporter[k].CpuSeconds,
