@@ -2,14 +2,21 @@
 
 #include "WizardSupport.h"
 
+#include "../workspace/ModalDriver.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/SessionSaver.h"
+#include "ui/main/CreateTableDlg.h"
+#include "ui/main/MainForm.h"
+#include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
+#include "ui/wizard/ItemMapDlg.h"
 #include "ui/wizard/SaveSessionDlg.h"
 #include "ui/wizard/WizardControls.h"
 #include "ui/main/StartTaskDlg.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
@@ -41,7 +48,11 @@ protected:
         file = MakeOrdersFile(QStringLiteral("shots"), 40, true);
         LogOn(file);
         Recreate(QStringLiteral("WZORDERS"), QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)"));
+        // The wizards as the main window runs them: with its create-table dialog and views.
+        main = std::make_unique<TMainForm>();
+        ConnectWizardCommands(*main);
     }
+    void TearDown() override { main.reset(); }
     std::unique_ptr<TConvertWizard> Wizard(const QString &type)
     {
         auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(type));
@@ -51,6 +62,8 @@ protected:
     }
     QString file;
     TMessageCatcher messages;
+    std::unique_ptr<TMainForm> main;
+    TModalDriver driver;
 };
 
 TEST_F(Screenshots, TableToTable)
@@ -62,10 +75,24 @@ TEST_F(Screenshots, TableToTable)
     Choose(Find<QComboBox>(*w, QStringLiteral("cbbLoadType")), QStringLiteral("Upsert"));
     Choose(Find<QComboBox>(*w, QStringLiteral("cbbUpdateKey")), QStringLiteral("Id"));
     Shoot(Page(*w), QStringLiteral("table-to-table-2-target"));
+    // "Create New Table": the create-table dialog with the source's columns, cancelled.
+    driver.Expect<TCreateTableDlg>([](TCreateTableDlg *dialog) {
+        Shoot(dialog, QStringLiteral("table-to-table-2-new-table"));
+        dialog->reject();
+    });
+    Click(*w, QStringLiteral("btnNewTable"));
+    EXPECT_TRUE(driver.Done());
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("table-to-table-3-summary"));
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("table-to-table-4-convert"));
+    // "View": the written rows as a tab of the main window.
+    Click(*w, QStringLiteral("btnView"));
+    main->resize(900, 520);
+    // Its first show logs on with the open connections and offers the start dialog.
+    driver.Expect<TStartTaskDlg>([](TStartTaskDlg *start) { start->reject(); });
+    Shoot(main.get(), QStringLiteral("table-to-table-4-view"));
+    main->hide();
     TSessionSaveRequest request;
     request.Caption = QStringLiteral("Save Session");
     request.Text = QStringLiteral("Save Session (From : WzOrders  To : WZORDERS)");
@@ -115,6 +142,19 @@ TEST_F(Screenshots, TablesToTables)
     Shoot(Page(*w), QStringLiteral("tables-to-tables-2-target"));
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("tables-to-tables-3-map"));
+    // "Map Fields" of the table that exists in the destination.
+    auto *grid = Find<QTableWidget>(*w, QStringLiteral("grdTables"));
+    int existing = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 1)->text() == QLatin1String("WzOrders"))
+            existing = r;
+    ASSERT_GE(existing, 0);
+    driver.Expect<TMapFieldsDlg>([](TMapFieldsDlg *dialog) {
+        Shoot(dialog, QStringLiteral("tables-to-tables-3-map-fields"));
+        dialog->reject();
+    });
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(grid->cellWidget(existing, 3)), Qt::LeftButton);
+    EXPECT_TRUE(driver.Done());
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("tables-to-tables-4-summary"));
     Click(*w, QStringLiteral("btnNext"));

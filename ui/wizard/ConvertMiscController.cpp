@@ -51,7 +51,7 @@ QString TConvertMiscView::LogFile() const
 void TConvertMiscView::SetLogFile(const QString &name)
 {
     TEventsOff off(this);
-    package_->edtLogFile->Edit()->setText(name);
+    package_->edtLogFile->ShowFileName(name);
 }
 
 bool TConvertMiscView::CheckLogFile()

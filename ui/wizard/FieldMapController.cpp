@@ -44,7 +44,9 @@ void TFieldMapView::FitColumns()
     header->setSectionResizeMode(colInclude, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(colSource, QHeaderView::Stretch);
     header->setSectionResizeMode(colDest, QHeaderView::Stretch);
-    header->setSectionResizeMode(colFormat, QHeaderView::Stretch);
+    // The format column fits a date-time mask whole, with the list's arrow.
+    header->setSectionResizeMode(colFormat, QHeaderView::Interactive);
+    package_->grdFields->setColumnWidth(colFormat, package_->grdFields->fontMetrics().horizontalAdvance(QStringLiteral("YYYY-MM-DD HH24:MI:SS")) + 48);
     header->setSectionResizeMode(colNullIf, QHeaderView::Interactive);
 }
 

@@ -24,7 +24,6 @@ void TGridPreviewController::RefreshData()
     if (!grid || !SourceOptions)
         return;
     TSourceDataGridMapper::Fill(grid, SourceOptions->OriginColumnNames, SourceOptions->SampleRows);
-    grid->setColumnWidth(0, 20 + grid->fontMetrics().averageCharWidth() * 2);
     RefreshHeaders();
 }
 

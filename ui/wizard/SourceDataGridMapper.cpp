@@ -1,30 +1,41 @@
 #include "ui/wizard/SourceDataGridMapper.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
 
 namespace {
 
 constexpr int MaxColumnWidth = 200;
+// Room for the cell's margins and, in a header, its sort arrow.
+constexpr int CellPadding = 16;
 
-int FontSize(const QTableWidget *grid)
+//! The width a text needs in the grid's cells, and in its header when header is set.
+int TextWidth(const QTableWidget *grid, const QString &text, bool header)
 {
-    // The average character width stands for the font size of the grid.
-    return qMax(1, grid->fontMetrics().averageCharWidth());
+    const QFontMetrics metrics = header ? grid->horizontalHeader()->fontMetrics() : grid->fontMetrics();
+    return metrics.horizontalAdvance(text) + CellPadding;
 }
 
-} // namespace
-
-void TSourceDataGridMapper::FitColumn(QTableWidget *grid, int column, const QString &text)
+//! Widens a column to the width a text needs while it is at most 200 pixels wide; a wider
+//! column is set to 200.
+void Fit(QTableWidget *grid, int column, int wanted)
 {
     const int current = grid->columnWidth(column);
     if (current > MaxColumnWidth) {
         grid->setColumnWidth(column, MaxColumnWidth);
         return;
     }
-    const int wanted = qMin(MaxColumnWidth, FontSize(grid) * int(text.size()) + 12);
+    wanted = qMin(MaxColumnWidth, wanted);
     if (wanted > current)
         grid->setColumnWidth(column, wanted);
+}
+
+} // namespace
+
+void TSourceDataGridMapper::FitColumn(QTableWidget *grid, int column, const QString &text)
+{
+    Fit(grid, column, TextWidth(grid, text, true));
 }
 
 void TSourceDataGridMapper::Fill(QTableWidget *grid, const QStringList &columnNames, const QList<QStringList> &rows)
@@ -36,9 +47,9 @@ void TSourceDataGridMapper::Fill(QTableWidget *grid, const QStringList &columnNa
     headers += columnNames;
     grid->setHorizontalHeaderLabels(headers);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->setColumnWidth(0, FontSize(grid) * 3 + 12);
+    grid->setColumnWidth(0, TextWidth(grid, QStringLiteral("000"), false));
     for (int c = 0; c < columnNames.size(); ++c)
-        grid->setColumnWidth(c + 1, qMin(MaxColumnWidth, FontSize(grid) * int(columnNames.at(c).size()) + 12));
+        grid->setColumnWidth(c + 1, qMin(MaxColumnWidth, TextWidth(grid, columnNames.at(c), true)));
     for (int r = 0; r < rows.size(); ++r) {
         auto *number = new QTableWidgetItem(QString::number(r + 1));
         number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -47,7 +58,7 @@ void TSourceDataGridMapper::Fill(QTableWidget *grid, const QStringList &columnNa
         const QStringList &values = rows.at(r);
         for (int c = 0; c < values.size() && c < columnNames.size(); ++c) {
             grid->setItem(r, c + 1, new QTableWidgetItem(values.at(c)));
-            FitColumn(grid, c + 1, values.at(c));
+            Fit(grid, c + 1, TextWidth(grid, values.at(c), false));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "ui/wizard/WizardControls.h"
 
+#include "ui/main/SqlHighlighter.h"
+
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -11,8 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QSyntaxHighlighter>
 #include <QToolButton>
 
 std::function<QString(TFileNameEdit *)> TFileNameEdit::ChooseFile;
@@ -38,8 +38,16 @@ QString TFileNameEdit::FileName() const
 
 void TFileNameEdit::SetFileName(const QString &name)
 {
-    edit_->setText(name);
+    ShowFileName(name);
     emit Changed();
+}
+
+void TFileNameEdit::ShowFileName(const QString &name)
+{
+    edit_->setText(name);
+    // A long path shows from its start, and whole as the tip.
+    edit_->setCursorPosition(0);
+    edit_->setToolTip(name);
 }
 
 void TFileNameEdit::SetTypingAllowed(bool allowed)
@@ -117,45 +125,6 @@ bool TRadioGroup::SetText(const QString &text)
     SetItemIndex(index);
     return index >= 0;
 }
-
-namespace {
-
-class TSqlHighlighter : public QSyntaxHighlighter {
-public:
-    explicit TSqlHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
-    {
-        keyword_.setForeground(Qt::darkBlue);
-        keyword_.setFontWeight(QFont::Bold);
-        text_.setForeground(Qt::darkRed);
-        comment_.setForeground(Qt::darkGreen);
-    }
-
-protected:
-    void highlightBlock(const QString &line) override
-    {
-        static const QRegularExpression words(QStringLiteral(
-            "\\b(select|from|where|and|or|not|in|is|null|as|join|inner|left|right|outer|on|group|by|order|having|"
-            "union|all|distinct|insert|into|values|update|set|delete|create|table|drop|alter|top|like|between|asc|desc)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression quoted(QStringLiteral("'[^']*'?"));
-        for (auto it = words.globalMatch(line); it.hasNext();) {
-            const auto m = it.next();
-            setFormat(int(m.capturedStart()), int(m.capturedLength()), keyword_);
-        }
-        for (auto it = quoted.globalMatch(line); it.hasNext();) {
-            const auto m = it.next();
-            setFormat(int(m.capturedStart()), int(m.capturedLength()), text_);
-        }
-        const qsizetype dash = line.indexOf(QLatin1String("--"));
-        if (dash >= 0)
-            setFormat(int(dash), int(line.size() - dash), comment_);
-    }
-
-private:
-    QTextCharFormat keyword_, text_, comment_;
-};
-
-} // namespace
 
 TSqlEditor::TSqlEditor(QWidget *parent) : QPlainTextEdit(parent)
 {

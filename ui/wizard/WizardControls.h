@@ -19,6 +19,8 @@ public:
     QString FileName() const;
     //! Sets the name and reports a change, like a name chosen by the user.
     void SetFileName(const QString &name);
+    //! Shows a name without reporting a change (a page filled from its options).
+    void ShowFileName(const QString &name);
     //! Only the browse button can change the name.
     void SetTypingAllowed(bool allowed);
 
