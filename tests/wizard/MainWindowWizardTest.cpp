@@ -32,8 +32,6 @@
 
 namespace {
 
-const QString OrdersColumns = QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
-
 class MainWindowWizards : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,14 +45,6 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([this] { return driver.Done(); }, 20000)) << "a dialog the test expected did not open";
         EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
-    }
-
-    std::unique_ptr<TConvertWizard> NewWizard(const QString &convertType)
-    {
-        auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(convertType));
-        wizard->Start();
-        Settle();
-        return wizard;
     }
 
     QString file;

@@ -46,7 +46,6 @@
 
 namespace {
 
-const QString OrdersColumns = QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
 const QString KeyedOrdersColumns = QStringLiteral("\"Id\" NUMBER(10) primary key, \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
 
 QByteArray Bytes(const QString &path)
@@ -136,16 +135,6 @@ protected:
         file = MakeOrdersFile(QStringLiteral("saved"), 12, true);
         LogOn(file);
         folder = FreshFolder(QStringLiteral("saved-sessions"));
-        TConvertApp::GetInstance()->SessionManager->ChooseFile = [this](TSessionSaveRequest &request) {
-            TSaveSessionDlg dialog;
-            dialog.SetRequest(request);
-            dialog.edtFileName->Edit()->setText(typedName);
-            QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-            if (dialog.result() != QDialog::Accepted)
-                return false;
-            request.FileName = dialog.FileName();
-            return true;
-        };
     }
     void TearDown() override { TConvertApp::GetInstance()->SessionManager->ChooseFile = nullptr; }
 
@@ -172,7 +161,6 @@ protected:
 
     QString file;
     QString folder;
-    QString typedName;
     TMessageCatcher messages;
 };
 
@@ -308,9 +296,7 @@ TEST_F(SavedSession, EachKindSavesWhatTheSessionLayerWritesAndTheProgramRunsIt)
                     Recreate(table, columns);
         };
         resetTables();
-        auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(c.ConvertType));
-        wizard->Start();
-        Settle();
+        auto wizard = NewWizard(c.ConvertType);
         c.Drive(*wizard);
         ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary")) << messages.Messages.join(QLatin1Char('\n')).toStdString();
         Click(*wizard, QStringLiteral("btnNext"));
@@ -327,7 +313,7 @@ TEST_F(SavedSession, EachKindSavesWhatTheSessionLayerWritesAndTheProgramRunsIt)
         checkRows(output);
 
         const QString saved = folder + QLatin1Char('/') + c.FileName;
-        typedName = saved;
+        SaveThroughDialog(saved);
         Click(*wizard, QStringLiteral("btnSaveConfig"));
         ASSERT_TRUE(QFile::exists(saved)) << messages.Messages.join(QLatin1Char('\n')).toStdString();
         Click(*wizard, QStringLiteral("btnClose"));

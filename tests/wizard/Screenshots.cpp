@@ -47,19 +47,12 @@ protected:
     {
         file = MakeOrdersFile(QStringLiteral("shots"), 40, true);
         LogOn(file);
-        Recreate(QStringLiteral("WZORDERS"), QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)"));
+        Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
         // The wizards as the main window runs them: with its create-table dialog and views.
         main = std::make_unique<TMainForm>();
         ConnectWizardCommands(*main);
     }
     void TearDown() override { main.reset(); }
-    std::unique_ptr<TConvertWizard> Wizard(const QString &type)
-    {
-        auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(type));
-        wizard->Start();
-        Settle();
-        return wizard;
-    }
     QString file;
     TMessageCatcher messages;
     std::unique_ptr<TMainForm> main;
@@ -68,7 +61,7 @@ protected:
 
 TEST_F(Screenshots, TableToTable)
 {
-    auto w = Wizard(QStringLiteral("TableToTable"));
+    auto w = NewWizard(QStringLiteral("TableToTable"));
     Choose(Find<QComboBox>(*w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
     Shoot(Page(*w), QStringLiteral("table-to-table-1-source"));
     Click(*w, QStringLiteral("btnNext"));
@@ -106,7 +99,7 @@ TEST_F(Screenshots, TableToTable)
 
 TEST_F(Screenshots, QueryToTable)
 {
-    auto w = Wizard(QStringLiteral("QueryToTable"));
+    auto w = NewWizard(QStringLiteral("QueryToTable"));
     Find<TSqlEditor>(*w, QStringLiteral("edtSql"))->setPlainText(QStringLiteral("select [Id], [Customer], [Ordered], [Amount]\nfrom [WzOrders]\nwhere [Amount] > 10"));
     Click(*w, QStringLiteral("btnGetFields"));
     Shoot(Page(*w), QStringLiteral("query-to-table-1-source"));
@@ -121,7 +114,7 @@ TEST_F(Screenshots, QueryToTable)
 
 TEST_F(Screenshots, SimilarTablesToOneTable)
 {
-    auto w = Wizard(QStringLiteral("TableSetToTable"));
+    auto w = NewWizard(QStringLiteral("TableSetToTable"));
     Shoot(Page(*w), QStringLiteral("similar-tables-1-source"));
     Click(*w, QStringLiteral("btnNext"));
     Choose(Find<QComboBox>(*w, QStringLiteral("cbbDestTable")), QStringLiteral("WZORDERS"));
@@ -136,7 +129,7 @@ TEST_F(Screenshots, TablesToTables)
 {
     for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
         RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
-    auto w = Wizard(QStringLiteral("TableSetToTableSet"));
+    auto w = NewWizard(QStringLiteral("TableSetToTableSet"));
     Shoot(Page(*w), QStringLiteral("tables-to-tables-1-source"));
     Click(*w, QStringLiteral("btnNext"));
     Shoot(Page(*w), QStringLiteral("tables-to-tables-2-target"));

@@ -16,16 +16,6 @@
 
 namespace {
 
-const QString OrdersColumns = QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
-
-std::unique_ptr<TConvertWizard> NewWizard(const QString &convertType)
-{
-    auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(convertType));
-    wizard->Start();
-    Settle();
-    return wizard;
-}
-
 class WizardKinds : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,6 +1,9 @@
 #include "WizardSupport.h"
 
 #include "app/Ferrymark.h"
+#include "session/ConvertTypeOptions.h"
+#include "session/SessionManager.h"
+#include "ui/wizard/SaveSessionDlg.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "engine/DBReader.h"
@@ -18,6 +21,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -184,6 +189,28 @@ void Settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+std::unique_ptr<TConvertWizard> NewWizard(const QString &convertType)
+{
+    auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(convertType));
+    wizard->Start();
+    Settle();
+    return wizard;
+}
+
+void SaveThroughDialog(const QString &fileName)
+{
+    TConvertApp::GetInstance()->SessionManager->ChooseFile = [fileName](TSessionSaveRequest &request) {
+        TSaveSessionDlg dialog;
+        dialog.SetRequest(request);
+        dialog.edtFileName->Edit()->setText(fileName);
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
+        if (dialog.result() != QDialog::Accepted)
+            return false;
+        request.FileName = dialog.FileName();
+        return true;
+    };
 }
 
 QWidget *Page(TConvertWizard &wizard)

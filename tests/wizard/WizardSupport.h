@@ -18,6 +18,9 @@ inline void PrintTo(const QString &text, std::ostream *os)
     *os << '"' << text.toStdString() << '"';
 }
 
+//! The destination columns of the orders tables.
+inline const QString OrdersColumns = QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
+
 //! The application object with the wizard classes, logged on to the Access file and the test
 //! server (the source is switched to another file when one is given).
 void LogOn(const QString &accessFile);
@@ -49,6 +52,11 @@ struct TMessageCatcher {
 
 //! Processes pending events a few times.
 void Settle();
+//! A new wizard of the convert type showing its first page.
+std::unique_ptr<TConvertWizard> NewWizard(const QString &convertType);
+//! From now on "Save Session" goes through the real save dialog with the name typed and "OK"
+//! clicked.
+void SaveThroughDialog(const QString &fileName);
 //! The dialog the wizard shows now; fails the test when there is none.
 QWidget *Page(TConvertWizard &wizard);
 //! A control of the wizard's current dialog, by name.

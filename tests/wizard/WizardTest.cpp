@@ -29,31 +29,6 @@
 
 namespace {
 
-const QString OrdersColumns = QStringLiteral("\"Id\" NUMBER(10), \"Customer\" VARCHAR2(40), \"Ordered\" DATE, \"Amount\" NUMBER(12,2)");
-
-std::unique_ptr<TConvertWizard> NewWizard(const QString &convertType)
-{
-    auto wizard = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(convertType));
-    wizard->Start();
-    Settle();
-    return wizard;
-}
-
-//! Saves through the real save dialog: the name typed, "OK" clicked.
-void SaveAs(const QString &fileName)
-{
-    TConvertApp::GetInstance()->SessionManager->ChooseFile = [fileName](TSessionSaveRequest &request) {
-        TSaveSessionDlg dialog;
-        dialog.SetRequest(request);
-        dialog.edtFileName->Edit()->setText(fileName);
-        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-        if (dialog.result() != QDialog::Accepted)
-            return false;
-        request.FileName = dialog.FileName();
-        return true;
-    };
-}
-
 class TableToTableWizard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -138,7 +113,7 @@ TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
     EXPECT_TRUE(Find<QPlainTextEdit>(*wizard, QStringLiteral("memOutput"))->toPlainText().contains(QStringLiteral("25 records")));
 
     const QString saved = FreshFolder(QStringLiteral("t2t-saved")) + QStringLiteral("/orders.uld");
-    SaveAs(saved);
+    SaveThroughDialog(saved);
     Click(*wizard, QStringLiteral("btnSaveConfig"));
     ASSERT_TRUE(QFile::exists(saved));
     // The file names the kind and the table (SavedSessionTest compares whole files).
