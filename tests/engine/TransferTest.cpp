@@ -217,27 +217,37 @@ TEST_F(Transfer, StructOnlyWritesNoRows)
     EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_STRUCT\"")), 0);
 }
 
+//! A file in a new folder with a table Id, `column` (Text 50) of the texts, Id counting from 1.
+QString MakeTextSource(const QString &folder, const QString &table, const QString &column, const QStringList &texts)
+{
+    const QString file = FreshFolder(folder) + QStringLiteral("/source.mdb");
+    TJetDatabase db(file, TJetFormat::Jet4);
+    TJetTableDef def;
+    def.Name = table;
+    TJetColumn id;
+    id.Name = QStringLiteral("Id");
+    TJetColumn text;
+    text.Name = column;
+    text.Type = TJetColumnType::Text;
+    text.Size = 50;
+    def.Columns = {id, text};
+    TJetTableWriter &writer = db.CreateTable(def);
+    int64_t row = 0;
+    for (const QString &t : texts)
+        writer.AddRow({++row, t});
+    writer.Finish();
+    return file;
+}
+
 //! A text table whose row `bad` holds a value too long for the destination's VARCHAR2(12).
 QString MakeLongValueSource(int rows, const std::vector<int> &bad)
 {
-    const QString file = FreshFolder(QStringLiteral("long-value")) + QStringLiteral("/source.mdb");
-    TJetDatabase db(file, TJetFormat::Jet4);
-    TJetTableDef def;
-    def.Name = QStringLiteral("Codes");
-    TJetColumn id;
-    id.Name = QStringLiteral("Id");
-    TJetColumn code;
-    code.Name = QStringLiteral("Code");
-    code.Type = TJetColumnType::Text;
-    code.Size = 50;
-    def.Columns = {id, code};
-    TJetTableWriter &writer = db.CreateTable(def);
+    QStringList codes;
     for (int r = 1; r <= rows; ++r) {
         const bool tooLong = std::find(bad.begin(), bad.end(), r) != bad.end();
-        writer.AddRow({int64_t(r), tooLong ? QStringLiteral("much too long for twelve") : QStringLiteral("code %1").arg(r)});
+        codes << (tooLong ? QStringLiteral("much too long for twelve") : QStringLiteral("code %1").arg(r));
     }
-    writer.Finish();
-    return file;
+    return MakeTextSource(QStringLiteral("long-value"), QStringLiteral("Codes"), QStringLiteral("Code"), codes);
 }
 
 TWriteTable CodesDest(TConnection &oracle, const QString &mode = QStringLiteral("Append"))
@@ -492,24 +502,10 @@ TEST_F(Transfer, WholeNumberTextsKeepEveryDigitUpToTheRangeOfTheColumn)
         {"+5", "5"},                                    {"(12)", "12"},
         {"9999999999999999999", "9999999999999999999"},
     };
-    const QString file = FreshFolder(QStringLiteral("whole-numbers")) + QStringLiteral("/source.mdb");
-    {
-        TJetDatabase db(file, TJetFormat::Jet4);
-        TJetTableDef def;
-        def.Name = QStringLiteral("Whole");
-        TJetColumn id;
-        id.Name = QStringLiteral("Id");
-        TJetColumn n;
-        n.Name = QStringLiteral("N");
-        n.Type = TJetColumnType::Text;
-        n.Size = 40;
-        def.Columns = {id, n};
-        TJetTableWriter &writer = db.CreateTable(def);
-        int64_t row = 0;
-        for (const auto &c : cases)
-            writer.AddRow({++row, TJetValue{QString::fromLatin1(c.first)}});
-        writer.Finish();
-    }
+    QStringList texts;
+    for (const auto &c : cases)
+        texts << QString::fromLatin1(c.first);
+    const QString file = MakeTextSource(QStringLiteral("whole-numbers"), QStringLiteral("Whole"), QStringLiteral("N"), texts);
     auto access = ConnectAccess(file);
     TWriteTable dest;
     dest.DBKind = QStringLiteral("Oracle");
