@@ -40,13 +40,16 @@ TDBFieldTypeMap::TDBFieldTypeMap()
                          Table({{"varchar", "nvarchar"}, {"longchar", "nclob"}, {"byte", "int"}, {"smallint", "int"}, {"integer", "bigint"}, {"counter", "bigint"},
                                 {"real", "real"}, {"double", "double"}, {"numeric", "numeric"}, {"currency", "money"}, {"guid", "varchar"},
                                 {"datetime", "datetime"}, {"date", "date"}, {"time", "time"}, {"timestamp", "timestamp"}, {"bit", "bit"},
-                                {"longbinary", "blob"}, {"binary", "raw"}}));
+                                {"longbinary", "blob"}, {"binary", "raw"},
+                                // Access 2019's Date/Time Extended keeps seven fraction digits.
+                                {"datetimeextended", "datetime2"}}));
     destTables_.insert(QStringLiteral("oracle"),
                        Table({{"char", "char"}, {"nchar", "nchar"}, {"varchar", "varchar2"}, {"nvarchar", "nvarchar2"}, {"blob", "blob"},
                               {"clob", "clob"}, {"nclob", "nclob"}, {"raw", "raw"}, {"bigint", "number"}, {"int", "number"},
                               {"bit", "number(1)"}, {"xml", "nclob"}, {"date", "date"}, {"time", "date"}, {"datetime", "date"},
                               {"timestamp", "timestamp"}, {"real", "number"}, {"double", "number"}, {"decimal", "number"},
-                              {"float", "number"}, {"numeric", "number"}, {"money", "number"}, {"other", "varchar2"}}));
+                              {"float", "number"}, {"numeric", "number"}, {"money", "number"}, {"other", "varchar2"},
+                              {"datetime2", "timestamp(7)"}}));
 }
 
 void TDBFieldTypeMap::SetSourceDBType(const QString &kind)

@@ -212,6 +212,10 @@ void TJetDatabase::WriteCatalog()
                 properties.AddBoolean(c.Name, QStringLiteral("AllowZeroLength"), true);
             if (c.Type == TJetColumnType::Text)
                 properties.AddBoolean(c.Name, QStringLiteral("UnicodeCompression"), c.UnicodeCompression);
+            if (!c.Expression.isEmpty()) {
+                properties.AddText(c.Name, QStringLiteral("Expression"), c.Expression);
+                properties.AddByte(c.Name, QStringLiteral("ResultType"), uint8_t(c.Type));
+            }
         }
         row(table->DefinitionPage(), TablesId, table->Definition().Name, TypeTable, 0, ToBytes(properties.Build()));
     }

@@ -36,6 +36,11 @@ void TJetProperties::AddText(const QString &object, const QString &name, const Q
     values_.push_back({object, NameIndex(name), TJetColumnType::Text, std::move(data)});
 }
 
+void TJetProperties::AddByte(const QString &object, const QString &name, uint8_t value)
+{
+    values_.push_back({object, NameIndex(name), TJetColumnType::Byte, {value}});
+}
+
 std::vector<uint8_t> TJetProperties::Build() const
 {
     std::vector<uint8_t> out = {'M', 'R', '2', 0};

@@ -14,6 +14,8 @@ public:
     void AddBoolean(const QString &object, const QString &name, bool value);
     //! A text property.
     void AddText(const QString &object, const QString &name, const QString &value);
+    //! A byte property (such as a calculated column's "ResultType").
+    void AddByte(const QString &object, const QString &name, uint8_t value);
     //! True when nothing was added.
     bool Empty() const { return values_.empty(); }
     //! The block as stored in the LvProp column.

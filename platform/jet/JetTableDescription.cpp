@@ -29,7 +29,7 @@ TJetColumnType TypeOf(const QString &word, int &size, int &precision, int &scale
         {"short", T::Integer},   {"long", T::LongInteger}, {"autonumber", T::LongInteger}, {"currency", T::Currency},
         {"money", T::Currency},  {"single", T::Single},   {"double", T::Double},      {"datetime", T::DateTime},
         {"date", T::DateTime},   {"text", T::Text},       {"memo", T::Memo},          {"ole", T::OleObject},
-        {"binary", T::Binary},   {"guid", T::ReplicationId}, {"decimal", T::Decimal},
+        {"binary", T::Binary},   {"guid", T::ReplicationId}, {"decimal", T::Decimal}, {"datetimeextended", T::DateTimeExtended},
     };
     for (const TName &n : names) {
         if (base != QLatin1String(n.Name))
@@ -123,6 +123,8 @@ TJetTableDef ParseTableDescription(const QString &name, const QString &columns)
                 table.Indexes.push_back({column.Name, {{position, true}}, false, false});
             else if (f == QLatin1String("unique"))
                 table.Indexes.push_back({column.Name, {{position, true}}, false, true});
+            else if (f.startsWith(QLatin1String("calc=")))
+                column.Expression = flag.trimmed().mid(5);
             else
                 throw Error(QStringLiteral("Unknown column option \"%1\" of column \"%2\".").arg(flag, column.Name));
         }
@@ -223,6 +225,9 @@ TJetValue ParseValue(const TJetColumn &column, const QString &text, bool null)
             throw fail();
         return id;
     }
+    case T::DateTimeExtended:
+        // Checked by the writer: "yyyy-MM-dd HH:mm:ss" with up to seven fraction digits.
+        return t;
     }
     throw fail();
 }
@@ -307,6 +312,19 @@ TJetValue GeneratedValue(const TJetColumn &column, bool unique, int64_t r)
         break;
     }
     case T::ReplicationId: v = s::SampleValue(r, s::Guid); break;
+    case T::DateTimeExtended:
+        // Years 1 to 9999 and every one of the seven fraction digits.
+        if (r % 7 == 3)
+            break;
+        v = QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+                .arg(1 + (r * 997) % 9999, 4, 10, QLatin1Char('0'))
+                .arg(1 + r % 12, 2, 10, QLatin1Char('0'))
+                .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
+                .arg(r % 24, 2, 10, QLatin1Char('0'))
+                .arg(r % 60, 2, 10, QLatin1Char('0'))
+                .arg((r * 7) % 60, 2, 10, QLatin1Char('0'))
+                .arg((r * 1234567) % 10000000, 7, 10, QLatin1Char('0'));
+        break;
     case T::Decimal: {
         v = s::SampleValue(r, s::Amount);
         if (auto *d = std::get_if<TJetDecimal>(&v)) {

@@ -37,6 +37,8 @@ constexpr uint8_t ColumnNullable = 0x02;
 constexpr uint8_t ColumnAutoLong = 0x04;
 //! Text stored with Unicode compression.
 constexpr uint8_t ColumnCompressed = 0x01;
+//! A calculated column (Access 2010 and later).
+constexpr uint8_t ColumnCalculated = 0xC0;
 //! The "General" sort order that text columns are compared with.
 constexpr uint16_t GeneralSortOrder = 0x0409;
 
@@ -94,6 +96,7 @@ void ValidateDefinition(const TJetTableDef &table)
         case TJetColumnType::OleObject:
         case TJetColumnType::Memo:
         case TJetColumnType::ReplicationId:
+        case TJetColumnType::DateTimeExtended:
             break;
         default:
             throw Error(QStringLiteral("Column \"%1\" of table \"%2\": type %3 is not supported.")
@@ -102,6 +105,9 @@ void ValidateDefinition(const TJetTableDef &table)
         }
         if (c.AutoNumber && c.Type != TJetColumnType::LongInteger)
             throw Error(TypeError(table, c, QStringLiteral("only a Long Integer column can be an AutoNumber.")));
+        if (!c.Expression.isEmpty() && (c.AutoNumber || c.Type == TJetColumnType::Binary || c.Type == TJetColumnType::OleObject ||
+                                        c.Type == TJetColumnType::DateTimeExtended))
+            throw Error(TypeError(table, c, QStringLiteral("a calculated column can not be of this type.")));
     }
     if (table.Indexes.size() > size_t(MaxIndexes))
         throw Error(QStringLiteral("Table \"%1\" has more than %2 indexes.").arg(table.Name).arg(MaxIndexes));
@@ -145,6 +151,8 @@ bool HoldsTypeOf(const TJetColumn &column, const TJetValue &value)
     case TJetColumnType::OleObject: return std::holds_alternative<QByteArray>(value);
     case TJetColumnType::ReplicationId: return std::holds_alternative<QUuid>(value);
     case TJetColumnType::Decimal: return std::holds_alternative<TJetDecimal>(value);
+    case TJetColumnType::DateTimeExtended:
+        return std::holds_alternative<QDateTime>(value) || std::holds_alternative<QString>(value);
     }
     return false;
 }
@@ -174,7 +182,8 @@ TJetTableWriter::TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, T
                 longValues_[i] = std::make_unique<TJetDataPageWriter>(file_, TJetDataPageWriter::LongValueOwner);
         } else {
             layout_[i] = {true, fixedSize_};
-            fixedSize_ += FixedSize(c.Type);
+            // A calculated column of a fixed type always takes the same room, its result wrapped.
+            fixedSize_ += c.Expression.isEmpty() ? FixedSize(c.Type) : CalculatedFixedSize;
         }
     }
     for (const TJetIndex &index : definition_.Indexes)
@@ -221,6 +230,14 @@ void TJetTableWriter::CheckValue(const TJetColumn &column, const TJetValue &valu
         if (!std::get<QDateTime>(value).isValid())
             throw Error(TypeError(definition_, column, QStringLiteral("the date is not valid.")));
         break;
+    case TJetColumnType::DateTimeExtended: {
+        const QByteArray stored = DateTimeExtendedBytes(value);
+        const bool valid = std::holds_alternative<QDateTime>(value) ? std::get<QDateTime>(value).isValid()
+                                                                     : !stored.startsWith("-") && stored.size() == 42;
+        if (!valid || QDate(1, 1, 1).addDays(stored.left(19).toLongLong()) > QDate(9999, 12, 31))
+            throw Error(TypeError(definition_, column, QStringLiteral("the date is not valid (years 1 to 9999, up to 7 fraction digits).")));
+        break;
+    }
     case TJetColumnType::Text:
         if (std::get<QString>(value).size() > column.Size)
             throw Error(TypeError(definition_, column, QStringLiteral("the text is longer than %1 characters.").arg(column.Size)));
@@ -330,6 +347,30 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
         const TJetValue &v = values_[i];
         const bool isNull = std::holds_alternative<std::monostate>(v);
         const TColumnLayout &where = layout_[i];
+        if (!c.Expression.isEmpty()) {
+            if (isNull)
+                continue;
+            mask[i / 8] |= uint8_t(1u << (i % 8));
+            if (where.Fixed) {
+                std::vector<uint8_t> result(size_t(std::max(FixedSize(c.Type), 1)), 0);
+                if (c.Type == TJetColumnType::Boolean)
+                    result[0] = std::get<bool>(v) ? 0xFF : 0x00;
+                else
+                    EncodeFixed(c, v, result.data());
+                const std::vector<uint8_t> wrapped = WrapCalculated(result);
+                std::memcpy(row_.data() + 2 + where.Offset, wrapped.data(), std::min<size_t>(wrapped.size(), CalculatedFixedSize));
+                continue;
+            }
+            variableOffsets_[size_t(where.Offset)] = uint16_t(variableStart + int(variable_.size()));
+            std::vector<uint8_t> result;
+            EncodeText(std::get<QString>(v), false, result);
+            const std::vector<uint8_t> wrapped = WrapCalculated(result);
+            if (IsLongValue(c.Type))
+                AppendLongValue(i, QByteArray(reinterpret_cast<const char *>(wrapped.data()), qsizetype(wrapped.size())));
+            else
+                variable_.insert(variable_.end(), wrapped.begin(), wrapped.end());
+            continue;
+        }
         if (c.Type == TJetColumnType::Boolean) {
             // A Boolean is its bit in the null mask.
             if (!isNull && std::get<bool>(v))
@@ -475,7 +516,10 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         if (c.AutoNumber)
             flags |= ColumnAutoLong;
         out.push_back(flags);
-        out.push_back(c.Type == TJetColumnType::Text && c.UnicodeCompression ? ColumnCompressed : 0);
+        uint8_t extraFlags = c.Type == TJetColumnType::Text && c.UnicodeCompression && c.Expression.isEmpty() ? ColumnCompressed : 0;
+        if (!c.Expression.isEmpty())
+            extraFlags |= ColumnCalculated;
+        out.push_back(extraFlags);
         Append32(out, 0);
         Append16(out, fixed ? uint32_t(layout_[i].Offset) : 0);
         uint32_t size = 0;
@@ -487,6 +531,8 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         case TJetColumnType::OleObject: size = 0; break;
         default: size = uint32_t(FixedSize(c.Type)); break;
         }
+        if (!c.Expression.isEmpty())
+            size = fixed ? uint32_t(CalculatedFixedSize) : size + 23;
         Append16(out, size);
     }
     for (const TJetColumn &c : columns)

@@ -17,6 +17,7 @@ QString JetColumnTypeName(TJetColumnType type)
     case TJetColumnType::Memo: return QStringLiteral("Memo");
     case TJetColumnType::ReplicationId: return QStringLiteral("Replication ID");
     case TJetColumnType::Decimal: return QStringLiteral("Decimal");
+    case TJetColumnType::DateTimeExtended: return QStringLiteral("Date/Time Extended");
     }
     return QStringLiteral("Unknown");
 }

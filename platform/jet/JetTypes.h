@@ -31,6 +31,8 @@ enum class TJetColumnType : uint8_t {
     Memo = 0x0C,
     ReplicationId = 0x0F,
     Decimal = 0x10,
+    //! Access 2019's "Date/Time Extended": 100 ns, years 1 to 9999, kept as 42 ASCII bytes.
+    DateTimeExtended = 0x14,
 };
 
 //! One column of a table to create.
@@ -51,6 +53,9 @@ struct TJetColumn {
     bool AutoNumber = false;
     //! Text: store characters below U+0100 as one byte (Access's "Unicode Compression").
     bool UnicodeCompression = true;
+    //! A calculated column (Access 2010 and later) when not empty: the expression, kept among the
+    //! column's properties; each row stores its result (the value given) behind a header.
+    QString Expression;
 };
 
 //! One column of an index and its direction.
@@ -97,7 +102,9 @@ struct TJetDecimal {
 //! A value of one column of one row. The column's type decides which alternative it must hold:
 //! bool (Boolean), int64_t (Byte, Integer, Long Integer), double (Single, Double), TJetCurrency,
 //! TJetDecimal, QDateTime (Date/Time; read as a wall clock time, time zone ignored), QString (Text,
-//! Memo), QByteArray (Binary, OLE Object), QUuid (Replication ID); std::monostate is NULL.
+//! Memo), QByteArray (Binary, OLE Object), QUuid (Replication ID); Date/Time Extended takes a
+//! QDateTime or the text "yyyy-MM-dd HH:mm:ss" with up to seven fraction digits; std::monostate is
+//! NULL.
 using TJetValue = std::variant<std::monostate, bool, int64_t, double, TJetCurrency, TJetDecimal, QDateTime, QString,
                                QByteArray, QUuid>;
 

@@ -2,8 +2,10 @@
 
 #include "platform/jet/JetFormat.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,6 +64,7 @@ int FixedSize(TJetColumnType type)
     case TJetColumnType::DateTime: return 8;
     case TJetColumnType::ReplicationId: return 16;
     case TJetColumnType::Decimal: return 17;
+    case TJetColumnType::DateTimeExtended: return 42;
     default: return 0;
     }
 }
@@ -191,9 +194,44 @@ void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out)
             Put32(out + 1 + 4 * word, uint32_t(magnitude >> (32 * (3 - word))));
         break;
     }
+    case TJetColumnType::DateTimeExtended: {
+        const QByteArray text = DateTimeExtendedBytes(value);
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        break;
+    }
     default:
         break;
     }
+}
+
+QByteArray DateTimeExtendedBytes(const TJetValue &value)
+{
+    // 19 digits of days since 0001-01-01, ":", 19 digits of 100 ns units since midnight, ":7 ".
+    QDate date;
+    qint64 ticks = 0;
+    if (const auto *dt = std::get_if<QDateTime>(&value)) {
+        date = dt->date();
+        ticks = qint64(dt->time().msecsSinceStartOfDay()) * 10000;
+    } else if (const auto *text = std::get_if<QString>(&value)) {
+        static const QRegularExpression form(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,7}))?)?$"));
+        const QRegularExpressionMatch m = form.match(*text);
+        if (m.hasMatch()) {
+            date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+            ticks = ((m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong()) * 60 + m.captured(4).toLongLong()) * 10000000
+                    + m.captured(5).leftJustified(7, QLatin1Char('0')).toLongLong();
+        }
+    }
+    const qint64 days = QDate(1, 1, 1).daysTo(date);
+    return QStringLiteral("%1:%2:7 ").arg(days, 19, 10, QLatin1Char('0')).arg(ticks, 19, 10, QLatin1Char('0')).toLatin1();
+}
+
+std::vector<uint8_t> WrapCalculated(const std::vector<uint8_t> &result)
+{
+    // 16 bytes, the result's length, the result, 3 bytes.
+    std::vector<uint8_t> out(20 + result.size() + 3, 0);
+    Put32(out.data() + 16, uint32_t(result.size()));
+    std::copy(result.begin(), result.end(), out.begin() + 20);
+    return out;
 }
 
 bool IsIndexable(TJetColumnType type)

@@ -34,6 +34,14 @@ void AppendName(std::vector<uint8_t> &out, const QString &name);
 //! Writes a fixed-length value into its place in a row (FixedSize(type) bytes).
 void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out);
 
+//! The 42 stored bytes of a Date/Time Extended value (QDateTime, or ISO text with up to seven
+//! fraction digits).
+QByteArray DateTimeExtendedBytes(const TJetValue &value);
+//! A calculated column's stored form of a result: a header, the result, a trailer.
+std::vector<uint8_t> WrapCalculated(const std::vector<uint8_t> &result);
+//! Bytes a calculated column takes in the fixed part of a row, whatever its result type.
+constexpr int CalculatedFixedSize = 39;
+
 //! True when the writer can build index keys for the type.
 bool IsIndexable(TJetColumnType type);
 //! Appends a column's part of an index key: a flag byte (0x7F ascending, 0x80 descending,

@@ -49,6 +49,8 @@ TEST(TypeMap, AccessTypesBecomeOracleTypes)
         // NUMBER takes a precision of 1 to 38: an Access Decimal left at precision 0 (or one
         // beyond 38) becomes a plain number.
         {"numeric(0,0)", "number"},         {"numeric(39,2)", "number"},          {"numeric(38,0)", "number(38,0)"},
+        // Date/Time Extended keeps 100 ns: seven fraction digits.
+        {"datetimeextended", "timestamp(7)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(map.ConvertType(QString::fromLatin1(c.access)), QString::fromLatin1(c.oracle)) << c.access;

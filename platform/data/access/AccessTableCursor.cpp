@@ -36,11 +36,28 @@ TAccessTableCursor::TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const Q
     cracked_.resize(def->num_cols);
     crackedIndex_.assign(def->num_cols, -1);
     values_.resize(def->num_cols);
-    for (unsigned i = 0; i < def->num_cols; ++i)
+    calculated_.assign(def->num_cols, false);
+    for (unsigned i = 0; i < def->num_cols; ++i) {
         allColumns_.push_back(int(i));
+        calculated_[i] = table_->IsCalculated(i);
+    }
     std::vector<int> sorted = columns_;
     std::sort(sorted.begin(), sorted.end());
     distinctColumns_ = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    for (const int index : columns_) {
+        const MdbColumn &column = *table_->Column(unsigned(index));
+        if (!IsKnownAccessType(column))
+            TLog::GetLogger().Log(TLogLevel::Warn,
+                                  QStringLiteral("Column %1 of table %2 is of a kind Ferrymark cannot read (type 0x%3); its bytes "
+                                                 "are copied unchanged into a binary column.")
+                                      .arg(QString::fromUtf8(column.name), tableName)
+                                      .arg(column.col_type, 2, 16, QLatin1Char('0')));
+        else if (column.col_type == MDB_COMPLEX)
+            TLog::GetLogger().Log(TLogLevel::Warn,
+                                  QStringLiteral("Column %1 of table %2 is an attachment, multi-valued or version-history column; "
+                                                 "Ferrymark copies the number that links each row to its values, not the values.")
+                                      .arg(QString::fromUtf8(column.name), tableName));
+    }
 }
 
 TAccessTableCursor::~TAccessTableCursor() = default;
@@ -170,7 +187,8 @@ void TAccessTableCursor::DecodeRow(const std::vector<int> &which)
             continue;
         }
         try {
-            DecodeMdbValue(mdb, *table_->Column(unsigned(index)), cracked_[size_t(at)], values_[size_t(index)], handle_->Size());
+            DecodeMdbValue(mdb, *table_->Column(unsigned(index)), cracked_[size_t(at)], values_[size_t(index)], handle_->Size(),
+                           calculated_[size_t(index)]);
         } catch (const std::exception &e) {
             Damaged(QStringLiteral("column %1 of row %2 of page %3: %4").arg(table_->ColumnName(unsigned(index))).arg(nextRow_ - 1).arg(page_).arg(ErrorMessage(e)));
         }

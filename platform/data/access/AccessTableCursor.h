@@ -52,6 +52,8 @@ private:
     std::vector<quint32> pages_;
     size_t nextPage_ = 0;
     quint32 page_ = 0;
+    //! Per column of the table: a calculated column, whose stored result is unwrapped.
+    std::vector<bool> calculated_;
     bool pageLoaded_ = false;
     bool finished_ = false;
     int rowsOnPage_ = 0;

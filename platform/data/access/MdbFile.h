@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 #include <mdbtools.h>
 
 //! One open handle on an Access file. Each reader takes its own clone, because libmdb keeps the
@@ -29,6 +30,10 @@ public:
     MdbCatalogEntry *FindObject(const QString &name, int objectType) const;
 
 private:
+    //! Table names with characters beyond the Basic Multilingual Plane, read from the catalogue's
+    //! rows in place of libmdb's "?".
+    void RepairTableNames();
+
     MdbHandle *mdb_ = nullptr;
     QString path_;
     qint64 size_ = 0;
@@ -46,7 +51,14 @@ public:
     unsigned ColumnCount() const { return table_->num_cols; }
     MdbColumn *Column(unsigned i) const { return static_cast<MdbColumn *>(g_ptr_array_index(table_->columns, i)); }
     QString ColumnName(unsigned i) const { return QString::fromUtf8(Column(i)->name); }
+    //! A calculated column: its stored value is the last result behind a header.
+    bool IsCalculated(unsigned i) const { return i < calculated_.size() && calculated_[i]; }
 
 private:
+    //! What libmdb does not tell from the table definition: which columns are calculated, and
+    //! column names with characters beyond the Basic Multilingual Plane (libmdb gives "?").
+    void ReadDefinition(MdbCatalogEntry *entry);
+    std::vector<bool> calculated_;
+
     MdbTableDef *table_ = nullptr;
 };

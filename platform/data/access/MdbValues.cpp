@@ -94,8 +94,23 @@ QString AccessTypeName(const MdbColumn &column)
         return QStringLiteral("NUMERIC");
     case MDB_COMPLEX:
         return QStringLiteral("INTEGER");
+    case kAccessDateTimeExtended:
+        return QStringLiteral("DATETIMEEXTENDED");
     default:
-        return QStringLiteral("UNKNOWN");
+        // Bytes of a kind we cannot read are copied as they are, so the column is binary.
+        return QStringLiteral("LONGBINARY");
+    }
+}
+
+bool IsKnownAccessType(const MdbColumn &column)
+{
+    switch (column.col_type) {
+    case MDB_BOOL: case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE:
+    case MDB_DATETIME: case MDB_BINARY: case MDB_TEXT: case MDB_OLE: case MDB_MEMO: case MDB_REPID: case MDB_NUMERIC:
+    case MDB_COMPLEX: case kAccessDateTimeExtended:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -118,6 +133,8 @@ QString AccessTypeName(TFieldType type)
         return QStringLiteral("DOUBLE");
     case TFieldType::ftDateTime:
         return QStringLiteral("DATETIME");
+    case TFieldType::ftTimeStamp:
+        return QStringLiteral("DATETIMEEXTENDED");
     case TFieldType::ftVarBytes:
         return QStringLiteral("BINARY");
     case TFieldType::ftBlob:
@@ -168,8 +185,10 @@ TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
         return TFieldType::ftGuid;
     case MDB_NUMERIC:
         return TFieldType::ftFMTBcd;
+    case kAccessDateTimeExtended:
+        return TFieldType::ftTimeStamp;
     default:
-        return TFieldType::ftUnknown;
+        return TFieldType::ftBlob;
     }
 }
 
@@ -302,8 +321,85 @@ TTimeStamp MdbDateToStamp(double days)
     return stamp;
 }
 
-void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value, qint64 fileSize)
+bool DecodeDateTimeExtended(const unsigned char *b, int size, TTimeStamp &stamp)
 {
+    // ASCII: 19 digits of days since 0001-01-01, ":", 19 digits of 100-nanosecond units since
+    // midnight, ":" and the precision ("7 ").
+    if (size < 39)
+        return false;
+    qint64 days = 0, ticks = 0;
+    for (int i = 0; i < 19; ++i) {
+        if (b[i] < '0' || b[i] > '9' || b[20 + i] < '0' || b[20 + i] > '9')
+            return false;
+        days = days * 10 + (b[i] - '0');
+        ticks = ticks * 10 + (b[20 + i] - '0');
+    }
+    constexpr qint64 TicksPerDay = 864000000000LL;
+    static const QDate first(1, 1, 1);
+    const QDate date = first.addDays(days);
+    if (!date.isValid() || date.year() > 9999 || ticks >= TicksPerDay)
+        return false;
+    stamp.Year = date.year();
+    stamp.Month = date.month();
+    stamp.Day = date.day();
+    const qint64 seconds = ticks / 10000000;
+    stamp.Hour = int(seconds / 3600);
+    stamp.Minute = int(seconds / 60 % 60);
+    stamp.Second = int(seconds % 60);
+    stamp.Nanosecond = std::uint32_t(ticks % 10000000 * 100);
+    return true;
+}
+
+namespace {
+
+//! A calculated column keeps its last result behind a header: 16 bytes, the result's length
+//! (4 bytes), the result, and 3 more bytes.
+constexpr int kCalculatedLengthOffset = 16;
+constexpr int kCalculatedDataOffset = 20;
+
+QByteArray CalculatedResult(const unsigned char *b, int size)
+{
+    if (size < kCalculatedDataOffset)
+        return QByteArray();
+    const quint32 length = Le32(b + kCalculatedLengthOffset);
+    return QByteArray(reinterpret_cast<const char *>(b + kCalculatedDataOffset),
+                      qsizetype(std::min<quint32>(length, quint32(size - kCalculatedDataOffset))));
+}
+
+} // namespace
+
+void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value, qint64 fileSize,
+                    bool calculated)
+{
+    if (calculated) {
+        if (field.is_null || !field.value) {
+            value.SetNull();
+            return;
+        }
+        // The stored result, unwrapped, is decoded as a plain value of the result type; a long
+        // result is wrapped inside its long value.
+        const QByteArray stored = column.col_type == MDB_MEMO || column.col_type == MDB_OLE
+            ? ReadMdbLongValue(mdb, static_cast<const unsigned char *>(field.value), field.siz, fileSize)
+            : QByteArray(static_cast<const char *>(field.value), field.siz);
+        QByteArray result = CalculatedResult(reinterpret_cast<const unsigned char *>(stored.constData()), int(stored.size()));
+        if (column.col_type == MDB_BOOL) {
+            value.SetBoolean(!result.isEmpty() && result[0] != 0);
+            return;
+        }
+        MdbField plain = field;
+        plain.value = result.data();
+        plain.siz = int(result.size());
+        plain.is_null = 0;
+        if (column.col_type == MDB_MEMO || column.col_type == MDB_OLE) {
+            if (column.col_type == MDB_MEMO)
+                value.SetText(DecodeMdbText(mdb, reinterpret_cast<const unsigned char *>(result.constData()), int(result.size())));
+            else
+                value.SetBytes(result);
+            return;
+        }
+        DecodeMdbValue(mdb, column, plain, value, fileSize, false);
+        return;
+    }
     // A boolean lives in the null mask: a set bit is true, which libmdb reports as "not null".
     if (column.col_type == MDB_BOOL) {
         value.SetBoolean(!field.is_null);
@@ -377,6 +473,14 @@ void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &fie
         else
             value.SetNull();
         break;
+    case kAccessDateTimeExtended: {
+        TTimeStamp stamp;
+        if (!DecodeDateTimeExtended(b, size, stamp))
+            throw Error(QStringLiteral("A Date/Time Extended value of column %1 is not readable; the database is damaged")
+                            .arg(QString::fromUtf8(column.name)));
+        value.SetDateTime(stamp);
+        break;
+    }
     default:
         value.SetBytes(QByteArray(reinterpret_cast<const char *>(b), size));
         break;

@@ -1,0 +1,185 @@
+// Column kinds of newer Access versions read from files made by our Jet writer: calculated
+// columns of each result type and Date/Time Extended with all seven fraction digits.
+#include "TestSupport.h"
+#include "platform/Log.h"
+#include "platform/data/Connection.h"
+#include "platform/data/MetaData.h"
+#include "platform/data/Query.h"
+#include "platform/jet/JetDatabase.h"
+#include "platform/jet/JetTableWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString KindsFile()
+{
+    const QString dir = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/test-files/access-kinds");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    return dir + QStringLiteral("/kinds.accdb");
+}
+
+TJetColumn Column(const char *name, TJetColumnType type, const char *expression = "", int size = 0)
+{
+    TJetColumn c;
+    c.Name = QString::fromLatin1(name);
+    c.Type = type;
+    c.Size = size;
+    c.Expression = QString::fromLatin1(expression);
+    return c;
+}
+
+void Connect(TConnection &connection, const QString &file)
+{
+    connection.ProviderName = QStringLiteral("Access");
+    connection.Database = file;
+    connection.Connect();
+}
+
+} // namespace
+
+TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
+{
+    using T = TJetColumnType;
+    const QString file = KindsFile();
+    const TJetTableDef table{QStringLiteral("Kinds"),
+                             {Column("Id", T::LongInteger), Column("Stamp", T::DateTimeExtended),
+                              Column("Twice", T::Double, "[Id]*2.5"), Column("Count", T::LongInteger, "[Id]+1"),
+                              Column("Label", T::Text, "\"L\" & [Id]", 40), Column("Story", T::Memo, "[Label] & [Label]"),
+                              Column("Price", T::Currency, "[Id]/4"), Column("When", T::DateTime, "Date()")},
+                             {}};
+    const QString longText = QString(3000, QLatin1Char('x')) + QStringLiteral(" ünïcödé 😀");
+    {
+        TJetDatabase db(file, TJetFormat::Ace12);
+        TJetTableWriter &writer = db.CreateTable(table);
+        writer.AddRow({int64_t(1), QStringLiteral("0001-01-01 00:00:00.0000001"), 2.5, int64_t(2), QStringLiteral("L1"),
+                       longText, TJetCurrency{2500}, QDateTime(QDate(2024, 1, 31), QTime(10, 11, 12), Qt::UTC)});
+        writer.AddRow({int64_t(2), QStringLiteral("9999-12-31 23:59:59.9999999"), -1e300, int64_t(-7), QString(),
+                       QStringLiteral("short"), TJetCurrency{-1}, TJetValue()});
+        writer.AddRow({int64_t(3), TJetValue(), TJetValue(), TJetValue(), TJetValue(), TJetValue(), TJetValue(), TJetValue()});
+        db.Close();
+    }
+
+    TConnection connection;
+    Connect(connection, file);
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select * from [Kinds]"));
+    query.Open();
+    EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftTimeStamp);
+    QList<QStringList> rows;
+    for (; !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
+        rows << row;
+    }
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringList({"1", "0001-01-01 00:00:00.0000001", "2.5", "2", "L1", longText, "0.2500", "2024-01-31 10:11:12"}));
+    EXPECT_EQ(rows[1], QStringList({"2", "9999-12-31 23:59:59.9999999", "-1e+300", "-7", "", "short", "-0.0001", "NULL"}));
+    EXPECT_EQ(rows[2], QStringList({"3", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}));
+
+    // The catalogue names the extended date so that it maps to a time stamp of its precision.
+    TMetaData columns(&connection);
+    columns.MetaDataKind = QStringLiteral("Columns");
+    columns.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Kinds"));
+    columns.Open();
+    QStringList types;
+    for (; !columns.Eof(); columns.Next())
+        types << columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString();
+    EXPECT_EQ(types, QStringList({"INTEGER", "DATETIMEEXTENDED", "DOUBLE", "INTEGER", "VARCHAR", "LONGCHAR", "CURRENCY", "DATETIME"}));
+}
+
+TEST(AccessKinds, NamesKeepCharactersBeyondTheBasicPlane)
+{
+    // libmdb turns each half of such a character into "?"; the reader must not.
+    const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("names.mdb"));
+    const QString table = QStringLiteral("Tëst 😀 table");
+    const QString column = QStringLiteral("Näme 🎉");
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetTableWriter &writer = db.CreateTable({table, {Column("Id", TJetColumnType::LongInteger), [&] {
+                                                              TJetColumn c = Column("", TJetColumnType::Text, "", 20);
+                                                              c.Name = column;
+                                                              return c;
+                                                          }()},
+                                                  {}});
+        writer.AddRow({int64_t(1), QStringLiteral("value 😀")});
+        db.Close();
+    }
+    TConnection connection;
+    Connect(connection, file);
+    TMetaData tables(&connection);
+    tables.MetaDataKind = QStringLiteral("Tables");
+    tables.Open();
+    QStringList names;
+    for (; !tables.Eof(); tables.Next())
+        names << tables.FieldByName(QStringLiteral("TABLE_NAME")).AsString();
+    EXPECT_TRUE(names.contains(table)) << names.join(QLatin1Char('|')).toStdString();
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select * from [") + table + QLatin1Char(']'));
+    query.Open();
+    ASSERT_EQ(query.FieldCount(), 2);
+    EXPECT_EQ(query.Fields()[1].FieldName(), column);
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.Fields()[1].AsString(), QStringLiteral("value 😀"));
+}
+
+TEST(AccessKinds, AColumnOfAKindTheReaderDoesNotKnowArrivesAsItsBytes)
+{
+    // A Binary column whose type code is then changed to one no Access version the reader knows
+    // uses: its bytes are read unchanged and described as binary, never as text.
+    const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("unknown.mdb"));
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetTableWriter &writer = db.CreateTable({QStringLiteral("Odd"), {Column("Id", TJetColumnType::LongInteger),
+                                                                          Column("Blob", TJetColumnType::Binary, "", 8)}, {}});
+        writer.AddRow({int64_t(1), QByteArray("\x00\x01\xfe\xff", 4)});
+        db.Close();
+    }
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
+    QByteArray bytes = raw.readAll();
+    int patched = 0;
+    for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
+        auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
+        if (p[0] != 0x02)
+            continue;
+        const int columns = p[45] | (p[46] << 8);
+        const int realIndexes = p[51] | (p[52] << 8);
+        const int names = 63 + realIndexes * 12 + columns * 25;
+        // The user table: its second column is named "Blob" (UTF-16).
+        if (columns != 2 || QByteArray(reinterpret_cast<char *>(p + names), 2) != QByteArray("\x04\x00", 2))
+            continue;
+        unsigned char *descriptor = p + 63 + realIndexes * 12 + 25;
+        if (descriptor[0] == 0x09) {
+            descriptor[0] = 0x13;
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 1);
+    raw.seek(0);
+    raw.write(bytes);
+    raw.close();
+
+    TConnection connection;
+    Connect(connection, file);
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select * from [Odd]"));
+    query.Open();
+    TLog::GetLogger().RemoveAppender(&log);
+    EXPECT_EQ(log.Lines.filter(QStringLiteral("Column Blob of table Odd is of a kind Ferrymark cannot read")).size(), 1) << log.GetText().toStdString();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftBlob);
+    EXPECT_EQ(query.Fields()[1].AsBytes(), QByteArray("\x00\x01\xfe\xff", 4));
+    TMetaData columns(&connection);
+    columns.MetaDataKind = QStringLiteral("Columns");
+    columns.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Odd"));
+    columns.Open();
+    columns.Next();
+    EXPECT_EQ(columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString(), QStringLiteral("LONGBINARY"));
+}
