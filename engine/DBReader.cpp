@@ -68,21 +68,24 @@ char16_t *PutTime(char16_t *out, const TTimeStamp &s)
     return PutDigits(out, unsigned(s.Second), 2);
 }
 
-//! "." and the fraction's nine digits without trailing zeros (at least one digit), so that half
-//! a second and five nanoseconds never read the same.
-char16_t *PutFraction(char16_t *out, std::uint32_t nanoseconds)
+//! "." and the fraction: the field's own number of digits when it has one, so that every value
+//! of a column has the same layout; otherwise nine digits without trailing zeros (at least one
+//! digit), so that half a second and five nanoseconds never read the same.
+char16_t *PutFraction(char16_t *out, std::uint32_t nanoseconds, int digits)
 {
     *out++ = u'.';
-    char16_t *digits = out;
+    char16_t *first = out;
     out = PutDigits(out, nanoseconds, 9);
-    while (out - digits > 1 && out[-1] == u'0')
+    if (digits >= 1 && digits <= 9)
+        return first + digits;
+    while (out - first > 1 && out[-1] == u'0')
         --out;
     return out;
 }
 
 } // namespace
 
-QString IsoDateTimeText(const TValue &value, TFieldType type)
+QString IsoDateTimeText(const TValue &value, TFieldType type, int fractionDigits)
 {
     // Built in a fixed buffer: this runs for every date value of a run.
     const TTimeStamp s = value.Kind() == TValueKind::DateTime ? value.RawStamp() : value.AsTimeStamp();
@@ -100,7 +103,7 @@ QString IsoDateTimeText(const TValue &value, TFieldType type)
         out = PutDate(out, s);
         *out++ = u' ';
         out = PutTime(out, s);
-        out = PutFraction(out, s.Nanosecond);
+        out = PutFraction(out, s.Nanosecond, fractionDigits);
         break;
     default:
         out = PutDate(out, s);
@@ -108,7 +111,7 @@ QString IsoDateTimeText(const TValue &value, TFieldType type)
         out = PutTime(out, s);
         // A source value with a fraction of a second keeps it rather than silently losing it.
         if (s.Nanosecond != 0)
-            out = PutFraction(out, s.Nanosecond);
+            out = PutFraction(out, s.Nanosecond, 0);
         break;
     }
     return QString(reinterpret_cast<const QChar *>(buffer), out - buffer);
@@ -149,8 +152,12 @@ void TUniDBReader::AfterOpen()
         FieldNames = query_->Fields().FieldNames();
     const bool iso = TProcessFlags::DateTimeAsIsoText;
     forms_.assign(size_t(query_->FieldCount()), TTextForm::Plain);
+    fractionDigits_.assign(size_t(query_->FieldCount()), 0);
     for (int i = 0; i < query_->FieldCount(); ++i) {
         const TFieldType t = query_->Fields()[i].DataType();
+        // A time stamp field that says how many fraction digits it keeps writes them all.
+        if (t == TFieldType::ftTimeStamp || t == TFieldType::ftTimeStampOffset)
+            fractionDigits_[size_t(i)] = query_->Fields()[i].Scale();
         if (IsBytesFieldType(t))
             forms_[size_t(i)] = TTextForm::Hex;
         else if (iso && IsDateTimeFieldType(t))
@@ -221,6 +228,7 @@ void TUniDBReader::Close()
 {
     FieldNames.clear();
     forms_.clear();
+    fractionDigits_.clear();
     if (query_)
         query_->Close();
     TotalRows = 0;
@@ -271,9 +279,9 @@ QString TUniDBReader::GetValue(int column)
     case TTextForm::DateTime:
         return IsoDateTimeText(value, TFieldType::ftDateTime);
     case TTextForm::TimeStamp:
-        return IsoDateTimeText(value, TFieldType::ftTimeStamp);
+        return IsoDateTimeText(value, TFieldType::ftTimeStamp, fractionDigits_[size_t(column)]);
     case TTextForm::TimeStampOffset:
-        return IsoDateTimeText(value, TFieldType::ftTimeStampOffset);
+        return IsoDateTimeText(value, TFieldType::ftTimeStampOffset, fractionDigits_[size_t(column)]);
     }
     return value.AsString();
 }

@@ -75,7 +75,10 @@ private:
     std::unique_ptr<TDBHelper> helper_;
     int fetchRows_ = 50;
     std::vector<TTextForm> forms_;
+    //! Per column: the fraction digits of a time stamp field's text (0: as many as needed).
+    std::vector<int> fractionDigits_;
 };
 
-//! The text form of a date and time value by field type ("yyyy-mm-dd", "hh:nn:ss", …).
-QString IsoDateTimeText(const class TValue &value, TFieldType type);
+//! The text form of a date and time value by field type ("yyyy-mm-dd", "hh:nn:ss", …). A time
+//! stamp gets fractionDigits digits of fraction when 1 to 9, else those it needs.
+QString IsoDateTimeText(const class TValue &value, TFieldType type, int fractionDigits = 0);

@@ -2,8 +2,6 @@
 
 namespace {
 
-const QString SevenDigits = QStringLiteral("yyyy-mm-dd hh24:mi:ss.fffffff");
-const QString SevenDigitsZone = QStringLiteral("yyyy-mm-dd hh24:mi:ss.fffffff TZR");
 const QString PlainMask = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
 const QString FractionMask = QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF6");
 
@@ -101,29 +99,6 @@ QString FormatMoment(const QString &mask, const QDateTime &moment)
 TOracleDateFormatParser::TOracleDateFormatParser() : TDateFormatParser(TDeferBuild{})
 {
     Build();
-}
-
-void TOracleDateFormatParser::InitKind()
-{
-    DirectFormats = {SevenDigits, SevenDigitsZone};
-}
-
-void TOracleDateFormatParser::ConvertDirect()
-{
-    const qsizetype dot = Value.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return;
-    if (SourceFormat.compare(SevenDigits, Qt::CaseInsensitive) == 0) {
-        // Only a fraction longer than Oracle's six digits loses its last digit; a shorter one
-        // would otherwise lose a digit of the value itself.
-        if (Value.size() - dot - 1 > 6)
-            Value.chop(1);
-    } else if (SourceFormat.compare(SevenDigitsZone, Qt::CaseInsensitive) == 0) {
-        const qsizetype space = Value.indexOf(QLatin1Char(' '), dot);
-        if (space < 0)
-            return;
-        Value = Value.left(dot) + QLatin1Char('.') + Value.mid(dot + 1, 6) + QLatin1Char(' ') + Value.mid(space + 1);
-    }
 }
 
 void TOracleDateFormatParser::PostProcess()

@@ -2,8 +2,9 @@
 
 #include "parsing/DateFormatParser.h"
 
-//! The date parser of Oracle destinations: masks in Oracle's upper-case notation, seven
-//! fraction digits cut to the six Oracle takes, local names turned English, "sysdate" filled in.
+//! The date parser of Oracle destinations: masks in Oracle's upper-case notation, local names
+//! turned English, "sysdate" filled in. Fractions keep every digit (FF7 reads seven, and a
+//! TIMESTAMP(7) column keeps them).
 class TOracleDateFormatParser : public TDateFormatParser {
 public:
     TOracleDateFormatParser();
@@ -12,8 +13,6 @@ public:
     QString GetDBFormat(const QString &format, TDateColumnType columnType) override;
 
 protected:
-    void InitKind() override;
-    void ConvertDirect() override;
     void PostProcess() override;
 
 private:

@@ -11,9 +11,9 @@ create function sysdate() returns oracle.date
 
 -- to_date, to_timestamp and to_timestamp_tz with a format are C functions on PostgreSQL's own
 -- to_timestamp (oracle_dates.c, built by scripts/oracle-testdb; the psql variable compatlib names
--- the library): a bare FF means six fraction digits, and a format without a year or a month
--- takes the current ones and day 1 as Oracle does, where PostgreSQL alone would give 1 January
--- of year 1 BC. An SQL function here would be planned again for every row of an array insert.
+-- the library): a bare FF and FF7 to FF9 read six fraction digits and drop the rest, and a
+-- format without a year or a month takes the current ones and day 1 as Oracle does, where
+-- PostgreSQL alone would give 1 January of year 1 BC. An SQL function here would be planned again for every row of an array insert.
 create function to_date(value text, fmt text) returns oracle.date
   language c stable strict parallel safe as :'compatlib', 'ferrymark_to_date';
 

@@ -2,7 +2,8 @@
  * The test server's to_date, to_timestamp and to_timestamp_tz with a format, as C functions of
  * the server. They do what the SQL versions before them did, on PostgreSQL's own to_timestamp:
  *
- *   - a bare FF (or ff) in a format means six fraction digits (PostgreSQL wants FF1 to FF6);
+ *   - a bare FF (or ff) and FF7 to FF9 read the value's first six fraction digits and drop the
+ *     rest (PostgreSQL reads FF1 to FF6 and keeps microseconds; Oracle would keep them all);
  *   - a format that names no year takes the current one, one that names no month (nor a Julian
  *     day) the current month, and the day stays as read (1 when not given), as Oracle does,
  *     where PostgreSQL alone would give 1 January of year 1 BC;
@@ -32,29 +33,39 @@ PG_MODULE_MAGIC;
 typedef struct FormatInfo
 {
 	text	   *format;			/* the format as given */
-	text	   *pgFormat;		/* the same with a bare FF made FF6 */
+	text	   *pgFormat;		/* the same with a bare FF and FF7 to FF9 made FF6 */
+	bool		cutsFraction;	/* reads more than six fraction digits: the rest are dropped */
 	bool		asRead;			/* names a year and a month: the value stands as read */
 	bool		hasYear;		/* Y, J or RR outside quoted text */
 	bool		hasMonth;		/* MM, MON, RM, DDD or J outside quoted text */
 } FormatInfo;
 
-/* FF or ff not followed by a digit 1 to 9 becomes FF6 or ff6; other text stays. */
+/*
+ * FF or ff not followed by a digit 1 to 9, or followed by 7, 8 or 9, becomes FF6 or ff6 (and
+ * *cuts is set); other text stays.
+ */
 static text *
-PostgresFormat(const char *f, int n)
+PostgresFormat(const char *f, int n, bool *cuts)
 {
 	StringInfoData out;
 	int			i = 0;
 
+	*cuts = false;
 	initStringInfo(&out);
 	while (i < n)
 	{
-		if (i + 1 < n && ((f[i] == 'F' && f[i + 1] == 'F') || (f[i] == 'f' && f[i + 1] == 'f')) &&
-			!(i + 2 < n && f[i + 2] >= '1' && f[i + 2] <= '9'))
+		if (i + 1 < n && ((f[i] == 'F' && f[i + 1] == 'F') || (f[i] == 'f' && f[i + 1] == 'f')))
 		{
-			appendBinaryStringInfo(&out, f + i, 2);
-			appendStringInfoChar(&out, '6');
-			i += 2;
-			continue;
+			const bool	digit = i + 2 < n && f[i + 2] >= '1' && f[i + 2] <= '9';
+
+			if (!digit || f[i + 2] >= '7')
+			{
+				appendBinaryStringInfo(&out, f + i, 2);
+				appendStringInfoChar(&out, '6');
+				*cuts = true;
+				i += digit ? 3 : 2;
+				continue;
+			}
 		}
 		appendStringInfoChar(&out, f[i]);
 		i++;
@@ -140,7 +151,7 @@ InfoFor(FunctionCallInfo fcinfo, text *format)
 	else
 		info = palloc(sizeof(FormatInfo));
 	info->format = cstring_to_text_with_len(f, n);
-	info->pgFormat = PostgresFormat(f, n);
+	info->pgFormat = PostgresFormat(f, n, &info->cutsFraction);
 	AnalyseFormat(f, n, info);
 	MemoryContextSwitchTo(old);
 	fcinfo->flinfo->fn_extra = info;
@@ -154,6 +165,30 @@ SignedYear(const struct pg_tm *tm)
 	return tm->tm_year > 0 ? tm->tm_year : tm->tm_year - 1;
 }
 
+/* The value with every run of digits after a "." cut to six digits. */
+static text *
+SixFractionDigits(text *value)
+{
+	const char *v = VARDATA_ANY(value);
+	int			n = VARSIZE_ANY_EXHDR(value);
+	StringInfoData out;
+	int			run = -1;			/* digits since a ".", or -1 outside a fraction */
+
+	initStringInfo(&out);
+	for (int i = 0; i < n; i++)
+	{
+		if (v[i] >= '0' && v[i] <= '9' && run >= 0)
+		{
+			if (++run > 6)
+				continue;
+		}
+		else
+			run = v[i] == '.' ? 0 : -1;
+		appendStringInfoChar(&out, v[i]);
+	}
+	return cstring_to_text_with_len(out.data, out.len);
+}
+
 /* PostgreSQL's to_timestamp of the text under the format made fit for it. */
 static Datum
 ReadZoned(FunctionCallInfo fcinfo, FormatInfo **infoOut)
@@ -164,6 +199,8 @@ ReadZoned(FunctionCallInfo fcinfo, FormatInfo **infoOut)
 
 	if (infoOut)
 		*infoOut = info;
+	if (info->cutsFraction)
+		value = SixFractionDigits(value);
 	return DirectFunctionCall2Coll(to_timestamp, collation, PointerGetDatum(value), PointerGetDatum(info->pgFormat));
 }
 

@@ -524,3 +524,58 @@ TEST_F(Transfer, WholeNumberTextsKeepEveryDigitUpToTheRangeOfTheColumn)
     for (qsizetype r = 0; r < stored.size(); ++r)
         EXPECT_EQ(stored[r][1], QString::fromLatin1(cases[r].second)) << "source " << cases[r].first;
 }
+
+TEST_F(Transfer, DateTimeExtendedValuesKeepTheirFractionsInATimestampColumn)
+{
+    // Access 2019's 100-nanosecond dates through the reader, the date parser and the writer.
+    // The test server keeps six fraction digits of a TIMESTAMP(7) column, so the seventh is
+    // checked in the text the writer sends and the first six in what the server stored.
+    const QString file = FreshFolder(QStringLiteral("datetime-extended")) + QStringLiteral("/source.accdb");
+    const QStringList stamps = {"2024-01-31 10:11:12.1234567", "0001-01-01 00:00:00.0000001", "9999-12-31 23:59:59.9999999",
+                                "2000-02-29 12:00:00.5000000", "1999-12-31 23:59:59.0000000"};
+    {
+        TJetDatabase db(file, TJetFormat::Ace12);
+        TJetColumn id{QStringLiteral("Id"), TJetColumnType::LongInteger};
+        TJetColumn stamp{QStringLiteral("Stamp"), TJetColumnType::DateTimeExtended};
+        TJetTableWriter &writer = db.CreateTable({QStringLiteral("Stamps"), {id, stamp}, {}});
+        for (qsizetype i = 0; i < stamps.size(); ++i)
+            writer.AddRow({int64_t(i + 1), stamps[i]});
+        writer.AddRow({int64_t(stamps.size() + 1), TJetValue()});
+        db.Close();
+    }
+    auto access = ConnectAccess(file);
+    for (const char *format : {"Auto Detect", "yyyy-mm-dd hh24:mi:ss.fffffff"}) {
+        SCOPED_TRACE(format);
+        TWriteTable dest;
+        dest.DBKind = QStringLiteral("Oracle");
+        dest.Schema = QStringLiteral("FERRYTEST");
+        dest.Table = QStringLiteral("EN_STAMPS");
+        dest.WriteMode = QStringLiteral("Append");
+        dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                        {QStringLiteral("Stamp"), TFieldType::ftTimeStamp, QStringLiteral("TIMESTAMP"), QString::fromLatin1(format), {}}};
+        Recreate(*oracle, dest.Table, QStringLiteral("\"Id\" NUMBER(10), \"Stamp\" TIMESTAMP(7)"));
+        const TCopyRun run = CopyTable(*access, QStringLiteral("Stamps"), *oracle, dest);
+        ASSERT_TRUE(run.Succeeded) << run.ErrorText.toStdString();
+        EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QLatin1Char('\n')).toStdString();
+        const QList<QStringList> stored =
+            ReadRows(*oracle, QStringLiteral("select \"Id\", to_char(\"Stamp\", 'YYYY-MM-DD HH24:MI:SS.FF6') from \"FERRYTEST\".\"EN_STAMPS\" order by \"Id\""),
+                     {TNorm::Exact, TNorm::Text});
+        ASSERT_EQ(stored.size(), stamps.size() + 1);
+        for (qsizetype i = 0; i < stamps.size(); ++i)
+            EXPECT_EQ(stored[i][1], stamps[i].chopped(1)) << "row " << i + 1;
+        EXPECT_EQ(stored.back()[1], QString());
+
+        // What a real Oracle receives keeps all seven digits: the SQL script carries the text.
+        auto writer = std::make_unique<TSqlWriter>();
+        writer->SetTableStruct(dest);
+        writer->SetEncoding(QStringLiteral("UTF-8"));
+        writer->SetFileName(FreshFolder(QStringLiteral("datetime-extended-script")) + QStringLiteral("/stamps.sql"));
+        const QString scriptFile = writer->FileName;
+        ASSERT_TRUE(CopyWith(*access, QStringLiteral("Stamps"), std::move(writer)).Succeeded);
+        QFile script(scriptFile);
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        for (const QString &stamp : stamps)
+            EXPECT_TRUE(text.contains(QStringLiteral("to_timestamp('%1','YYYY-MM-DD HH24:MI:SS.FF7')").arg(stamp))) << text.toStdString();
+    }
+}

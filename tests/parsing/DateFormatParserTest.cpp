@@ -95,11 +95,12 @@ TEST(OracleDateFormatParser, ConvertsValuesForTheirFormat)
         {"45322.75", "Excel DateTime", "2024-01-31 18:00:00"},
         // Not a number: left for the database to reject rather than turned into a midnight.
         {"abc", "EXCEL TIME", "abc"},
-        {"2024-01-31 10:00:00.1234567", "YYYY-MM-DD HH24:MI:SS.FF7", "2024-01-31 10:00:00.123456"},
-        {"2024-01-31 10:00:00.1234567", "detect per record", "2024-01-31 10:00:00.123456"},
+        // Seven fraction digits stay seven: FF7 reads them and a TIMESTAMP(7) column keeps them.
+        {"2024-01-31 10:00:00.1234567", "YYYY-MM-DD HH24:MI:SS.FF7", "2024-01-31 10:00:00.1234567"},
+        {"2024-01-31 10:00:00.1234567", "detect per record", "2024-01-31 10:00:00.1234567"},
         // Fewer digits than the format says: no digit of the value may go.
         {"2024-01-31 10:00:05", "YYYY-MM-DD HH24:MI:SS.FF7", "2024-01-31 10:00:05"},
-        {"2024-01-31 10:00:00.1234567 +01:00", "YYYY-MM-DD HH24:MI:SS.FF7 TZH:TZM", "2024-01-31 10:00:00.123456 +01:00"},
+        {"2024-01-31 10:00:00.1234567 +01:00", "YYYY-MM-DD HH24:MI:SS.FF7 TZH:TZM", "2024-01-31 10:00:00.1234567 +01:00"},
         {"ISODate(\"2024-01-31T10:00:00.000Z\")", "ISODATE", "2024-01-31T10:00:00.000Z"},
         {"31 Jan 2024", "DD MON YYYY", "31 Jan 2024"},
         {"not a date", "YYYY-MM-DD", "not a date"},

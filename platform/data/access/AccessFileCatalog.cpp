@@ -124,10 +124,9 @@ bool TAccessFileCatalog::FindTable(const QString &name, QString &canonical, std:
         c.Name = table.ColumnName(i);
         c.Type.Type = AccessFieldType(column, useUnicode_);
         c.Type.Size = AccessColumnLength(column, jet3);
-        if (column.col_type == MDB_NUMERIC) {
+        if (column.col_type == MDB_NUMERIC)
             c.Type.Precision = NumericPrecision(column);
-            c.Type.Scale = NumericScale(column);
-        }
+        c.Type.Scale = AccessColumnScale(column);
         columns.push_back(c);
     }
     return true;

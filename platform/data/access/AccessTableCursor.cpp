@@ -71,7 +71,7 @@ void TAccessTableCursor::DescribeFields(TFields &fields)
         int size = AccessColumnLength(column, jet3);
         fields.Add(std::make_unique<TField>(QString::fromUtf8(column.name), type, size,
                                             column.col_type == MDB_NUMERIC ? NumericPrecision(column) : 0,
-                                            column.col_type == MDB_NUMERIC ? NumericScale(column) : 0));
+                                            AccessColumnScale(column)));
     }
 }
 

@@ -192,6 +192,13 @@ TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
     }
 }
 
+int AccessColumnScale(const MdbColumn &column)
+{
+    if (column.col_type == MDB_NUMERIC)
+        return NumericScale(column);
+    return column.col_type == kAccessDateTimeExtended ? 7 : 0;
+}
+
 int AccessColumnLength(const MdbColumn &column, bool jet3)
 {
     switch (column.col_type) {

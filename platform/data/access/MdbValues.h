@@ -26,6 +26,9 @@ bool IsKnownAccessType(const MdbColumn &column);
 bool DecodeDateTimeExtended(const unsigned char *bytes, int size, TTimeStamp &stamp);
 //! The field type a query reports for a column.
 TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode);
+//! Decimals of a column: a Numeric column's scale, the seven fraction digits of a Date/Time
+//! Extended column, else 0.
+int AccessColumnScale(const MdbColumn &column);
 //! Digits and decimals of a Numeric column. libmdb 1.0 stores them in its fields the other way
 //! round (col_scale holds the precision), as its own schema export shows: Numeric (18, 0).
 inline int NumericPrecision(const MdbColumn &column) { return column.col_scale; }
