@@ -37,7 +37,79 @@ QStringList Tokens(const QString &text)
     return tokens;
 }
 
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Calls found(start, end, name) for each macro of the text, outside literals, quoted names and
+// comments.
+template <class Found> void ScanMacros(const QString &text, Found found)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = text.indexOf(c, i + 1);
+            i = close < 0 ? n : close + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('&')) {
+            const QChar before = i > 0 ? text[i - 1] : QChar(' ');
+            qsizetype at = i + 1;
+            if (at < n && text[at] == QLatin1Char('&'))
+                ++at;
+            const bool operand = IsNameChar(before) || before == QLatin1Char(']') || before == QLatin1Char(')') || before == QLatin1Char('\'') ||
+                                 before == QLatin1Char('"');
+            if (operand || at >= n || !IsNameStart(text[at])) {
+                i = at;
+                continue;
+            }
+            qsizetype end = at;
+            while (end < n && IsNameChar(text[end]))
+                ++end;
+            found(i, end, text.mid(at, end - at));
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+}
+
 } // namespace
+
+QStringList TDefinedValuesParser::FindMacros(const QString &text)
+{
+    QStringList names;
+    ScanMacros(text, [&names](qsizetype, qsizetype, const QString &name) {
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    });
+    return names;
+}
+
+QString TDefinedValuesParser::SetMacros(const QString &text, const TNameValueList &values)
+{
+    QString result;
+    qsizetype last = 0;
+    ScanMacros(text, [&](qsizetype start, qsizetype end, const QString &name) {
+        if (!values.Contains(name))
+            return;
+        result += text.mid(last, start - last) + values.Value(name);
+        last = end;
+    });
+    return result + text.mid(last);
+}
 
 QString TDefinedValuesParser::Substitute(const QString &text)
 {

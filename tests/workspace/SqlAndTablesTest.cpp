@@ -2,6 +2,7 @@
 #include "WorkspaceSupport.h"
 
 #include "db/DBDictionary.h"
+#include "db/DefinedValuesParser.h"
 #include "db/DBObjectFactory.h"
 #include "db/TableCreator.h"
 #include "db/TableInfo.h"
@@ -19,6 +20,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -67,6 +70,24 @@ TEST_F(WorkspaceTest, SqlWindowRunsScriptsAndQueries)
     EXPECT_EQ(sql->Model()->Text(2, 1), QStringLiteral("THREE"));
     EXPECT_TRUE(sql->StatusText().startsWith(QStringLiteral("3 record(s)  "))) << sql->StatusText().toStdString();
     EXPECT_TRUE(sql->StatusText().endsWith(QStringLiteral(" second(s)")));
+
+    // A name without a DEFINE is asked for, once, however often it occurs; a literal is left alone.
+    QString prompt;
+    driver.Expect<QInputDialog>([&](QInputDialog *input) {
+        prompt = input->windowTitle() + QLatin1Char('|') + input->labelText();
+        input->setTextValue(QStringLiteral("2"));
+        input->accept();
+    });
+    sql->Editor()->setPlainText(QStringLiteral("select NAME, '&id' from WS18_Q where ID = &id or ID = &&ID + 10"));
+    RunWithKey(sql);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(prompt, QStringLiteral("Set Value|Enter value for \"id\""));
+    ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+    ASSERT_EQ(sql->Model()->rowCount(), 1);
+    EXPECT_EQ(sql->Model()->Text(0, 1), QStringLiteral("&id"));
+    // The prompt took the focus: the window gets it back, as the desktop gives it back to a user.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
     // Only the selection runs.
     sql->Editor()->setPlainText(QStringLiteral("select * from no_such_table_ws18;\nselect NAME from WS18_Q where ID = 2"));
@@ -256,4 +277,29 @@ TEST_F(WorkspaceTest, CreateTableDialogRules)
     EXPECT_TRUE(sql.contains(QRegularExpression(QStringLiteral("OTHER\"?\\s+number\\(10\\)\\s+NOT NULL"), QRegularExpression::CaseInsensitiveOption)))
         << sql.toStdString();
     EXPECT_TRUE(sql.trimmed().endsWith(QLatin1Char(';')));
+}
+
+TEST(SqlWindowMacros, FoundOnlyWhereAValueGoes)
+{
+    TNameValueList values;
+    values.SetValue(QStringLiteral("id"), QStringLiteral("7"));
+    struct TCase {
+        QString Text;
+        QStringList Macros;
+        QString Filled;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("select * from t where ID = &id"), {QStringLiteral("id")}, QStringLiteral("select * from t where ID = 7")},
+        // Names compare without case; an unknown one stays; literals, quoted names and comments are skipped.
+        {QStringLiteral("select '&id', \"&id\" from &&tab where A = &ID -- &x\n/* &y */ and B='O''&z'"),
+         {QStringLiteral("tab"), QStringLiteral("ID")},
+         QStringLiteral("select '&id', \"&id\" from &&tab where A = 7 -- &x\n/* &y */ and B='O''&z'")},
+        // "&" between two operands joins them (Access text concatenation): no macro.
+        {QStringLiteral("select a&b, [x]&y, 'p'&id, f(x)&id, a & id, n&&id from t"), {}, QStringLiteral("select a&b, [x]&y, 'p'&id, f(x)&id, a & id, n&&id from t")},
+        {QStringLiteral("select & 1, &9 from t"), {}, QStringLiteral("select & 1, &9 from t")},
+    };
+    for (const TCase &c : cases) {
+        EXPECT_EQ(TDefinedValuesParser::FindMacros(c.Text), c.Macros) << c.Text.toStdString();
+        EXPECT_EQ(TDefinedValuesParser::SetMacros(c.Text, values), c.Filled) << c.Text.toStdString();
+    }
 }

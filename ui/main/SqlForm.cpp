@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -341,7 +342,14 @@ void TSqlForm::NarrowColumns()
 
 void TSqlForm::Execute(const QString &sql)
 {
-    const QString text = parser_.Substitute(sql);
+    QString text = parser_.Substitute(sql);
+    // Every macro left (a name without a DEFINE) gets the value the user types; cancel means empty.
+    if (const QStringList macros = TDefinedValuesParser::FindMacros(text); !macros.isEmpty()) {
+        TNameValueList values;
+        for (const QString &name : macros)
+            values.SetValue(name, QInputDialog::getText(this, QStringLiteral("Set Value"), QStringLiteral("Enter value for \"") + name + QLatin1Char('"')));
+        text = TDefinedValuesParser::SetMacros(text, values);
+    }
     TLog::GetLogger().Debug(text);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     model_->Clear();
