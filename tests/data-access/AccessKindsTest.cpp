@@ -1,5 +1,6 @@
 // Column kinds of newer Access versions read from files made by our Jet writer: calculated
-// columns of each result type and Date/Time Extended with all seven fraction digits.
+// columns of each result type and Date/Time Extended with all seven fraction digits; names
+// beyond the Basic Multilingual Plane, unknown kinds, and index definitions libmdb cannot read.
 #include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/data/Connection.h"
@@ -182,4 +183,64 @@ TEST(AccessKinds, AColumnOfAKindTheReaderDoesNotKnowArrivesAsItsBytes)
     columns.Open();
     columns.Next();
     EXPECT_EQ(columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString(), QStringLiteral("LONGBINARY"));
+}
+
+TEST(AccessKinds, AnIndexNamingAColumnTheTableDoesNotHaveIsLeftOutWithAWarning)
+{
+    // A two-column primary key whose second column number names no column, as in files whose
+    // columns were deleted and added again: libmdb drops that column, which would turn the key
+    // into a key on Part alone and refuse rows the source holds.
+    const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("lost-key.mdb"));
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetIndex key{QStringLiteral("PrimaryKey"), {{1, true}, {2, true}}, true, true};
+        TJetTableWriter &writer = db.CreateTable({QStringLiteral("Keyed"),
+                                                  {Column("Id", TJetColumnType::LongInteger), Column("Part", TJetColumnType::LongInteger),
+                                                   Column("Step", TJetColumnType::LongInteger)},
+                                                  {key}});
+        writer.AddRow({int64_t(1), int64_t(7), int64_t(1)});
+        writer.AddRow({int64_t(2), int64_t(7), int64_t(2)});
+        db.Close();
+    }
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
+    QByteArray bytes = raw.readAll();
+    int patched = 0;
+    for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
+        auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
+        const int columns = p[45] | (p[46] << 8);
+        const int realIndexes = p[51] | (p[52] << 8);
+        int at = 63 + realIndexes * 12 + columns * 25;
+        if (p[0] != 0x02 || columns != 3 || realIndexes != 1 || QByteArray(reinterpret_cast<char *>(p + at), 4) != QByteArray("\x04\x00I\x00", 4))
+            continue;
+        for (int c = 0; c < columns; ++c)
+            at += 2 + (p[at] | (p[at + 1] << 8));
+        // The real index: 4 bytes, then ten column entries (number, order); the second is Step.
+        p[at + 4 + 3] = 0x30;
+        p[at + 4 + 4] = 0x00;
+        ++patched;
+    }
+    ASSERT_EQ(patched, 1);
+    raw.seek(0);
+    raw.write(bytes);
+    raw.close();
+
+    TConnection connection;
+    Connect(connection, file);
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
+    for (const char *kind : {"IndexColumns", "SpecialColumns"}) {
+        TMetaData meta(&connection);
+        meta.MetaDataKind = QString::fromLatin1(kind);
+        meta.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Keyed"));
+        meta.Open();
+        QStringList names;
+        for (; !meta.Eof(); meta.Next())
+            names << meta.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
+        EXPECT_EQ(names, QStringList()) << kind;
+    }
+    TLog::GetLogger().RemoveAppender(&log);
+    // Each catalogue read that leaves them out says so.
+    EXPECT_EQ(log.Lines.filter(QStringLiteral("Table Keyed: the definitions of its indexes PrimaryKey name columns")).size(), 2)
+        << log.GetText().toStdString();
 }

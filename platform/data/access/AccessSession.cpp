@@ -1,6 +1,7 @@
 #include "platform/data/access/AccessSession.h"
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemoryCursor.h"
 #include "platform/data/access/AccessFileCatalog.h"
@@ -187,6 +188,22 @@ unsigned IndexCount(const MdbTableDef &table)
     return table.indices ? std::min<unsigned>(table.num_idxs, table.indices->len) : 0;
 }
 
+//! Indexes libmdb could not read whole are left out: an index short of a column is another
+//! index (a unique one would refuse rows the source holds). The log says so for the table.
+bool LeftOut(const TMdbTable &table, MdbCatalogEntry *entry, const MdbIndex &index, bool &warned)
+{
+    if (!table.UnreadableIndexes().contains(QString::fromUtf8(index.name)))
+        return false;
+    if (!warned)
+        TLog::GetLogger().Log(TLogLevel::Warn,
+                              QStringLiteral("Table %1: the definitions of its indexes %2 name columns the table does not have "
+                                             "(columns deleted and added again); the destination gets none of those indexes, nor a "
+                                             "primary key from them.")
+                                  .arg(QString::fromUtf8(entry->object_name), table.UnreadableIndexes().join(QStringLiteral(", "))));
+    warned = true;
+    return true;
+}
+
 // Relationship entries (type 2) are references to other tables' keys, not indexes of this table.
 constexpr int kPrimaryKeyIndex = 1;
 constexpr int kForeignKeyIndex = 2;
@@ -208,9 +225,10 @@ std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QStrin
     for (MdbCatalogEntry *entry : TablesOf(file, r)) {
         const TMdbTable table(entry, true);
         MdbTableDef *def = table.Def();
+        bool warned = false;
         for (unsigned x = 0; x < IndexCount(*def); ++x) {
             const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
-            if (index->index_type == kForeignKeyIndex || index->num_keys == 0)
+            if (index->index_type == kForeignKeyIndex || LeftOut(table, entry, *index, warned) || index->num_keys == 0)
                 continue;
             const QString indexName = QString::fromUtf8(index->name);
             if (!Matches(r, QStringLiteral("INDEX_NAME"), indexName))
@@ -256,14 +274,16 @@ std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap
         const TMdbTable table(entry, true);
         MdbTableDef *def = table.Def();
         const MdbIndex *chosen = nullptr;
+        bool warned = false;
         for (unsigned x = 0; x < IndexCount(*def) && !chosen; ++x) {
             const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
-            if (index->index_type == kPrimaryKeyIndex && index->num_keys > 0)
+            if (index->index_type == kPrimaryKeyIndex && index->num_keys > 0 && !LeftOut(table, entry, *index, warned))
                 chosen = index;
         }
         for (unsigned x = 0; x < IndexCount(*def) && !chosen; ++x) {
             const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
-            if (index->index_type != kForeignKeyIndex && (index->flags & MDB_IDX_UNIQUE) && index->num_keys > 0)
+            if (index->index_type != kForeignKeyIndex && (index->flags & MDB_IDX_UNIQUE) && index->num_keys > 0
+                && !LeftOut(table, entry, *index, warned))
                 chosen = index;
         }
         if (!chosen)

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -189,6 +190,14 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
     ReadDefinition(entry);
     if (withIndexes) {
         mdb_read_indices(table_);
+        // libmdb leaves out a key column it cannot match and says so on stderr only.
+        static const QRegularExpression lost(QStringLiteral("can't find column with internal id \\d+ in index ([^\\n]*)"));
+        const QString output = QString::fromUtf8(quiet.Output());
+        for (auto it = lost.globalMatch(output); it.hasNext();) {
+            const QString index = it.next().captured(1);
+            if (!unreadableIndexes_.contains(index))
+                unreadableIndexes_.append(index);
+        }
         if (table_->num_idxs > 0 && (!table_->indices || table_->indices->len < table_->num_idxs)) {
             mdb_free_tabledef(table_);
             table_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 #include <mdbtools.h>
 
@@ -53,12 +54,16 @@ public:
     QString ColumnName(unsigned i) const { return QString::fromUtf8(Column(i)->name); }
     //! A calculated column: its stored value is the last result behind a header.
     bool IsCalculated(unsigned i) const { return i < calculated_.size() && calculated_[i]; }
+    //! Indexes whose definition names a column libmdb does not find in the table (seen in files
+    //! whose columns were deleted and added again): their key columns are incomplete.
+    const QStringList &UnreadableIndexes() const { return unreadableIndexes_; }
 
 private:
     //! What libmdb does not tell from the table definition: which columns are calculated, and
     //! column names with characters beyond the Basic Multilingual Plane (libmdb gives "?").
     void ReadDefinition(MdbCatalogEntry *entry);
     std::vector<bool> calculated_;
+    QStringList unreadableIndexes_;
 
     MdbTableDef *table_ = nullptr;
 };

@@ -192,6 +192,20 @@ TMdbIsolation::TCapture::TCapture()
     }
 }
 
+QByteArray TMdbIsolation::TCapture::Output() const
+{
+    QByteArray output;
+    if (file_ < 0)
+        return output;
+    std::fflush(stderr);
+    // pread leaves the shared write position where it is.
+    char buffer[16384];
+    ssize_t n;
+    while (output.size() < kKeptOutput && (n = ::pread(file_, buffer, sizeof buffer, off_t(output.size()))) > 0)
+        output.append(buffer, n);
+    return output;
+}
+
 TMdbIsolation::TCapture::~TCapture()
 {
     if (saved_ >= 0) {

@@ -21,6 +21,8 @@ public:
         ~TCapture();
         TCapture(const TCapture &) = delete;
         TCapture &operator=(const TCapture &) = delete;
+        //! What libmdb wrote so far (up to the kept amount); the capture goes on.
+        QByteArray Output() const;
 
     private:
         int saved_ = -1;
