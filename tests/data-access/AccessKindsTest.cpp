@@ -128,61 +128,88 @@ TEST(AccessKinds, NamesKeepCharactersBeyondTheBasicPlane)
     EXPECT_EQ(query.Fields()[1].AsString(), QStringLiteral("value 😀"));
 }
 
-TEST(AccessKinds, AColumnOfAKindTheReaderDoesNotKnowArrivesAsItsBytes)
+TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
 {
-    // A Binary column whose type code is then changed to one no Access version the reader knows
-    // uses: its bytes are read unchanged and described as binary, never as text.
-    const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("unknown.mdb"));
-    {
-        TJetDatabase db(file, TJetFormat::Jet4);
-        TJetTableWriter &writer = db.CreateTable({QStringLiteral("Odd"), {Column("Id", TJetColumnType::LongInteger),
-                                                                          Column("Blob", TJetColumnType::Binary, "", 8)}, {}});
-        writer.AddRow({int64_t(1), QByteArray("\x00\x01\xfe\xff", 4)});
-        db.Close();
-    }
-    QFile raw(file);
-    ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
-    QByteArray bytes = raw.readAll();
-    int patched = 0;
-    for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
-        auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
-        if (p[0] != 0x02)
-            continue;
-        const int columns = p[45] | (p[46] << 8);
-        const int realIndexes = p[51] | (p[52] << 8);
-        const int names = 63 + realIndexes * 12 + columns * 25;
-        // The user table: its second column is named "Blob" (UTF-16).
-        if (columns != 2 || QByteArray(reinterpret_cast<char *>(p + names), 2) != QByteArray("\x04\x00", 2))
-            continue;
-        unsigned char *descriptor = p + 63 + realIndexes * 12 + 25;
-        if (descriptor[0] == 0x09) {
-            descriptor[0] = 0x13;
-            ++patched;
+    // A column written as one kind whose type code is then changed: to one no Access version
+    // the reader knows (its bytes are read unchanged and described as binary, never as text),
+    // and to a complex column (attachment, multi-valued, version history), whose link number
+    // is what is copied.
+    struct TCase {
+        const char *Name;
+        TJetColumnType Written;
+        int Size;
+        TJetValue Value;
+        unsigned char From, To;
+        const char *Warning;
+        TFieldType Type;
+        QString Text;
+        const char *CatalogueType;
+    };
+    const TCase cases[] = {
+        {"Blob", TJetColumnType::Binary, 8, QByteArray("\x00\x01\xfe\xff", 4), 0x09, 0x13,
+         "Column Blob of table Odd is of a kind Ferrymark cannot read (type 0x13); its bytes are copied unchanged into a binary column.",
+         TFieldType::ftBlob, QStringLiteral("0001FEFF"), "LONGBINARY"},
+        {"Tags", TJetColumnType::LongInteger, 0, int64_t(5), 0x04, 0x12,
+         "Column Tags of table Odd is an attachment, multi-valued or version-history column; Ferrymark copies the number that links "
+         "each row to its values, not the values.",
+         TFieldType::ftInteger, QStringLiteral("5"), "INTEGER"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("odd.mdb"));
+        {
+            TJetDatabase db(file, TJetFormat::Jet4);
+            TJetTableWriter &writer = db.CreateTable({QStringLiteral("Odd"), {Column("Id", TJetColumnType::LongInteger),
+                                                                              Column(c.Name, c.Written, "", c.Size)}, {}});
+            writer.AddRow({int64_t(1), c.Value});
+            db.Close();
         }
-    }
-    ASSERT_EQ(patched, 1);
-    raw.seek(0);
-    raw.write(bytes);
-    raw.close();
+        QFile raw(file);
+        ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
+        QByteArray bytes = raw.readAll();
+        int patched = 0;
+        for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
+            auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
+            if (p[0] != 0x02)
+                continue;
+            const int columns = p[45] | (p[46] << 8);
+            const int realIndexes = p[51] | (p[52] << 8);
+            const int names = 63 + realIndexes * 12 + columns * 25;
+            // The user table: its first column is named "Id" (UTF-16).
+            if (columns != 2 || QByteArray(reinterpret_cast<char *>(p + names), 4) != QByteArray("\x04\x00I\x00", 4))
+                continue;
+            unsigned char *descriptor = p + 63 + realIndexes * 12 + 25;
+            if (descriptor[0] == c.From) {
+                descriptor[0] = c.To;
+                ++patched;
+            }
+        }
+        ASSERT_EQ(patched, 1);
+        raw.seek(0);
+        raw.write(bytes);
+        raw.close();
 
-    TConnection connection;
-    Connect(connection, file);
-    TMemoryLogAppender log;
-    TLog::GetLogger().AddAppender(&log);
-    TQuery query(&connection);
-    query.SetSQL(QStringLiteral("select * from [Odd]"));
-    query.Open();
-    TLog::GetLogger().RemoveAppender(&log);
-    EXPECT_EQ(log.Lines.filter(QStringLiteral("Column Blob of table Odd is of a kind Ferrymark cannot read")).size(), 1) << log.GetText().toStdString();
-    ASSERT_FALSE(query.Eof());
-    EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftBlob);
-    EXPECT_EQ(query.Fields()[1].AsBytes(), QByteArray("\x00\x01\xfe\xff", 4));
-    TMetaData columns(&connection);
-    columns.MetaDataKind = QStringLiteral("Columns");
-    columns.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Odd"));
-    columns.Open();
-    columns.Next();
-    EXPECT_EQ(columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString(), QStringLiteral("LONGBINARY"));
+        TConnection connection;
+        Connect(connection, file);
+        TMemoryLogAppender log;
+        TLog::GetLogger().AddAppender(&log);
+        TQuery query(&connection);
+        query.SetSQL(QStringLiteral("select * from [Odd]"));
+        query.Open();
+        TLog::GetLogger().RemoveAppender(&log);
+        EXPECT_EQ(log.Lines.filter(QString::fromLatin1(c.Warning)).size(), 1) << log.GetText().toStdString();
+        ASSERT_FALSE(query.Eof());
+        EXPECT_EQ(query.Fields()[1].DataType(), c.Type);
+        const TValue &value = query.Fields()[1].Value();
+        EXPECT_EQ(value.Kind() == TValueKind::Bytes ? QString::fromLatin1(value.RawBytes().toHex().toUpper()) : value.AsString(), c.Text);
+        TMetaData columns(&connection);
+        columns.MetaDataKind = QStringLiteral("Columns");
+        columns.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Odd"));
+        columns.Open();
+        columns.Next();
+        columns.Next();
+        EXPECT_EQ(columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString(), QString::fromLatin1(c.CatalogueType));
+    }
 }
 
 TEST(AccessKinds, AnIndexNamingAColumnTheTableDoesNotHaveIsLeftOutWithAWarning)
