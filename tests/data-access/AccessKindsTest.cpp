@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,38 @@ TJetColumn Column(const char *name, TJetColumnType type, const char *expression 
     c.Size = size;
     c.Expression = QString::fromLatin1(expression);
     return c;
+}
+
+//! A Jet 4 table definition page of the file, as libmdb would read it.
+struct TDefinitionPage {
+    unsigned char *Page;
+    int Columns;
+    int RealIndexes;
+    //! Where the column names start (after the column descriptors).
+    int Names;
+};
+
+//! Rewrites the file with its table definition pages changed by patch, which says whether it
+//! changed the page; gives the number of pages changed.
+int PatchDefinitions(const QString &file, const std::function<bool(const TDefinitionPage &)> &patch)
+{
+    QFile raw(file);
+    if (!raw.open(QIODevice::ReadWrite))
+        return -1;
+    QByteArray bytes = raw.readAll();
+    int patched = 0;
+    for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
+        auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
+        if (p[0] != 0x02)
+            continue;
+        const int columns = p[45] | (p[46] << 8);
+        const int realIndexes = p[51] | (p[52] << 8);
+        if (patch({p, columns, realIndexes, 63 + realIndexes * 12 + columns * 25}))
+            ++patched;
+    }
+    raw.seek(0);
+    raw.write(bytes);
+    return patched;
 }
 
 void Connect(TConnection &connection, const QString &file)
@@ -164,30 +198,15 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
             writer.AddRow({int64_t(1), c.Value});
             db.Close();
         }
-        QFile raw(file);
-        ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
-        QByteArray bytes = raw.readAll();
-        int patched = 0;
-        for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
-            auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
-            if (p[0] != 0x02)
-                continue;
-            const int columns = p[45] | (p[46] << 8);
-            const int realIndexes = p[51] | (p[52] << 8);
-            const int names = 63 + realIndexes * 12 + columns * 25;
-            // The user table: its first column is named "Id" (UTF-16).
-            if (columns != 2 || QByteArray(reinterpret_cast<char *>(p + names), 4) != QByteArray("\x04\x00I\x00", 4))
-                continue;
-            unsigned char *descriptor = p + 63 + realIndexes * 12 + 25;
-            if (descriptor[0] == c.From) {
-                descriptor[0] = c.To;
-                ++patched;
-            }
-        }
+        // The user table: its first column is named "Id" (UTF-16); the second is patched.
+        const int patched = PatchDefinitions(file, [&](const TDefinitionPage &d) {
+            unsigned char *descriptor = d.Page + 63 + d.RealIndexes * 12 + 25;
+            if (d.Columns != 2 || std::memcmp(d.Page + d.Names, "\x04\x00I\x00", 4) != 0 || descriptor[0] != c.From)
+                return false;
+            descriptor[0] = c.To;
+            return true;
+        });
         ASSERT_EQ(patched, 1);
-        raw.seek(0);
-        raw.write(bytes);
-        raw.close();
 
         TConnection connection;
         Connect(connection, file);
@@ -229,28 +248,18 @@ TEST(AccessKinds, AnIndexNamingAColumnTheTableDoesNotHaveIsLeftOutWithAWarning)
         writer.AddRow({int64_t(2), int64_t(7), int64_t(2)});
         db.Close();
     }
-    QFile raw(file);
-    ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
-    QByteArray bytes = raw.readAll();
-    int patched = 0;
-    for (qsizetype page = 0; page + 4096 <= bytes.size(); page += 4096) {
-        auto *p = reinterpret_cast<unsigned char *>(bytes.data() + page);
-        const int columns = p[45] | (p[46] << 8);
-        const int realIndexes = p[51] | (p[52] << 8);
-        int at = 63 + realIndexes * 12 + columns * 25;
-        if (p[0] != 0x02 || columns != 3 || realIndexes != 1 || QByteArray(reinterpret_cast<char *>(p + at), 4) != QByteArray("\x04\x00I\x00", 4))
-            continue;
-        for (int c = 0; c < columns; ++c)
-            at += 2 + (p[at] | (p[at + 1] << 8));
+    const int patched = PatchDefinitions(file, [](const TDefinitionPage &d) {
+        if (d.Columns != 3 || d.RealIndexes != 1 || std::memcmp(d.Page + d.Names, "\x04\x00I\x00", 4) != 0)
+            return false;
+        int at = d.Names;
+        for (int c = 0; c < d.Columns; ++c)
+            at += 2 + (d.Page[at] | (d.Page[at + 1] << 8));
         // The real index: 4 bytes, then ten column entries (number, order); the second is Step.
-        p[at + 4 + 3] = 0x30;
-        p[at + 4 + 4] = 0x00;
-        ++patched;
-    }
+        d.Page[at + 4 + 3] = 0x30;
+        d.Page[at + 4 + 4] = 0x00;
+        return true;
+    });
     ASSERT_EQ(patched, 1);
-    raw.seek(0);
-    raw.write(bytes);
-    raw.close();
 
     TConnection connection;
     Connect(connection, file);
