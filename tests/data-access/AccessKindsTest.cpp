@@ -11,18 +11,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString KindsFile()
+//! A fresh file of that name in a folder of its own (tests of this file may run at once).
+QString KindsFile(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/test-files/access-kinds");
+    const QString dir = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/test-files/access-kinds/") + QFileInfo(name).completeBaseName();
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    return dir + QStringLiteral("/kinds.accdb");
+    return dir + QLatin1Char('/') + name;
 }
 
 TJetColumn Column(const char *name, TJetColumnType type, const char *expression = "", int size = 0)
@@ -79,7 +81,7 @@ void Connect(TConnection &connection, const QString &file)
 TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
 {
     using T = TJetColumnType;
-    const QString file = KindsFile();
+    const QString file = KindsFile(QStringLiteral("kinds.accdb"));
     const TJetTableDef table{QStringLiteral("Kinds"),
                              {Column("Id", T::LongInteger), Column("Stamp", T::DateTimeExtended),
                               Column("Twice", T::Double, "[Id]*2.5"), Column("Count", T::LongInteger, "[Id]+1"),
@@ -130,7 +132,7 @@ TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
 TEST(AccessKinds, NamesKeepCharactersBeyondTheBasicPlane)
 {
     // libmdb turns each half of such a character into "?"; the reader must not.
-    const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("names.mdb"));
+    const QString file = KindsFile(QStringLiteral("names.mdb"));
     const QString table = QStringLiteral("Tëst 😀 table");
     const QString column = QStringLiteral("Näme 🎉");
     {
@@ -190,7 +192,7 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("odd.mdb"));
+        const QString file = KindsFile(QStringLiteral("odd.mdb"));
         {
             TJetDatabase db(file, TJetFormat::Jet4);
             TJetTableWriter &writer = db.CreateTable({QStringLiteral("Odd"), {Column("Id", TJetColumnType::LongInteger),
@@ -236,7 +238,7 @@ TEST(AccessKinds, AnIndexNamingAColumnTheTableDoesNotHaveIsLeftOutWithAWarning)
     // A two-column primary key whose second column number names no column, as in files whose
     // columns were deleted and added again: libmdb drops that column, which would turn the key
     // into a key on Part alone and refuse rows the source holds.
-    const QString file = KindsFile().replace(QStringLiteral("kinds.accdb"), QStringLiteral("lost-key.mdb"));
+    const QString file = KindsFile(QStringLiteral("lost-key.mdb"));
     {
         TJetDatabase db(file, TJetFormat::Jet4);
         TJetIndex key{QStringLiteral("PrimaryKey"), {{1, true}, {2, true}}, true, true};
