@@ -5,7 +5,13 @@
 #include "WizardSupport.h"
 
 #include "../workspace/ModalDriver.h"
+#include "session/ConvertSession.h"
 #include "session/ConvertTypeOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/SourceSetOptions.h"
+#include "session/TableDestOptions.h"
+#include "session/TableSourceOptions.h"
+#include "session/SessionObjectFactory.h"
 #include "ui/main/CreateTableDlg.h"
 #include "ui/main/MDIFormManager.h"
 #include "ui/main/MDIPager.h"
@@ -18,11 +24,13 @@
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
 #include "ui/wizard/WizardControls.h"
+#include "ui/wizard/WizardParts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -52,7 +60,7 @@ protected:
     TModalDriver driver;
 };
 
-TEST_F(MainWindowWizards, TheStartDialogFollowsTheFirstLogonOnceAndStartsAWizard)
+TEST_F(MainWindowWizards, TheStartDialogFollowsTheFirstLogonOnceAndOpensWizardsAndRecentSessions)
 {
     TMainForm main;
     ConnectWizardCommands(main);
@@ -81,6 +89,38 @@ TEST_F(MainWindowWizards, TheStartDialogFollowsTheFirstLogonOnceAndStartsAWizard
     QTest::qWait(100);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(second.LoggedOn());
+
+    // "Select Task": a recent session of a kind opens in its wizard on its summary page.
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    const QString saved = FreshFolder(QStringLiteral("main-window-recent")) + QStringLiteral("/recent orders.uld");
+    {
+        auto session = SessionFactory().NewSession(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableToTable")));
+        dynamic_cast<TTableSourceOptions &>(*session->SourceSetOptions->SourceOptions).SetTable(QStringLiteral("WzOrders"));
+        auto &dest = dynamic_cast<TTableDestOptions &>(*session->DestSetOptions->DestOptions);
+        dest.SetSchema(QStringLiteral("FERRYTEST"));
+        dest.SetTable(QStringLiteral("WZORDERS"));
+        session->SaveToFile(saved);
+    }
+    QString summary;
+    driver.Expect<TStartTaskDlg>([&](TStartTaskDlg *start) {
+        QMenu *recent = start->findChild<QToolButton *>(QStringLiteral("lnkTableToTableSession"))->menu();
+        emit recent->aboutToShow();
+        for (QAction *entry : recent->actions())
+            if (entry->text() == saved) {
+                entry->trigger();
+                return;
+            }
+        ADD_FAILURE() << "the recent list lacks the saved session";
+        start->reject();
+    });
+    driver.Expect<TWizardDlg>([&](TWizardDlg *dialog) {
+        summary = dialog->windowTitle() + QLatin1Char('|') + dialog->findChild<QPlainTextEdit *>(QStringLiteral("memSummary"))->toPlainText();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    second.Action(QStringLiteral("actSelectTask"))->trigger();
+    WaitForDriver();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Summary|From : "))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("WzOrders"))) << summary.toStdString();
 }
 
 TEST_F(MainWindowWizards, CreateNewTableMakesTheTableAndTheDestinationPageChoosesIt)
