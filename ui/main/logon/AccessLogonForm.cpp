@@ -71,16 +71,7 @@ TAccessLogonForm::TAccessLogonForm(QWidget *parent) : TDBLogonForm(parent)
     checks->addStretch();
     form->addRow(QString(), checks);
 
-    auto *status = new QLabel(QStringLiteral("Not Connected"), this);
-    status->setObjectName(QStringLiteral("lblConnect"));
-    auto *help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("btnHelp"));
-    auto *connectButton = new QPushButton(QStringLiteral("&Connect"), this);
-    connectButton->setObjectName(QStringLiteral("btnConnect"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(status, 1);
-    buttons->addWidget(help);
-    buttons->addWidget(connectButton);
+    QHBoxLayout *buttons = NewConnectRow();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

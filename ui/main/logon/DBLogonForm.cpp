@@ -12,11 +12,27 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 
 TDBLogonForm::TDBLogonForm(QWidget *parent) : QWidget(parent) {}
+
+QHBoxLayout *TDBLogonForm::NewConnectRow()
+{
+    auto *status = new QLabel(QStringLiteral("Not Connected"), this);
+    status->setObjectName(QStringLiteral("lblConnect"));
+    auto *help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    auto *connectButton = new QPushButton(QStringLiteral("&Connect"), this);
+    connectButton->setObjectName(QStringLiteral("btnConnect"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(status, 1);
+    buttons->addWidget(help);
+    buttons->addWidget(connectButton);
+    return buttons;
+}
 
 void TDBLogonForm::BindControls()
 {

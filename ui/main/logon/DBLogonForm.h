@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class TDBLogon;
@@ -53,6 +54,8 @@ protected:
     virtual void FocusControl(const QString &name);
     //! Fills "cbbRecentDatabases" and loads the selected entry.
     void FillRecentDatabases();
+    //! The bottom row every kind shows: the status label, "Help" and "Connect".
+    QHBoxLayout *NewConnectRow();
     //! Finds the four common controls by name.
     void BindControls();
     void SetStatus(const QString &text, const QColor &color);

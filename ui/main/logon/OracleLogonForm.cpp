@@ -127,16 +127,7 @@ TOracleLogonForm::TOracleLogonForm(QWidget *parent) : TDBLogonForm(parent)
     sshForm->addRow(QString(), chkSSHSavePassword_);
     pages_->addTab(sshPage, QStringLiteral("SSH"));
 
-    auto *status = new QLabel(QStringLiteral("Not Connected"), this);
-    status->setObjectName(QStringLiteral("lblConnect"));
-    auto *help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName(QStringLiteral("btnHelp"));
-    auto *connectButton = new QPushButton(QStringLiteral("&Connect"), this);
-    connectButton->setObjectName(QStringLiteral("btnConnect"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(status, 1);
-    buttons->addWidget(help);
-    buttons->addWidget(connectButton);
+    QHBoxLayout *buttons = NewConnectRow();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(recentForm);
