@@ -9,6 +9,7 @@
 #include "platform/jet/JetUsageMap.h"
 #include "platform/jet/JetValueCodec.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QTimeZone>
 
@@ -92,7 +93,72 @@ TJetTableDef ComplexColumnsDefinition()
             {Column("ColumnName", T::Text, 255), Column("ComplexID", T::LongInteger),
              Column("ComplexTypeObjectID", T::LongInteger), Column("ConceptualTableID", T::LongInteger),
              Column("FlatTableID", T::LongInteger)},
-            {}};
+            {{QStringLiteral("PrimaryKey"), {{1, true}}, true, true}}};
+}
+
+//! Names of the two columns a complex column's hidden table has besides the kind's own: the
+//! number of each value, and the link of the row it belongs to.
+const QString ValueIdColumn = QStringLiteral("ComplexValueID");
+const QString LinkColumn = QStringLiteral("ComplexLinkID");
+
+//! The table that describes the values of a kind of complex column; Access shares one per kind
+//! (and per value type), named as here; a version history has one of its own.
+TJetTableDef ComplexTypeDefinition(const TJetColumn &column)
+{
+    using T = TJetColumnType;
+    switch (column.ComplexKind) {
+    case TJetComplexKind::Attachment:
+        return {QStringLiteral("MSysComplexType_Attachment"),
+                {Column("FileData", T::OleObject), Column("FileFlags", T::LongInteger), Column("FileName", T::Text, 255),
+                 Column("FileTimeStamp", T::DateTime), Column("FileType", T::Text, 255), Column("FileURL", T::Memo)},
+                {}};
+    case TJetComplexKind::VersionHistory:
+        return {QStringLiteral("MSysComplexType_History%1").arg(column.ComplexId),
+                {Column(column.Versions, T::Memo), Column("ModifiedDate", T::DateTime)},
+                {}};
+    default:
+        break;
+    }
+    const char *name = "Text";
+    switch (column.ValueType) {
+    case T::Byte: name = "UnsignedByte"; break;
+    case T::Integer: name = "Short"; break;
+    case T::LongInteger: name = "Long"; break;
+    case T::Single: name = "IEEESingle"; break;
+    case T::Double: name = "IEEEDouble"; break;
+    case T::ReplicationId: name = "GUID"; break;
+    case T::Decimal: name = "Decimal"; break;
+    case T::Text: name = "Text"; break;
+    default:
+        throw Error(QStringLiteral("Column \"%1\": a multi-valued column can not hold %2 values.")
+                        .arg(column.Name, JetColumnTypeName(column.ValueType)));
+    }
+    TJetColumn value = Column("Value", column.ValueType, column.ValueType == T::Text ? column.ValueSize : 0);
+    value.Precision = column.Precision;
+    value.Scale = column.Scale;
+    return {QStringLiteral("MSysComplexType_") + QLatin1String(name), {value}, {}};
+}
+
+//! The hidden table of a complex column: the kind's columns, the value's number and the link,
+//! named "f_" + 32 hex digits + "_" + the column's name as Access names them.
+TJetTableDef ComplexFlatDefinition(const QString &table, const TJetColumn &column, const TJetTableDef &type)
+{
+    const QByteArray hash = QCryptographicHash::hash((table + QLatin1Char('\n') + column.Name).toUtf8(), QCryptographicHash::Md5);
+    QString name = QStringLiteral("f_") + QString::fromLatin1(hash.toHex().toUpper()) + QLatin1Char('_') + column.Name;
+    TJetTableDef flat{name.left(64), type.Columns, {}};
+    for (const TJetColumn &c : flat.Columns)
+        if (c.Name.compare(ValueIdColumn, Qt::CaseInsensitive) == 0 || c.Name.compare(LinkColumn, Qt::CaseInsensitive) == 0)
+            throw Error(QStringLiteral("Column \"%1\" of table \"%2\": a version history can not keep a column named \"%3\".")
+                            .arg(column.Name, table, c.Name));
+    TJetColumn id = Column(ValueIdColumn, TJetColumnType::LongInteger);
+    id.AutoNumber = true;
+    id.NotNull = true;
+    flat.Columns.push_back(id);
+    flat.Columns.push_back(Column(LinkColumn, TJetColumnType::LongInteger));
+    const int idAt = int(flat.Columns.size()) - 2;
+    flat.Indexes.push_back({QStringLiteral("PrimaryKey"), {{idAt, true}}, true, true});
+    flat.Indexes.push_back({LinkColumn, {{idAt + 1, true}}, false, false});
+    return flat;
 }
 
 QByteArray ToBytes(const std::vector<uint8_t> &bytes)
@@ -167,8 +233,51 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
     if (sameName(catalog_) || std::any_of(systemTables_.begin(), systemTables_.end(), sameName) ||
         std::any_of(tables_.begin(), tables_.end(), sameName))
         throw Error(QStringLiteral("Table \"%1\" already exists.").arg(definition.Name));
-    tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, definition, false, options_.IndexRunBytes));
-    return *tables_.back();
+    TJetTableDef table = definition;
+    int32_t nextComplexId = int32_t(complexColumns_.size() + 1);
+    for (TJetColumn &column : table.Columns) {
+        if (column.Type != TJetColumnType::Complex)
+            continue;
+        if (format_ != TJetFormat::Ace12)
+            throw Error(QStringLiteral("Column \"%1\" of table \"%2\": attachment, multi-valued and version-history columns "
+                                       "need an .accdb file.")
+                            .arg(column.Name, table.Name));
+        if (column.ComplexKind == TJetComplexKind::VersionHistory &&
+            std::none_of(table.Columns.begin(), table.Columns.end(), [&](const TJetColumn &c) {
+                return c.Type == TJetColumnType::Memo && c.Name.compare(column.Versions, Qt::CaseInsensitive) == 0;
+            }))
+            throw Error(QStringLiteral("Column \"%1\" of table \"%2\": the version history needs a Memo column \"%3\" in the table.")
+                            .arg(column.Name, table.Name, column.Versions));
+        column.ComplexId = nextComplexId++;
+    }
+    std::vector<TJetTableDef> types, flats;
+    for (const TJetColumn &column : table.Columns)
+        if (column.Type == TJetColumnType::Complex) {
+            types.push_back(ComplexTypeDefinition(column));
+            flats.push_back(ComplexFlatDefinition(table.Name, column, types.back()));
+        }
+    tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, table, false, options_.IndexRunBytes));
+    TJetTableWriter &writer = *tables_.back();
+
+    for (size_t i = 0, k = 0; i < table.Columns.size(); ++i) {
+        const TJetColumn &column = table.Columns[i];
+        if (column.Type != TJetColumnType::Complex)
+            continue;
+        TJetTableWriter *typeTable = nullptr;
+        for (const auto &t : systemTables_)
+            if (t->Definition().Name == types[k].Name)
+                typeTable = t.get();
+        if (!typeTable) {
+            systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, types[k], true));
+            typeTable = systemTables_.back().get();
+        }
+        systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, flats[k], true, options_.IndexRunBytes));
+        writer.SetComplexTable(i, *systemTables_.back());
+        complexColumns_.push_back({column.Name, column.ComplexId, typeTable->DefinitionPage(), writer.DefinitionPage(),
+                                   systemTables_.back()->DefinitionPage()});
+        ++k;
+    }
+    return writer;
 }
 
 void TJetDatabase::WriteCatalog()
@@ -228,6 +337,11 @@ void TJetDatabase::Close()
     closed_ = true;
     for (auto &table : tables_)
         table->Finish();
+    if (format_ == TJetFormat::Ace12) {
+        TJetTableWriter &catalogue = *systemTables_[SystemTableDefinitions().size()];
+        for (const TComplexColumn &c : complexColumns_)
+            catalogue.AddRow({c.Column, int64_t(c.Id), int64_t(c.Type), int64_t(c.Table), int64_t(c.Flat)});
+    }
     for (auto &table : systemTables_)
         table->Finish();
     WriteCatalog();

@@ -13,8 +13,9 @@ class TJetDataPageWriter;
 class TJetTableWriter;
 
 //! A new Access database being written: the header, the system tables a reader expects
-//! (MSysObjects with its catalog rows, MSysACEs, MSysQueries, MSysRelationships) and the
-//! tables the caller creates. Nothing is readable until Close.
+//! (MSysObjects with its catalog rows, MSysACEs, MSysQueries, MSysRelationships, and for .accdb
+//! MSysComplexColumns) and the tables the caller creates, with the hidden tables that hold the
+//! values of their attachment, multi-valued and version-history columns. Nothing is readable until Close.
 class TJetDatabase {
 public:
     //! Options of a new database.
@@ -62,5 +63,15 @@ private:
     std::unique_ptr<TJetTableWriter> catalog_;
     std::vector<std::unique_ptr<TJetTableWriter>> systemTables_;
     std::vector<std::unique_ptr<TJetTableWriter>> tables_;
+    //! A row of MSysComplexColumns: the column, its number, and the catalog ids (definition
+    //! pages) of its kind's table, its own table and its hidden table.
+    struct TComplexColumn {
+        QString Column;
+        int32_t Id = 0;
+        uint32_t Type = 0;
+        uint32_t Table = 0;
+        uint32_t Flat = 0;
+    };
+    std::vector<TComplexColumn> complexColumns_;
     bool closed_ = false;
 };

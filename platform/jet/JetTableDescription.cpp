@@ -10,6 +10,32 @@ namespace jet::description {
 
 namespace {
 
+//! A multi-valued column's values as a column of their own.
+TJetColumn ValueColumnOf(const TJetColumn &column)
+{
+    TJetColumn value = column;
+    value.Type = column.ValueType;
+    value.Size = column.ValueSize;
+    value.ComplexKind = TJetComplexKind::None;
+    value.NotNull = false;
+    return value;
+}
+
+//! An attachment entry of a file of that name whose contents are its name.
+std::vector<TJetValue> AttachmentEntry(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString type = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+    return {JetAttachmentData(type, fileName.toUtf8()), int64_t(0), fileName, QDateTime(QDate(2024, 5, 17), QTime(9, 30), Qt::UTC),
+            type, TJetValue()};
+}
+
+//! Version k of a version history, written k days after the first.
+std::vector<TJetValue> VersionEntry(const QString &text, int k)
+{
+    return {text, QDateTime(QDate(2020, 1, 1).addDays(k), QTime(8, 0), Qt::UTC)};
+}
+
 TJetColumnType TypeOf(const QString &word, int &size, int &precision, int &scale, bool &autoNumber)
 {
     static const QRegularExpression form(QStringLiteral("^([a-z]+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
@@ -111,7 +137,25 @@ TJetTableDef ParseTableDescription(const QString &name, const QString &columns)
             throw Error(QStringLiteral("Column description \"%1\" is not of the form Name:Type.").arg(item));
         TJetColumn column;
         column.Name = parts.at(0).trimmed();
-        column.Type = TypeOf(parts.at(1).trimmed(), column.Size, column.Precision, column.Scale, column.AutoNumber);
+        static const QRegularExpression complex(QStringLiteral("^(multi|history)\\((.+)\\)$|^attachment$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = complex.match(parts.at(1).trimmed());
+        if (m.hasMatch()) {
+            column.Type = TJetColumnType::Complex;
+            const QString kind = m.captured(1).toLower();
+            if (kind == QLatin1String("multi")) {
+                bool autoNumber = false;
+                column.ComplexKind = TJetComplexKind::MultiValue;
+                column.ValueType = TypeOf(m.captured(2).trimmed(), column.ValueSize, column.Precision, column.Scale, autoNumber);
+            } else if (kind == QLatin1String("history")) {
+                column.ComplexKind = TJetComplexKind::VersionHistory;
+                column.Versions = m.captured(2).trimmed();
+            } else {
+                column.ComplexKind = TJetComplexKind::Attachment;
+            }
+        } else {
+            column.Type = TypeOf(parts.at(1).trimmed(), column.Size, column.Precision, column.Scale, column.AutoNumber);
+        }
         const int position = int(table.Columns.size());
         for (const QString &flag : parts.mid(2)) {
             const QString f = flag.trimmed().toLower();
@@ -150,6 +194,20 @@ TJetValue ParseValue(const TJetColumn &column, const QString &text, bool null)
     const QString t = text.trimmed();
     bool ok = false;
     switch (column.Type) {
+    case T::Complex: {
+        // Entries separated by ";": values, file names, or texts from the oldest to the newest.
+        std::vector<std::vector<TJetValue>> entries;
+        const QStringList parts = text.split(QLatin1Char(';'));
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            if (column.ComplexKind == TJetComplexKind::MultiValue)
+                entries.push_back({ParseValue(ValueColumnOf(column), parts.at(k).trimmed(), false)});
+            else if (column.ComplexKind == TJetComplexKind::Attachment)
+                entries.push_back(AttachmentEntry(parts.at(k).trimmed()));
+            else
+                entries.push_back(VersionEntry(parts.at(k), int(k)));
+        }
+        return JetComplexValue(std::move(entries));
+    }
     case T::Boolean: {
         const QString l = t.toLower();
         if (l == QLatin1String("true") || l == QLatin1String("yes") || l == QLatin1String("1") || l == QLatin1String("-1"))
@@ -284,6 +342,25 @@ TJetValue GeneratedValue(const TJetColumn &column, bool unique, int64_t r)
     }
     TJetValue v;
     switch (column.Type) {
+    case T::Complex: {
+        // None, one or several values; a NULL value of the kind's generator is left out.
+        std::vector<std::vector<TJetValue>> entries;
+        const int64_t count = column.ComplexKind == TJetComplexKind::MultiValue ? r % 4 : r % 3;
+        for (int64_t k = 0; k < count; ++k) {
+            if (column.ComplexKind == TJetComplexKind::MultiValue) {
+                TJetValue value = GeneratedValue(ValueColumnOf(column), false, r * 4 + k);
+                if (!std::holds_alternative<std::monostate>(value))
+                    entries.push_back({value});
+            } else if (column.ComplexKind == TJetComplexKind::Attachment) {
+                entries.push_back(AttachmentEntry(QStringLiteral("file %1-%2.txt").arg(r).arg(k + 1)));
+            } else {
+                entries.push_back(VersionEntry(QStringLiteral("Version %1 of row %2").arg(k + 1).arg(r), int(k)));
+            }
+        }
+        if (!entries.empty())
+            v = JetComplexValue(std::move(entries));
+        break;
+    }
     case T::Boolean: v = s::SampleValue(r, s::Flag); break;
     case T::Byte: v = s::SampleValue(r, s::ByteValue); break;
     case T::Integer: v = s::SampleValue(r, s::Short); break;

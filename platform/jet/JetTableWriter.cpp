@@ -98,6 +98,10 @@ void ValidateDefinition(const TJetTableDef &table)
         case TJetColumnType::ReplicationId:
         case TJetColumnType::DateTimeExtended:
             break;
+        case TJetColumnType::Complex:
+            if (c.ComplexKind == TJetComplexKind::None)
+                throw Error(TypeError(table, c, QStringLiteral("a complex column needs to say what it holds.")));
+            break;
         default:
             throw Error(QStringLiteral("Column \"%1\" of table \"%2\": type %3 is not supported.")
                             .arg(c.Name, table.Name)
@@ -106,7 +110,7 @@ void ValidateDefinition(const TJetTableDef &table)
         if (c.AutoNumber && c.Type != TJetColumnType::LongInteger)
             throw Error(TypeError(table, c, QStringLiteral("only a Long Integer column can be an AutoNumber.")));
         if (!c.Expression.isEmpty() && (c.AutoNumber || c.Type == TJetColumnType::Binary || c.Type == TJetColumnType::OleObject ||
-                                        c.Type == TJetColumnType::DateTimeExtended))
+                                        c.Type == TJetColumnType::DateTimeExtended || c.Type == TJetColumnType::Complex))
             throw Error(TypeError(table, c, QStringLiteral("a calculated column can not be of this type.")));
     }
     if (table.Indexes.size() > size_t(MaxIndexes))
@@ -153,6 +157,7 @@ bool HoldsTypeOf(const TJetColumn &column, const TJetValue &value)
     case TJetColumnType::Decimal: return std::holds_alternative<TJetDecimal>(value);
     case TJetColumnType::DateTimeExtended:
         return std::holds_alternative<QDateTime>(value) || std::holds_alternative<QString>(value);
+    case TJetColumnType::Complex: return std::holds_alternative<int64_t>(value); // the link, set by AddRow
     }
     return false;
 }
@@ -172,6 +177,7 @@ TJetTableWriter::TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, T
       definitionPage_((ValidateDefinition(definition_), file.Allocate())), rows_(file, definitionPage_)
 {
     layout_.resize(definition_.Columns.size());
+    complexTables_.resize(definition_.Columns.size(), nullptr);
     longValues_.resize(definition_.Columns.size());
     longValueChains_.resize(definition_.Columns.size());
     for (size_t i = 0; i < definition_.Columns.size(); ++i) {
@@ -305,6 +311,37 @@ void TJetTableWriter::AppendLongValue(size_t column, const TJetValue &value)
     variable_.insert(variable_.end(), header.begin(), header.end());
 }
 
+void TJetTableWriter::SetComplexTable(size_t column, TJetTableWriter &hidden)
+{
+    complexTables_.at(column) = &hidden;
+}
+
+TJetValue TJetTableWriter::AddComplexValue(size_t column, const TJetValue &value)
+{
+    const TJetColumn &c = definition_.Columns[column];
+    TJetTableWriter *hidden = complexTables_[column];
+    if (!hidden)
+        throw Error(TypeError(definition_, c, QStringLiteral("the column has no hidden table.")));
+    const auto *complex = std::get_if<std::shared_ptr<const TJetComplexValue>>(&value);
+    if (!std::holds_alternative<std::monostate>(value) && !(complex && *complex))
+        throw Error(TypeError(definition_, c, QStringLiteral("the value is not of the column's type.")));
+    // Every row gets a link of its own, also when it holds no values; the hidden table's rows
+    // carry it in their last column, after their own number (left to the AutoNumber).
+    const int64_t link = nextComplexValue_++;
+    const size_t width = hidden->Definition().Columns.size();
+    if (complex && *complex) {
+        for (const std::vector<TJetValue> &entry : (*complex)->Entries) {
+            if (entry.size() + 2 != width)
+                throw Error(TypeError(definition_, c, QStringLiteral("each of its values needs %1 parts, not %2.").arg(width - 2).arg(entry.size())));
+            std::vector<TJetValue> hiddenRow = entry;
+            hiddenRow.emplace_back();
+            hiddenRow.emplace_back(link);
+            hidden->AddRow(hiddenRow);
+        }
+    }
+    return link;
+}
+
 void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
 {
     if (finished_)
@@ -317,6 +354,8 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
     for (size_t i = 0; i < columns; ++i) {
         const TJetColumn &c = definition_.Columns[i];
         TJetValue &v = values_[i];
+        if (c.Type == TJetColumnType::Complex)
+            continue;
         if (c.AutoNumber) {
             if (std::holds_alternative<std::monostate>(v))
                 v = int64_t(nextAutoNumber_++);
@@ -334,6 +373,10 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
                 throw Error(QStringLiteral("Column \"%1\" of table \"%2\" is part of the primary key and can not be NULL.")
                                 .arg(definition_.Columns[size_t(ic.Column)].Name, definition_.Name));
     }
+    // Complex values go to their hidden tables only once the rest of the row is known to fit.
+    for (size_t i = 0; i < columns; ++i)
+        if (definition_.Columns[i].Type == TJetColumnType::Complex)
+            values_[i] = AddComplexValue(i, values_[i]);
 
     const size_t maskBytes = (columns + 7) / 8;
     row_.assign(2 + size_t(fixedSize_), 0);
@@ -480,7 +523,7 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
     Append32(out, hasAutoNumber ? uint32_t(nextAutoNumber_ - 1) : 0);
     out.push_back(hasAutoNumber ? 0x01 : 0x00);
     out.insert(out.end(), 3, 0);
-    Append32(out, 0); // complex column counter
+    Append32(out, uint32_t(nextComplexValue_ - 1)); // last link given to a complex column's values
     out.insert(out.end(), 8, 0);
     out.push_back(system_ ? 0x53 : 0x4E);
     Append16(out, uint32_t(columns.size())); // most columns a row has
@@ -503,13 +546,17 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         Append16(out, uint32_t(i));                             // column number
         Append16(out, fixed ? 0 : uint32_t(layout_[i].Offset)); // place in the variable offsets
         Append16(out, uint32_t(i));
-        if (c.Type == TJetColumnType::Decimal) {
-            out.push_back(uint8_t(c.Precision));
-            out.push_back(uint8_t(c.Scale));
+        if (c.Type == TJetColumnType::Complex) {
+            Append32(out, uint32_t(c.ComplexId)); // its row in MSysComplexColumns
         } else {
-            Append16(out, GeneralSortOrder);
+            if (c.Type == TJetColumnType::Decimal) {
+                out.push_back(uint8_t(c.Precision));
+                out.push_back(uint8_t(c.Scale));
+            } else {
+                Append16(out, GeneralSortOrder);
+            }
+            Append16(out, 0);
         }
-        Append16(out, 0);
         uint8_t flags = fixed ? ColumnFixed : 0;
         if (!c.NotNull)
             flags |= ColumnNullable;

@@ -25,6 +25,9 @@ public:
     TJetTableWriter(const TJetTableWriter &) = delete;
     TJetTableWriter &operator=(const TJetTableWriter &) = delete;
 
+    //! The hidden table that receives the values of a complex column (set by the database
+    //! before the first row).
+    void SetComplexTable(size_t column, TJetTableWriter &hidden);
     //! Appends a row: one value per column, in column order. An Error names the column when a
     //! value does not fit its column (type, size, NULL in a required column).
     void AddRow(const std::vector<TJetValue> &row);
@@ -43,6 +46,8 @@ private:
 
     void CheckValue(const TJetColumn &column, const TJetValue &value) const;
     void AppendLongValue(size_t column, const TJetValue &value);
+    //! Writes a complex column's values to its hidden table; gives the row's link to them.
+    TJetValue AddComplexValue(size_t column, const TJetValue &value);
     std::vector<uint8_t> BuildDefinition();
 
     TJetPageFile &file_;
@@ -61,6 +66,9 @@ private:
     std::vector<std::unique_ptr<TJetIndexBuilder>> indexes_;
     int64_t rowCount_ = 0;
     int64_t nextAutoNumber_ = 1;
+    //! Hidden table of each complex column (null for other columns) and the next link to give.
+    std::vector<TJetTableWriter *> complexTables_;
+    int64_t nextComplexValue_ = 1;
     bool finished_ = false;
     //! Buffers reused for every row.
     std::vector<TJetValue> values_;

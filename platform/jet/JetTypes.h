@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -31,8 +32,22 @@ enum class TJetColumnType : uint8_t {
     Memo = 0x0C,
     ReplicationId = 0x0F,
     Decimal = 0x10,
+    //! Attachment, multi-valued and version-history columns (.accdb only): each row keeps a link
+    //! number; the values are rows of a hidden table of the column.
+    Complex = 0x12,
     //! Access 2019's "Date/Time Extended": 100 ns, years 1 to 9999, kept as 42 ASCII bytes.
     DateTimeExtended = 0x14,
+};
+
+//! What the hidden table of a complex column holds.
+enum class TJetComplexKind : uint8_t {
+    None,
+    //! Any number of values of one type per row (Access's "Allow Multiple Values").
+    MultiValue,
+    //! Files: FileData, FileFlags, FileName, FileTimeStamp, FileType, FileURL.
+    Attachment,
+    //! Earlier texts of an append-only Memo column: the text and when it was written.
+    VersionHistory,
 };
 
 //! One column of a table to create.
@@ -56,6 +71,15 @@ struct TJetColumn {
     //! A calculated column (Access 2010 and later) when not empty: the expression, kept among the
     //! column's properties; each row stores its result (the value given) behind a header.
     QString Expression;
+    //! Complex columns: what their hidden table holds.
+    TJetComplexKind ComplexKind = TJetComplexKind::None;
+    //! Multi-valued columns: the type of each value (Text, Long Integer, ...) and its size.
+    TJetColumnType ValueType = TJetColumnType::Text;
+    int ValueSize = 255;
+    //! Version-history columns: the Memo column of the same table whose texts they keep.
+    QString Versions;
+    //! Complex columns: the number that MSysComplexColumns knows the column by; set by the database.
+    int32_t ComplexId = 0;
 };
 
 //! One column of an index and its direction.
@@ -99,14 +123,31 @@ struct TJetDecimal {
     bool operator==(const TJetDecimal &) const = default;
 };
 
+struct TJetComplexValue;
+
 //! A value of one column of one row. The column's type decides which alternative it must hold:
 //! bool (Boolean), int64_t (Byte, Integer, Long Integer), double (Single, Double), TJetCurrency,
 //! TJetDecimal, QDateTime (Date/Time; read as a wall clock time, time zone ignored), QString (Text,
 //! Memo), QByteArray (Binary, OLE Object), QUuid (Replication ID); Date/Time Extended takes a
-//! QDateTime or the text "yyyy-MM-dd HH:mm:ss" with up to seven fraction digits; std::monostate is
-//! NULL.
+//! QDateTime or the text "yyyy-MM-dd HH:mm:ss" with up to seven fraction digits; a complex column
+//! takes a TJetComplexValue (or NULL for none); std::monostate is NULL.
 using TJetValue = std::variant<std::monostate, bool, int64_t, double, TJetCurrency, TJetDecimal, QDateTime, QString,
-                               QByteArray, QUuid>;
+                               QByteArray, QUuid, std::shared_ptr<const TJetComplexValue>>;
+
+//! The values a complex column holds in one row: each entry is a row of the column's hidden
+//! table, its values in the order of the kind's columns (multi-valued: the value; attachment:
+//! FileData, FileFlags, FileName, FileTimeStamp, FileType, FileURL; version history: the text and
+//! the date it was written).
+struct TJetComplexValue {
+    std::vector<std::vector<TJetValue>> Entries;
+};
+
+//! A complex column's value holding these entries.
+TJetValue JetComplexValue(std::vector<std::vector<TJetValue>> entries);
+
+//! An attachment's FileData as Access keeps it: a flag (0: not compressed), the length of what
+//! follows, then a header naming the file type and the file's bytes.
+QByteArray JetAttachmentData(const QString &fileType, const QByteArray &contents);
 
 //! Display name of a column type, as Access calls it.
 QString JetColumnTypeName(TJetColumnType type);

@@ -57,7 +57,8 @@ int FixedSize(TJetColumnType type)
     case TJetColumnType::Boolean: return 0;
     case TJetColumnType::Byte: return 1;
     case TJetColumnType::Integer: return 2;
-    case TJetColumnType::LongInteger: return 4;
+    case TJetColumnType::LongInteger:
+    case TJetColumnType::Complex:
     case TJetColumnType::Single: return 4;
     case TJetColumnType::Currency:
     case TJetColumnType::Double:
@@ -151,6 +152,7 @@ void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out)
         Put16(out, uint32_t(AsInteger(value)));
         break;
     case TJetColumnType::LongInteger:
+    case TJetColumnType::Complex:
         Put32(out, uint32_t(AsInteger(value)));
         break;
     case TJetColumnType::Currency: {

@@ -129,6 +129,94 @@ TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
     EXPECT_EQ(types, QStringList({"INTEGER", "DATETIMEEXTENDED", "DOUBLE", "INTEGER", "VARCHAR", "LONGCHAR", "CURRENCY", "DATETIME"}));
 }
 
+TEST(AccessKinds, ComplexColumnsArriveAsTheTextOfTheirValues)
+{
+    // Multi-valued columns as Access shows their values, attachments as their file names, a
+    // version history as its newest text (by date, not by the order the versions were added);
+    // rows without values are NULL, and the hidden tables are no user tables.
+    using T = TJetColumnType;
+    auto complex = [](const char *name, TJetComplexKind kind, T valueType = T::Text) {
+        TJetColumn c = Column(name, T::Complex);
+        c.ComplexKind = kind;
+        c.ValueType = valueType;
+        c.ValueSize = 20;
+        c.Versions = QStringLiteral("Notes");
+        return c;
+    };
+    auto values = [](std::initializer_list<TJetValue> list) {
+        std::vector<std::vector<TJetValue>> entries;
+        for (const TJetValue &v : list)
+            entries.push_back({v});
+        return JetComplexValue(std::move(entries));
+    };
+    auto file = [](const char *name) {
+        return std::vector<TJetValue>{QByteArray("contents"), int64_t(0), QString::fromUtf8(name), TJetValue(), QStringLiteral("pdf"), TJetValue()};
+    };
+    auto version = [](const char *text, int year) {
+        return std::vector<TJetValue>{QString::fromUtf8(text), QDateTime(QDate(year, 6, 1), QTime(12, 0), Qt::UTC)};
+    };
+    const QString path = KindsFile(QStringLiteral("complex.accdb"));
+    {
+        TJetDatabase db(path, TJetFormat::Ace12);
+        TJetTableWriter &writer = db.CreateTable(
+            {QStringLiteral("Things"),
+             {Column("Id", T::LongInteger), complex("Tags", TJetComplexKind::MultiValue), complex("Sizes", TJetComplexKind::MultiValue, T::LongInteger),
+              complex("Files", TJetComplexKind::Attachment), Column("Notes", T::Memo), complex("NotesHistory", TJetComplexKind::VersionHistory)},
+             {}});
+        writer.AddRow({int64_t(1), values({QStringLiteral("Red"), QStringLiteral("Grün")}), values({int64_t(3), int64_t(-1)}),
+                       JetComplexValue({file("report, final.pdf"), file("photo.jpg")}), QStringLiteral("third"),
+                       JetComplexValue({version("second", 2021), version("third", 2023), version("first", 2019)})});
+        writer.AddRow({int64_t(2), TJetValue(), values({}), TJetValue(), TJetValue(), TJetValue()});
+        writer.AddRow({int64_t(3), values({QStringLiteral("Blue")}), values({int64_t(7)}), JetComplexValue({file("a.txt")}),
+                       QStringLiteral("only"), JetComplexValue({version("only", 2020)})});
+        db.Close();
+    }
+
+    TConnection connection;
+    Connect(connection, path);
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select * from [Things]"));
+    query.Open();
+    TLog::GetLogger().RemoveAppender(&log);
+    for (int i : {1, 2, 3, 5})
+        EXPECT_EQ(query.Fields()[i].DataType(), query.Fields()[4].DataType()) << "column " << i << " is described as text";
+    QList<QStringList> rows;
+    for (; !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
+        rows << row;
+    }
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringList({"1", "Red, Grün", "3, -1", "report, final.pdf; photo.jpg", "third", "third"}));
+    EXPECT_EQ(rows[1], QStringList({"2", "NULL", "NULL", "NULL", "NULL", "NULL"}));
+    EXPECT_EQ(rows[2], QStringList({"3", "Blue", "7", "a.txt", "only", "only"}));
+    for (const char *line : {"Column Tags of table Things is multi-valued; each row's values are copied as one text, separated by \", \".",
+                             "Column Files of table Things holds attachments; the file names are copied (separated by \"; \"), not the "
+                             "files' contents.",
+                             "Column NotesHistory of table Things is a version history; each row's newest text is copied."})
+        EXPECT_EQ(log.Lines.filter(QString::fromUtf8(line)).size(), 1) << line << "\n" << log.GetText().toStdString();
+
+    TMetaData tables(&connection);
+    tables.MetaDataKind = QStringLiteral("Tables");
+    tables.Open();
+    QStringList names;
+    for (; !tables.Eof(); tables.Next())
+        if (tables.FieldByName(QStringLiteral("TABLE_TYPE")).AsString() == QLatin1String("TABLE"))
+            names << tables.FieldByName(QStringLiteral("TABLE_NAME")).AsString();
+    EXPECT_EQ(names, QStringList({"Things"}));
+    TMetaData columns(&connection);
+    columns.MetaDataKind = QStringLiteral("Columns");
+    columns.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Things"));
+    columns.Open();
+    QStringList types;
+    for (; !columns.Eof(); columns.Next())
+        types << columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString();
+    EXPECT_EQ(types, QStringList({"INTEGER", "LONGCHAR", "LONGCHAR", "LONGCHAR", "LONGCHAR", "LONGCHAR"}));
+}
+
 TEST(AccessKinds, NamesKeepCharactersBeyondTheBasicPlane)
 {
     // libmdb turns each half of such a character into "?"; the reader must not.
@@ -168,8 +256,8 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
 {
     // A column written as one kind whose type code is then changed: to one no Access version
     // the reader knows (its bytes are read unchanged and described as binary, never as text),
-    // and to a complex column (attachment, multi-valued, version history), whose link number
-    // is what is copied.
+    // and to a complex column (attachment, multi-valued, version history) that the file's
+    // catalogue does not describe (an .mdb has none), whose link number is what is copied.
     struct TCase {
         const char *Name;
         TJetColumnType Written;
@@ -186,9 +274,10 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
          "Column Blob of table Odd is of a kind Ferrymark cannot read (type 0x13); its bytes are copied unchanged into a binary column.",
          TFieldType::ftBlob, QStringLiteral("0001FEFF"), "LONGBINARY"},
         {"Tags", TJetColumnType::LongInteger, 0, int64_t(5), 0x04, 0x12,
-         "Column Tags of table Odd is an attachment, multi-valued or version-history column; Ferrymark copies the number that links "
-         "each row to its values, not the values.",
-         TFieldType::ftInteger, QStringLiteral("5"), "INTEGER"},
+         "Column Tags of table Odd is an attachment, multi-valued or version-history column whose values cannot be read (the "
+         "file's MSysComplexColumns does not describe it); Ferrymark copies the number that links each row to its values, not the "
+         "values.",
+         TFieldType::ftWideMemo, QStringLiteral("5"), "LONGCHAR"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

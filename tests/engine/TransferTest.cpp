@@ -10,6 +10,7 @@
 #include "platform/data/Script.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetSampleTable.h"
+#include "platform/jet/JetTableDescription.h"
 #include "platform/jet/JetTableWriter.h"
 
 #include <QFile>
@@ -578,4 +579,41 @@ TEST_F(Transfer, DateTimeExtendedValuesKeepTheirFractionsInATimestampColumn)
         for (const QString &stamp : stamps)
             EXPECT_TRUE(text.contains(QStringLiteral("to_timestamp('%1','YYYY-MM-DD HH24:MI:SS.FF7')").arg(stamp))) << text.toStdString();
     }
+}
+
+TEST_F(Transfer, ComplexColumnsArriveAsTheTextOfTheirValues)
+{
+    // Multi-valued, attachment and version-history columns of an .accdb land in text columns
+    // as what they hold: the values, the file names, the newest text.
+    const QString file = FreshFolder(QStringLiteral("complex-columns")) + QStringLiteral("/source.accdb");
+    {
+        TJetDatabase db(file, TJetFormat::Ace12);
+        const TJetTableDef def = jet::description::ParseTableDescription(
+            QStringLiteral("Things"), QStringLiteral("Id:long:pk,Tags:multi(text(20)),Files:attachment,Notes:memo,History:history(Notes)"));
+        TJetTableWriter &writer = db.CreateTable(def);
+        const QStringList rows[] = {{"1", "Red;Grün", "a.pdf;b, c.txt", "latest", "first;latest"}, {"2", "", "", "", ""}};
+        for (const QStringList &row : rows) {
+            std::vector<TJetValue> values;
+            for (size_t c = 0; c < def.Columns.size(); ++c)
+                values.push_back(jet::description::ParseValue(def.Columns[c], row[qsizetype(c)], false));
+            writer.AddRow(values);
+        }
+        db.Close();
+    }
+    auto access = ConnectAccess(file);
+    TWriteTable dest;
+    dest.DBKind = QStringLiteral("Oracle");
+    dest.Schema = QStringLiteral("FERRYTEST");
+    dest.Table = QStringLiteral("EN_COMPLEX");
+    dest.WriteMode = QStringLiteral("Append");
+    dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}}};
+    for (const char *name : {"Tags", "Files", "Notes", "History"})
+        dest.Columns.push_back({QString::fromLatin1(name), TFieldType::ftOraClob, QStringLiteral("CLOB"), {}, {}});
+    Recreate(*oracle, dest.Table, QStringLiteral("\"Id\" NUMBER(10), \"Tags\" CLOB, \"Files\" CLOB, \"Notes\" CLOB, \"History\" CLOB"));
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Things"), *oracle, dest);
+    ASSERT_TRUE(run.Succeeded) << run.ErrorText.toStdString();
+    EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QLatin1Char('\n')).toStdString();
+    const QList<QStringList> stored = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_COMPLEX\" order by \"Id\""),
+                                               {TNorm::Exact, TNorm::Text, TNorm::Text, TNorm::Text, TNorm::Text});
+    EXPECT_EQ(stored, (QList<QStringList>{{"1", "Red, Grün", "a.pdf; b, c.txt", "latest", "latest"}, {"2", "", "", "", ""}}));
 }

@@ -74,6 +74,7 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
     for (const char *extension : {"mdb", "accdb"}) {
         SCOPED_TRACE(extension);
         const QString file = FreshFolder(QStringLiteral("indexes")) + QStringLiteral("/keys.") + QLatin1String(extension);
+        uint32_t keysPage = 0;
         {
             // The .accdb keeps few keys in memory, so its indexes are merged from sorted runs.
             TJetDatabase::TOptions options;
@@ -81,6 +82,7 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
                 options.IndexRunBytes = 4096;
             TJetDatabase db(file, TJetDatabase::FormatForPath(file), options);
             TJetTableWriter &writer = db.CreateTable(table);
+            keysPage = writer.DefinitionPage();
             // Rows arrive out of key order, so the index has to sort them.
             for (int64_t r = 0; r < Rows; ++r) {
                 const int64_t id = (r * 7 + 3) % Rows + 1;
@@ -93,8 +95,9 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
         // A strict reader walks every level both ways by the page links.
         const TIndexChains chains = WalkIndexChains(file);
         EXPECT_EQ(chains.Faults, QStringList());
-        ASSERT_EQ(chains.LeafEntriesByTable.size(), 1u);
-        EXPECT_EQ(chains.LeafEntriesByTable.begin()->second, std::vector<int64_t>(table.Indexes.size(), Rows));
+        // Besides Keys only the empty MSysComplexColumns of an .accdb has an index.
+        ASSERT_EQ(chains.LeafEntriesByTable.count(keysPage), 1u);
+        EXPECT_EQ(chains.LeafEntriesByTable.at(keysPage), std::vector<int64_t>(table.Indexes.size(), Rows));
 
         MdbHandle *mdb = mdb_open(file.toLocal8Bit().constData(), MDB_NOFLAGS);
         ASSERT_NE(mdb, nullptr);
@@ -129,8 +132,8 @@ TEST(JetIndexes, LeafPagesHoldEveryRowInKeyOrder)
         // libmdb follows the next-page link at the Jet 3 offset, so it cannot walk a Jet 4 index
         // past its first leaf; the leaves are walked by their links here. Each index has one
         // chain of leaves holding every row once, in the index's key order.
-        ASSERT_EQ(chains.LeafRowsByTable.size(), 1u);
-        std::vector<std::vector<uint64_t>> leaves = chains.LeafRowsByTable.begin()->second;
+        ASSERT_EQ(chains.LeafRowsByTable.count(keysPage), 1u);
+        std::vector<std::vector<uint64_t>> leaves = chains.LeafRowsByTable.at(keysPage);
         for (const TJetIndex &expected : table.Indexes) {
             SCOPED_TRACE(expected.Name.toStdString());
             bool found = false;

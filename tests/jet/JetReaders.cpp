@@ -202,6 +202,7 @@ QString MdbtoolsText(const TJetColumn &column, const TJetValue &value)
     case TJetColumnType::Single:
     case TJetColumnType::Double: return QString::number(std::get<double>(value), 'g', 17);
     case TJetColumnType::DateTimeExtended: break; // mdbtools 1.0 does not know the kind
+    case TJetColumnType::Complex: break;          // it prints the link, which the writer chooses
     }
     return QString();
 }

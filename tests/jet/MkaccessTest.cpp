@@ -151,7 +151,94 @@ TEST(Mkaccess, IndexPagesAreLinkedBothWaysAtTheJet4Offsets)
         ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
         const TIndexChains chains = WalkIndexChains(file);
         EXPECT_EQ(chains.Faults, QStringList());
-        ASSERT_EQ(chains.LeafEntriesByTable.size(), 1u);
-        EXPECT_EQ(chains.LeafEntriesByTable.begin()->second, (std::vector<int64_t>{402, 402}));
+        // T is written after the system tables, so its definition comes last (an .accdb's empty
+        // MSysComplexColumns has an index too).
+        ASSERT_GE(chains.LeafEntriesByTable.size(), 1u);
+        EXPECT_EQ(chains.LeafEntriesByTable.rbegin()->second, (std::vector<int64_t>{402, 402}));
     }
+}
+
+TEST(Mkaccess, ComplexColumnsKeepTheirValuesInHiddenTablesThatTheCatalogueNames)
+{
+    // Read back by an independent reader: MSysComplexColumns names each column's hidden table
+    // (by its catalogue id), whose rows carry the values and the link the user row holds.
+    const QString folder = FreshFolder(QStringLiteral("mkaccess-complex"));
+    QFile data(folder + QStringLiteral("/rows.txt"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("Id,Tags,Files,Notes,History\n"
+               "1,\"Red;Grün\",\"a.pdf;b, c.txt\",latest,\"first;latest\"\n"
+               "2,,,,\n");
+    data.close();
+    const QString file = folder + QStringLiteral("/complex.accdb");
+    const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("Things"), QStringLiteral("--columns"),
+                                       QStringLiteral("Id:long:pk,Tags:multi(text(20)),Files:attachment,Notes:memo,History:history(Notes)"),
+                                       QStringLiteral("--data"), data.fileName()});
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+    EXPECT_EQ(WalkIndexChains(file).Faults, QStringList());
+
+    // mdb-reader takes every complex column for attachments, so the user rows come from mdb-export.
+    QStringList tables = {QStringLiteral("MSysComplexColumns"), QStringLiteral("MSysObjects")};
+    for (const QJsonValue &name : MdbReaderDump(file).value(QStringLiteral("systemTables")).toArray())
+        if (name.toString().startsWith(QLatin1String("f_")))
+            tables << name.toString();
+    ASSERT_EQ(tables.size(), 5) << tables.join(QLatin1Char(' ')).toStdString();
+    const QJsonObject dump = MdbReaderDump(file, tables);
+    QMap<qint64, QString> names;
+    for (const QJsonValue &row : RowsOf(dump, QStringLiteral("MSysObjects")))
+        names.insert(qint64(row.toArray().at(0).toDouble()), row.toArray().at(2).toString());
+    const std::vector<QStringList> things = MdbExportRows(file, QStringLiteral("Things"));
+    ASSERT_EQ(things.size(), 2u);
+
+    // Column name, its position in Things, the hidden table's column with the value shown.
+    struct TCase {
+        const char *Column;
+        int Position;
+        int ValueColumn;
+        QStringList Values;
+    };
+    const TCase cases[] = {{"Tags", 1, 0, {"Red", "Grün"}}, {"Files", 2, 2, {"a.pdf", "b, c.txt"}}, {"History", 4, 0, {"first", "latest"}}};
+    const QJsonArray described = RowsOf(dump, QStringLiteral("MSysComplexColumns"));
+    ASSERT_EQ(described.size(), 3);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Column);
+        QString flat;
+        for (const QJsonValue &row : described)
+            if (row.toArray().at(0).toString() == QLatin1String(c.Column))
+                flat = names.value(qint64(row.toArray().at(4).toDouble()));
+        ASSERT_TRUE(flat.startsWith(QStringLiteral("f_")) && flat.endsWith(QLatin1Char('_') + QLatin1String(c.Column))) << flat.toStdString();
+        // The last column of a hidden row is the link; rows of the second user row: none.
+        for (int r = 0; r < 2; ++r) {
+            const double link = things[size_t(r)].at(c.Position).toDouble();
+            QStringList values;
+            for (const QJsonValue &row : RowsOf(dump, flat))
+                if (row.toArray().last().toDouble() == link)
+                    values << row.toArray().at(c.ValueColumn).toString();
+            EXPECT_EQ(values, r == 0 ? c.Values : QStringList()) << "row " << r + 1;
+        }
+    }
+}
+
+TEST(Mkaccess, AttachmentsAreStoredAsAccessWrapsThem)
+{
+    // An independent reader unwraps each file: its name, type and contents (mkaccess makes a
+    // file's contents its name).
+    const QString file = FreshFolder(QStringLiteral("mkaccess-attachments")) + QStringLiteral("/files.accdb");
+    const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("Docs"), QStringLiteral("--columns"),
+                                       QStringLiteral("Id:long:pk,Files:attachment"), QStringLiteral("--rows"), QStringLiteral("3")});
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+    const QJsonArray rows = RowsOf(MdbReaderDump(file, {QStringLiteral("Docs")}), QStringLiteral("Docs"));
+    ASSERT_EQ(rows.size(), 3);
+    const QJsonArray files = rows.at(2).toArray().at(1).toArray();
+    ASSERT_EQ(files.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const QJsonObject attachment = files.at(k).toObject();
+        const QString name = QStringLiteral("file 2-%1.txt").arg(k + 1);
+        EXPECT_EQ(attachment.value(QStringLiteral("name")).toString(), name);
+        EXPECT_EQ(attachment.value(QStringLiteral("type")).toString(), QStringLiteral("txt"));
+        QByteArray contents;
+        for (const QJsonValue &b : attachment.value(QStringLiteral("data")).toObject().value(QStringLiteral("data")).toArray())
+            contents.append(char(b.toInt()));
+        EXPECT_EQ(contents, name.toUtf8());
+    }
+    EXPECT_EQ(rows.at(0).toArray().at(1).toArray().size(), 0);
 }

@@ -37,12 +37,16 @@ const char *const Usage =
     "  --columns LIST          the described table's columns, separated by commas, each\n"
     "                          Name:Type[:notnull][:pk][:index][:unique]; types: boolean, byte,\n"
     "                          integer, long, autonumber, currency, single, double, datetime,\n"
-    "                          text(n), memo, ole, binary(n), guid, decimal(p,s)\n"
+    "                          text(n), memo, ole, binary(n), guid, decimal(p,s),\n"
+    "                          datetimeextended; .accdb only: multi(TYPE) (multi-valued),\n"
+    "                          attachment, history(MEMO) (version history of Memo column MEMO)\n"
     "                          Example: \"Id:autonumber:pk,Name:text(50):notnull,Price:currency\"\n"
     "  --data FILE             fill the described table from a delimited text file instead of\n"
     "                          generating --rows rows: one row a line, the first line (column\n"
     "                          names) skipped, fields in column order; an empty unquoted field is\n"
-    "                          NULL, \"\" is empty text; dates yyyy-MM-dd[ HH:mm:ss], binary as hex\n"
+    "                          NULL, \"\" is empty text; dates yyyy-MM-dd[ HH:mm:ss], binary as hex;\n"
+    "                          a complex column's entries separated by \";\" (values, file names,\n"
+    "                          or texts from the oldest to the newest)\n"
     "  --delimiter C           field delimiter of --data (default \",\"; \"tab\" for a tab)\n"
     "  --help                  show this text\n";
 

@@ -44,37 +44,6 @@ enum : int {
     kOrderBy = 11,
 };
 
-//! Reads every row of a system table, the named columns only.
-std::vector<std::vector<TValue>> ReadTable(const TMdbFile &file, const QString &table, const QStringList &names, bool useUnicode)
-{
-    MdbCatalogEntry *entry = file.FindObject(table, MDB_TABLE);
-    if (!entry)
-        return {};
-    std::vector<int> columns;
-    {
-        const TMdbTable def(entry, false);
-        for (const QString &name : names) {
-            int found = -1;
-            for (unsigned c = 0; c < def.ColumnCount(); ++c)
-                if (def.ColumnName(c).compare(name, Qt::CaseInsensitive) == 0)
-                    found = int(c);
-            if (found < 0)
-                throw Error(QStringLiteral("The system table %1 of %2 has no column %3").arg(table, file.Path(), name));
-            columns.push_back(found);
-        }
-    }
-    TAccessTableCursor cursor(std::make_unique<TMdbFile>(file, 0), table, columns, {}, -1, useUnicode);
-    TFields fields;
-    cursor.DescribeFields(fields);
-    std::vector<std::vector<TValue>> rows;
-    while (cursor.Fetch(fields)) {
-        std::vector<TValue> row;
-        for (int i = 0; i < fields.Count(); ++i)
-            row.push_back(fields[i].Value());
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 QString KindName(qint64 kind)
 {
@@ -147,12 +116,12 @@ void TAccessFileCatalog::LoadDefinitions()
     if (loaded_)
         return;
     loaded_ = true;
-    const auto objects = ReadTable(file_, QStringLiteral("MSysObjects"), {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type")}, useUnicode_);
+    const auto objects = TAccessTableCursor::ReadAll(file_, QStringLiteral("MSysObjects"), {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type")}, useUnicode_);
     constexpr qint64 kQueryObject = 5;
     for (const auto &row : objects)
         if (!row[2].IsNull() && row[2].AsLargeInt() == kQueryObject)
             ids_.insert(row[1].AsString().toLower(), row[0].AsLargeInt());
-    const auto rows = ReadTable(file_, QStringLiteral("MSysQueries"),
+    const auto rows = TAccessTableCursor::ReadAll(file_, QStringLiteral("MSysQueries"),
                                 {QStringLiteral("ObjectId"), QStringLiteral("Attribute"), QStringLiteral("Order"), QStringLiteral("Name1"),
                                  QStringLiteral("Name2"), QStringLiteral("Expression"), QStringLiteral("Flag")},
                                 useUnicode_);

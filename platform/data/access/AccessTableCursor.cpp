@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/data/access/AccessComplexColumn.h"
 #include "platform/data/access/MdbValues.h"
 
 #include <algorithm>
@@ -44,6 +45,11 @@ TAccessTableCursor::TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const Q
     std::vector<int> sorted = columns_;
     std::sort(sorted.begin(), sorted.end());
     distinctColumns_ = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    complex_.resize(def->num_cols);
+    for (const int index : filter_ ? allColumns_ : columns_) {
+        if (table_->Column(unsigned(index))->col_type == MDB_COMPLEX && !complex_[size_t(index)])
+            complex_[size_t(index)] = std::make_unique<TAccessComplexColumn>(*handle_, *table_, unsigned(index), useUnicode_);
+    }
     for (const int index : columns_) {
         const MdbColumn &column = *table_->Column(unsigned(index));
         if (!IsKnownAccessType(column))
@@ -52,12 +58,41 @@ TAccessTableCursor::TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const Q
                                                  "are copied unchanged into a binary column.")
                                       .arg(QString::fromUtf8(column.name), tableName)
                                       .arg(column.col_type, 2, 16, QLatin1Char('0')));
-        else if (column.col_type == MDB_COMPLEX)
-            TLog::GetLogger().Log(TLogLevel::Warn,
-                                  QStringLiteral("Column %1 of table %2 is an attachment, multi-valued or version-history column; "
-                                                 "Ferrymark copies the number that links each row to its values, not the values.")
-                                      .arg(QString::fromUtf8(column.name), tableName));
+        else if (const TAccessComplexColumn *complex = complex_[size_t(index)].get())
+            TLog::GetLogger().Log(complex->Complete() ? TLogLevel::Info : TLogLevel::Warn, complex->Description());
     }
+}
+
+std::vector<std::vector<TValue>> TAccessTableCursor::ReadAll(const TMdbFile &file, const QString &table, const QStringList &names,
+                                                            bool useUnicode)
+{
+    MdbCatalogEntry *entry = file.FindObject(table, MDB_TABLE);
+    if (!entry)
+        return {};
+    std::vector<int> columns;
+    {
+        const TMdbTable def(entry, false);
+        for (const QString &name : names) {
+            int found = -1;
+            for (unsigned c = 0; c < def.ColumnCount(); ++c)
+                if (def.ColumnName(c).compare(name, Qt::CaseInsensitive) == 0)
+                    found = int(c);
+            if (found < 0)
+                throw Error(QStringLiteral("The table %1 of %2 has no column %3").arg(table, file.Path(), name));
+            columns.push_back(found);
+        }
+    }
+    TAccessTableCursor cursor(std::make_unique<TMdbFile>(file, 0), table, columns, {}, -1, useUnicode);
+    TFields fields;
+    cursor.DescribeFields(fields);
+    std::vector<std::vector<TValue>> rows;
+    while (cursor.Fetch(fields)) {
+        std::vector<TValue> row;
+        for (int i = 0; i < fields.Count(); ++i)
+            row.push_back(fields[i].Value());
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 TAccessTableCursor::~TAccessTableCursor() = default;
@@ -189,6 +224,8 @@ void TAccessTableCursor::DecodeRow(const std::vector<int> &which)
         try {
             DecodeMdbValue(mdb, *table_->Column(unsigned(index)), cracked_[size_t(at)], values_[size_t(index)], handle_->Size(),
                            calculated_[size_t(index)]);
+            if (const TAccessComplexColumn *complex = complex_[size_t(index)].get())
+                complex->Resolve(values_[size_t(index)]);
         } catch (const std::exception &e) {
             Damaged(QStringLiteral("column %1 of row %2 of page %3: %4").arg(table_->ColumnName(unsigned(index))).arg(nextRow_ - 1).arg(page_).arg(ErrorMessage(e)));
         }

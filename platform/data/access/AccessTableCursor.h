@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class TAccessComplexColumn;
+
 //! Reads the rows of one Access table page by page on a handle of its own, cracking each row
 //! and decoding only the columns asked for.
 class TAccessTableCursor : public TProviderCursor {
@@ -19,6 +21,11 @@ public:
     TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const QString &tableName, std::vector<int> columns,
                        RowFilter filter, qint64 limit, bool useUnicode);
     ~TAccessTableCursor() override;
+
+    //! Every row of a table (the catalogue's own ones included), the named columns only (in
+    //! that order); no rows when there is no such table. Fails naming a column the table lacks.
+    static std::vector<std::vector<TValue>> ReadAll(const TMdbFile &file, const QString &table, const QStringList &names,
+                                                    bool useUnicode);
 
     void DescribeFields(TFields &fields) override;
     bool Fetch(TFields &fields) override;
@@ -54,6 +61,9 @@ private:
     quint32 page_ = 0;
     //! Per column of the table: a calculated column, whose stored result is unwrapped.
     std::vector<bool> calculated_;
+    //! Per column of the table: the values behind an attachment, multi-valued or version-history
+    //! column (null for other columns and for those not read).
+    std::vector<std::unique_ptr<TAccessComplexColumn>> complex_;
     bool pageLoaded_ = false;
     bool finished_ = false;
     int rowsOnPage_ = 0;

@@ -176,6 +176,16 @@ MdbCatalogEntry *TMdbFile::FindObject(const QString &name, int objectType) const
     return nullptr;
 }
 
+MdbCatalogEntry *TMdbFile::FindTableAt(quint32 page) const
+{
+    for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb_->catalog, i));
+        if (entry->object_type == MDB_TABLE && quint32(entry->table_pg) == page)
+            return entry;
+    }
+    return nullptr;
+}
+
 TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
 {
     const TMdbIsolation::TCapture quiet;
@@ -213,9 +223,11 @@ void TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
     if (mdb->f->jet_version == MDB_VER_JET3)
         return;
     calculated_.assign(ColumnCount(), false);
+    complexIds_.assign(ColumnCount(), 0);
     // The table definition as stored: its first page, then the pages it continues on (each
     // after an 8-byte header). After 63 bytes of header and 12 bytes per physical index come
-    // 25 bytes per column (its number at 5), then the names: a 2-byte length and UTF-16.
+    // 25 bytes per column (its number at 5; a complex column's number in MSysComplexColumns at
+    // 11), then the names: a 2-byte length and UTF-16.
     std::vector<unsigned char> definition;
     std::vector<unsigned char> page(size_t(mdb->fmt->pg_size));
     for (quint32 pg = quint32(entry->table_pg), pages = 0; pg != 0 && pages < 64; ++pages) {
@@ -233,11 +245,15 @@ void TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
     std::vector<unsigned> numbers;
     for (unsigned c = 0; c < columns && at + 25 <= definition.size(); ++c, at += 25) {
         numbers.push_back(Le16(definition.data() + at + 5));
-        // Extra flags 0xC0 mark a calculated column (Access 2010 and later).
-        if (definition[at + 16] & 0xC0)
-            for (unsigned i = 0; i < ColumnCount(); ++i)
-                if (unsigned(Column(i)->col_num) == numbers.back())
-                    calculated_[i] = true;
+        for (unsigned i = 0; i < ColumnCount(); ++i) {
+            if (unsigned(Column(i)->col_num) != numbers.back())
+                continue;
+            // Extra flags 0xC0 mark a calculated column (Access 2010 and later).
+            if (definition[at + 16] & 0xC0)
+                calculated_[i] = true;
+            if (definition[at] == MDB_COMPLEX)
+                complexIds_[i] = qint32(Le32At(definition.data() + at + 11));
+        }
     }
     bool needed = false;
     for (unsigned i = 0; i < ColumnCount() && !needed; ++i)

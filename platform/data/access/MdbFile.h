@@ -29,6 +29,9 @@ public:
     //! The catalogue entry of a table (or, with objectType MDB_QUERY, a saved query); nullptr
     //! when there is none. Names match without regard to case.
     MdbCatalogEntry *FindObject(const QString &name, int objectType) const;
+    //! The catalogue entry of the table whose definition starts on that page (the table's
+    //! catalogue id); nullptr when there is none.
+    MdbCatalogEntry *FindTableAt(quint32 page) const;
 
 private:
     //! Table names with characters beyond the Basic Multilingual Plane, read from the catalogue's
@@ -57,12 +60,16 @@ public:
     //! Indexes whose definition names a column libmdb does not find in the table (seen in files
     //! whose columns were deleted and added again): their key columns are incomplete.
     const QStringList &UnreadableIndexes() const { return unreadableIndexes_; }
+    //! An attachment, multi-valued or version-history column's number in MSysComplexColumns; 0
+    //! for other columns.
+    qint32 ComplexId(unsigned i) const { return i < complexIds_.size() ? complexIds_[i] : 0; }
 
 private:
-    //! What libmdb does not tell from the table definition: which columns are calculated, and
-    //! column names with characters beyond the Basic Multilingual Plane (libmdb gives "?").
+    //! What libmdb does not tell from the table definition: which columns are calculated, the
+    //! numbers of complex columns, and column names with characters beyond the Basic Multilingual Plane (libmdb gives "?").
     void ReadDefinition(MdbCatalogEntry *entry);
     std::vector<bool> calculated_;
+    std::vector<qint32> complexIds_;
     QStringList unreadableIndexes_;
 
     MdbTableDef *table_ = nullptr;

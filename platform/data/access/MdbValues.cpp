@@ -93,7 +93,8 @@ QString AccessTypeName(const MdbColumn &column)
     case MDB_NUMERIC:
         return QStringLiteral("NUMERIC");
     case MDB_COMPLEX:
-        return QStringLiteral("INTEGER");
+        // Copied as the text of its values (see TAccessComplexColumn).
+        return QStringLiteral("LONGCHAR");
     case kAccessDateTimeExtended:
         return QStringLiteral("DATETIMEEXTENDED");
     default:
@@ -164,7 +165,6 @@ TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
     case MDB_INT:
         return TFieldType::ftSmallint;
     case MDB_LONGINT:
-    case MDB_COMPLEX:
         return TFieldType::ftInteger;
     case MDB_MONEY:
         return TFieldType::ftCurrency;
@@ -180,6 +180,7 @@ TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
     case MDB_OLE:
         return TFieldType::ftBlob;
     case MDB_MEMO:
+    case MDB_COMPLEX:
         return useUnicode ? TFieldType::ftWideMemo : TFieldType::ftMemo;
     case MDB_REPID:
         return TFieldType::ftGuid;
@@ -207,6 +208,7 @@ int AccessColumnLength(const MdbColumn &column, bool jet3)
         return jet3 ? column.col_size : column.col_size / 2;
     case MDB_MEMO:
     case MDB_OLE:
+    case MDB_COMPLEX:
         return 0;
     case MDB_REPID:
         return 38;
