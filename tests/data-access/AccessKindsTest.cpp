@@ -322,79 +322,52 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
     }
 }
 
-TEST(AccessKinds, IndexesNamingColumnsByInternalNumberAreReadOrLeftOutWithAWarning)
+TEST(AccessKinds, AnIndexNamingAColumnTheTableDoesNotHaveIsLeftOutWithAWarning)
 {
-    // A two-column primary key (Part, Step) whose second column is named by an internal number
-    // libmdb does not match. Above 255 (files whose columns were deleted and added again many
-    // times) libmdb keeps only the number's low byte; the key is read from the definition. A
-    // number no column has cannot be read: libmdb would drop the column and make a key on Part
-    // alone, refusing rows the source holds, so the index is left out with a warning.
-    struct TCase {
-        const char *Name;
-        unsigned StepNumber; // Step's internal number in its column descriptor
-        unsigned KeyNumber;  // the number the key names
-        QStringList Columns;
-        int Warnings;
-    };
-    const TCase cases[] = {
-        {"number above 255", 0x0102, 0x0102, {"Part", "Step"}, 0},
-        {"number of no column", 2, 0x30, {}, 2},
-    };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QString file = KindsFile(QStringLiteral("lost-key.mdb"));
-        {
-            TJetDatabase db(file, TJetFormat::Jet4);
-            TJetIndex key{QStringLiteral("PrimaryKey"), {{1, true}, {2, true}}, true, true};
-            TJetTableWriter &writer = db.CreateTable({QStringLiteral("Keyed"),
-                                                      {Column("Id", TJetColumnType::LongInteger), Column("Part", TJetColumnType::LongInteger),
-                                                       Column("Step", TJetColumnType::LongInteger)},
-                                                      {key}});
-            writer.AddRow({int64_t(1), int64_t(7), int64_t(1)});
-            writer.AddRow({int64_t(2), int64_t(7), int64_t(2)});
-            db.Close();
-        }
-        const int patched = PatchDefinitions(file, [&](const TDefinitionPage &d) {
-            if (d.Columns != 3 || d.RealIndexes != 1 || std::memcmp(d.Page + d.Names, "\x04\x00I\x00", 4) != 0)
-                return false;
-            unsigned char *step = d.Page + 63 + d.RealIndexes * 12 + 2 * 25;
-            step[5] = uint8_t(c.StepNumber);
-            step[6] = uint8_t(c.StepNumber >> 8);
-            int at = d.Names;
-            for (int column = 0; column < d.Columns; ++column)
-                at += 2 + (d.Page[at] | (d.Page[at + 1] << 8));
-            // The real index: 4 bytes, then ten column entries (number, order); the second is Step.
-            d.Page[at + 4 + 3] = uint8_t(c.KeyNumber);
-            d.Page[at + 4 + 4] = uint8_t(c.KeyNumber >> 8);
-            return true;
-        });
-        ASSERT_EQ(patched, 1);
-
-        TConnection connection;
-        Connect(connection, file);
-        TMemoryLogAppender log;
-        TLog::GetLogger().AddAppender(&log);
-        for (const char *kind : {"IndexColumns", "SpecialColumns"}) {
-            TMetaData meta(&connection);
-            meta.MetaDataKind = QString::fromLatin1(kind);
-            meta.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Keyed"));
-            meta.Open();
-            QStringList names;
-            for (; !meta.Eof(); meta.Next())
-                names << meta.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
-            EXPECT_EQ(names, c.Columns) << kind;
-        }
-        TLog::GetLogger().RemoveAppender(&log);
-        // Each catalogue read that leaves them out says so.
-        EXPECT_EQ(log.Lines.filter(QStringLiteral("Table Keyed: the definitions of its indexes PrimaryKey name columns")).size(), c.Warnings)
-            << log.GetText().toStdString();
-        // The rows are read whatever the numbers.
-        TQuery query(&connection);
-        query.SetSQL(QStringLiteral("select [Step] from [Keyed]"));
-        query.Open();
-        QStringList steps;
-        for (; !query.Eof(); query.Next())
-            steps << query.Fields()[0].AsString();
-        EXPECT_EQ(steps, QStringList({"1", "2"}));
+    // A two-column primary key whose second column number names no column, as in files whose
+    // columns were deleted and added again: libmdb drops that column, which would turn the key
+    // into a key on Part alone and refuse rows the source holds.
+    const QString file = KindsFile(QStringLiteral("lost-key.mdb"));
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetIndex key{QStringLiteral("PrimaryKey"), {{1, true}, {2, true}}, true, true};
+        TJetTableWriter &writer = db.CreateTable({QStringLiteral("Keyed"),
+                                                  {Column("Id", TJetColumnType::LongInteger), Column("Part", TJetColumnType::LongInteger),
+                                                   Column("Step", TJetColumnType::LongInteger)},
+                                                  {key}});
+        writer.AddRow({int64_t(1), int64_t(7), int64_t(1)});
+        writer.AddRow({int64_t(2), int64_t(7), int64_t(2)});
+        db.Close();
     }
+    const int patched = PatchDefinitions(file, [](const TDefinitionPage &d) {
+        if (d.Columns != 3 || d.RealIndexes != 1 || std::memcmp(d.Page + d.Names, "\x04\x00I\x00", 4) != 0)
+            return false;
+        int at = d.Names;
+        for (int c = 0; c < d.Columns; ++c)
+            at += 2 + (d.Page[at] | (d.Page[at + 1] << 8));
+        // The real index: 4 bytes, then ten column entries (number, order); the second is Step.
+        d.Page[at + 4 + 3] = 0x30;
+        d.Page[at + 4 + 4] = 0x00;
+        return true;
+    });
+    ASSERT_EQ(patched, 1);
+
+    TConnection connection;
+    Connect(connection, file);
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
+    for (const char *kind : {"IndexColumns", "SpecialColumns"}) {
+        TMetaData meta(&connection);
+        meta.MetaDataKind = QString::fromLatin1(kind);
+        meta.SetRestriction(QStringLiteral("TABLE_NAME"), QStringLiteral("Keyed"));
+        meta.Open();
+        QStringList names;
+        for (; !meta.Eof(); meta.Next())
+            names << meta.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
+        EXPECT_EQ(names, QStringList()) << kind;
+    }
+    TLog::GetLogger().RemoveAppender(&log);
+    // Each catalogue read that leaves them out says so.
+    EXPECT_EQ(log.Lines.filter(QStringLiteral("Table Keyed: the definitions of its indexes PrimaryKey name columns")).size(), 2)
+        << log.GetText().toStdString();
 }

@@ -197,7 +197,7 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
         table_ = nullptr;
         throw Error(QStringLiteral("Cannot read the columns of table %1: the Access database is damaged or truncated").arg(QString::fromUtf8(entry->object_name)));
     }
-    const std::vector<unsigned char> definition = ReadDefinition(entry);
+    ReadDefinition(entry);
     if (withIndexes) {
         mdb_read_indices(table_);
         // libmdb leaves out a key column it cannot match and says so on stderr only.
@@ -208,7 +208,6 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
             if (!unreadableIndexes_.contains(index))
                 unreadableIndexes_.append(index);
         }
-        RepairIndexes(definition);
         if (table_->num_idxs > 0 && (!table_->indices || table_->indices->len < table_->num_idxs)) {
             mdb_free_tabledef(table_);
             table_ = nullptr;
@@ -218,98 +217,59 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
     }
 }
 
-std::vector<unsigned char> TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
+void TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
 {
     MdbHandle *mdb = entry->mdb;
     if (mdb->f->jet_version == MDB_VER_JET3)
-        return {};
+        return;
     calculated_.assign(ColumnCount(), false);
     complexIds_.assign(ColumnCount(), 0);
     // The table definition as stored: its first page, then the pages it continues on (each
     // after an 8-byte header). After 63 bytes of header and 12 bytes per physical index come
-    // 25 bytes per column (its internal number at 5, its position at 9; a complex column's
-    // number in MSysComplexColumns at 11), then the names: a 2-byte length and UTF-16; then 52
-    // bytes per physical index.
+    // 25 bytes per column (its number at 5; a complex column's number in MSysComplexColumns at
+    // 11), then the names: a 2-byte length and UTF-16.
     std::vector<unsigned char> definition;
     std::vector<unsigned char> page(size_t(mdb->fmt->pg_size));
     for (quint32 pg = quint32(entry->table_pg), pages = 0; pg != 0 && pages < 64; ++pages) {
         if (mdb_read_alt_pg(mdb, int(pg)) != mdb->fmt->pg_size)
-            return {};
+            return;
         std::memcpy(page.data(), mdb->alt_pg_buf, page.size());
         definition.insert(definition.end(), page.begin() + (definition.empty() ? 0 : 8), page.end());
         pg = Le32At(page.data() + 4);
     }
     if (definition.size() < 63)
-        return {};
+        return;
     const unsigned columns = Le16(definition.data() + 45);
     const quint32 realIndexes = Le32At(definition.data() + 51);
     size_t at = 63 + size_t(realIndexes) * 12;
-    // libmdb keeps only the low byte of the internal number, so a column is found by its
-    // position and that byte.
-    std::vector<int> found;
+    std::vector<unsigned> numbers;
     for (unsigned c = 0; c < columns && at + 25 <= definition.size(); ++c, at += 25) {
-        const unsigned number = Le16(definition.data() + at + 5);
-        const unsigned position = Le16(definition.data() + at + 9);
-        int column = -1;
-        for (unsigned i = 0; i < ColumnCount() && column < 0; ++i)
-            if (unsigned(Column(i)->row_col_num) == position && (unsigned(Column(i)->col_num) & 0xFF) == (number & 0xFF))
-                column = int(i);
-        found.push_back(column);
-        if (column < 0)
-            continue;
-        internalNumbers_.emplace(number, column);
-        // Extra flags 0xC0 mark a calculated column (Access 2010 and later).
-        if (definition[at + 16] & 0xC0)
-            calculated_[size_t(column)] = true;
-        if (definition[at] == MDB_COMPLEX)
-            complexIds_[size_t(column)] = qint32(Le32At(definition.data() + at + 11));
+        numbers.push_back(Le16(definition.data() + at + 5));
+        for (unsigned i = 0; i < ColumnCount(); ++i) {
+            if (unsigned(Column(i)->col_num) != numbers.back())
+                continue;
+            // Extra flags 0xC0 mark a calculated column (Access 2010 and later).
+            if (definition[at + 16] & 0xC0)
+                calculated_[i] = true;
+            if (definition[at] == MDB_COMPLEX)
+                complexIds_[i] = qint32(Le32At(definition.data() + at + 11));
+        }
     }
-    for (unsigned c = 0; c < found.size() && at + 2 <= definition.size(); ++c) {
+    bool needed = false;
+    for (unsigned i = 0; i < ColumnCount() && !needed; ++i)
+        needed = MayHaveLostCharacters(Column(i)->name);
+    if (!needed)
+        return;
+    for (unsigned c = 0; c < numbers.size() && at + 2 <= definition.size(); ++c) {
         const unsigned length = Le16(definition.data() + at);
         at += 2;
         if (at + length > definition.size())
-            return {};
-        if (found[c] >= 0 && MayHaveLostCharacters(Column(unsigned(found[c]))->name))
-            SetName(Column(unsigned(found[c]))->name, DecodeMdbText(mdb, definition.data() + at, int(length)));
+            return;
+        const QString name = DecodeMdbText(mdb, definition.data() + at, int(length));
         at += length;
-    }
-    indexDefinitions_ = at;
-    return definition;
-}
-
-void TMdbTable::RepairIndexes(const std::vector<unsigned char> &definition)
-{
-    if (unreadableIndexes_.isEmpty() || indexDefinitions_ == 0 || !table_->indices)
-        return;
-    for (unsigned k = 0; k < table_->indices->len; ++k) {
-        auto *index = static_cast<MdbIndex *>(g_ptr_array_index(table_->indices, k));
-        const QString name = QString::fromUtf8(index->name);
-        if (!unreadableIndexes_.contains(name) || index->index_num < 0)
-            continue;
-        // Ten key columns of 3 bytes each after 4 bytes: the internal number (0xFFFF for none)
-        // and 0x01 ascending / 0x02 descending.
-        const size_t at = indexDefinitions_ + size_t(index->index_num) * 52 + 4;
-        if (at + 30 > definition.size())
-            continue;
-        std::vector<std::pair<int, int>> keys;
-        bool complete = true;
-        for (int slot = 0; slot < MDB_MAX_IDX_COLS && complete; ++slot) {
-            const unsigned number = Le16(definition.data() + at + size_t(slot) * 3);
-            if (number == 0xFFFF)
-                continue;
-            const auto column = internalNumbers_.find(number);
-            complete = column != internalNumbers_.end();
-            if (complete)
-                keys.emplace_back(column->second + 1, definition[at + size_t(slot) * 3 + 2] == 0x02 ? MDB_DESC : MDB_ASC);
-        }
-        if (!complete || keys.empty())
-            continue;
-        index->num_keys = int(keys.size());
-        for (size_t key = 0; key < keys.size(); ++key) {
-            index->key_col_num[key] = keys[key].first;
-            index->key_col_order[key] = keys[key].second;
-        }
-        unreadableIndexes_.removeAll(name);
+        for (unsigned i = 0; i < ColumnCount(); ++i)
+            if (unsigned(Column(i)->col_num) == numbers[c] && MayHaveLostCharacters(Column(i)->name))
+                SetName(Column(i)->name, name);
     }
 }
 

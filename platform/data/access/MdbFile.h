@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <vector>
 #include <mdbtools.h>
 
@@ -58,10 +57,8 @@ public:
     QString ColumnName(unsigned i) const { return QString::fromUtf8(Column(i)->name); }
     //! A calculated column: its stored value is the last result behind a header.
     bool IsCalculated(unsigned i) const { return i < calculated_.size() && calculated_[i]; }
-    //! Indexes whose definition names a column that neither libmdb nor our own reading of the
-    //! definition finds in the table: their key columns are incomplete. (libmdb keeps only the
-    //! low byte of a column's internal number, which passes 255 in files whose columns were
-    //! deleted and added again many times; such indexes are read here instead.)
+    //! Indexes whose definition names a column libmdb does not find in the table (seen in files
+    //! whose columns were deleted and added again): their key columns are incomplete.
     const QStringList &UnreadableIndexes() const { return unreadableIndexes_; }
     //! An attachment, multi-valued or version-history column's number in MSysComplexColumns; 0
     //! for other columns.
@@ -70,16 +67,9 @@ public:
 private:
     //! What libmdb does not tell from the table definition: which columns are calculated, the
     //! numbers of complex columns, and column names with characters beyond the Basic Multilingual Plane (libmdb gives "?").
-    //! Gives the definition's bytes (pages joined), empty for Jet 3 or a definition it cannot read.
-    std::vector<unsigned char> ReadDefinition(MdbCatalogEntry *entry);
-    //! Reads the key columns of the indexes libmdb could not match itself.
-    void RepairIndexes(const std::vector<unsigned char> &definition);
+    void ReadDefinition(MdbCatalogEntry *entry);
     std::vector<bool> calculated_;
     std::vector<qint32> complexIds_;
-    //! Column (index into the columns) of each internal number of the definition.
-    std::map<unsigned, int> internalNumbers_;
-    //! Where the physical index definitions start in the definition's bytes (0: not known).
-    size_t indexDefinitions_ = 0;
     QStringList unreadableIndexes_;
 
     MdbTableDef *table_ = nullptr;
