@@ -76,6 +76,30 @@ void Connect(TConnection &connection, const QString &file)
     connection.Connect();
 }
 
+//! Opens the query on sql; gives the lines the reader logged meanwhile.
+QStringList OpenCatchingLog(TQuery &query, const QString &sql)
+{
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
+    query.SetSQL(sql);
+    query.Open();
+    TLog::GetLogger().RemoveAppender(&log);
+    return log.Lines;
+}
+
+//! Every remaining row of an open query as text, NULL as "NULL".
+QList<QStringList> RowsAsText(TQuery &query)
+{
+    QList<QStringList> rows;
+    for (; !query.Eof(); query.Next()) {
+        QStringList row;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            row << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
@@ -106,13 +130,7 @@ TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
     query.SetSQL(QStringLiteral("select * from [Kinds]"));
     query.Open();
     EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftTimeStamp);
-    QList<QStringList> rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList row;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            row << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
-        rows << row;
-    }
+    const QList<QStringList> rows = RowsAsText(query);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], QStringList({"1", "0001-01-01 00:00:00.0000001", "2.5", "2", "L1", longText, "0.2500", "2024-01-31 10:11:12"}));
     EXPECT_EQ(rows[1], QStringList({"2", "9999-12-31 23:59:59.9999999", "-1e+300", "-7", "", "short", "-0.0001", "NULL"}));
@@ -174,21 +192,11 @@ TEST(AccessKinds, ComplexColumnsArriveAsTheTextOfTheirValues)
 
     TConnection connection;
     Connect(connection, path);
-    TMemoryLogAppender log;
-    TLog::GetLogger().AddAppender(&log);
     TQuery query(&connection);
-    query.SetSQL(QStringLiteral("select * from [Things]"));
-    query.Open();
-    TLog::GetLogger().RemoveAppender(&log);
+    const QStringList log = OpenCatchingLog(query, QStringLiteral("select * from [Things]"));
     for (int i : {1, 2, 3, 5})
         EXPECT_EQ(query.Fields()[i].DataType(), query.Fields()[4].DataType()) << "column " << i << " is described as text";
-    QList<QStringList> rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList row;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            row << (query.Fields()[i].IsNull() ? QStringLiteral("NULL") : query.Fields()[i].AsString());
-        rows << row;
-    }
+    const QList<QStringList> rows = RowsAsText(query);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0], QStringList({"1", "Red, Grün", "3, -1", "report, final.pdf; photo.jpg", "third", "third"}));
     EXPECT_EQ(rows[1], QStringList({"2", "NULL", "NULL", "NULL", "NULL", "NULL"}));
@@ -197,7 +205,7 @@ TEST(AccessKinds, ComplexColumnsArriveAsTheTextOfTheirValues)
                              "Column Files of table Things holds attachments; the file names are copied (separated by \"; \"), not the "
                              "files' contents.",
                              "Column NotesHistory of table Things is a version history; each row's newest text is copied."})
-        EXPECT_EQ(log.Lines.filter(QString::fromUtf8(line)).size(), 1) << line << "\n" << log.GetText().toStdString();
+        EXPECT_EQ(log.filter(QString::fromUtf8(line)).size(), 1) << line << "\n" << log.join(QLatin1Char('\n')).toStdString();
 
     TMetaData tables(&connection);
     tables.MetaDataKind = QStringLiteral("Tables");
@@ -301,13 +309,9 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
 
         TConnection connection;
         Connect(connection, file);
-        TMemoryLogAppender log;
-        TLog::GetLogger().AddAppender(&log);
         TQuery query(&connection);
-        query.SetSQL(QStringLiteral("select * from [Odd]"));
-        query.Open();
-        TLog::GetLogger().RemoveAppender(&log);
-        EXPECT_EQ(log.Lines.filter(QString::fromLatin1(c.Warning)).size(), 1) << log.GetText().toStdString();
+        const QStringList log = OpenCatchingLog(query, QStringLiteral("select * from [Odd]"));
+        EXPECT_EQ(log.filter(QString::fromLatin1(c.Warning)).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
         ASSERT_FALSE(query.Eof());
         EXPECT_EQ(query.Fields()[1].DataType(), c.Type);
         const TValue &value = query.Fields()[1].Value();

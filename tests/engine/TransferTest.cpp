@@ -47,6 +47,18 @@ const TSampleTarget kSampleTargets[] = {
     {Amount, "NUMBER(28,6)", TFieldType::ftFMTBcd, TNorm::Exact},
 };
 
+//! A table of the test schema to write to, appended to unless told otherwise.
+TWriteTable OracleDest(const QString &table, std::vector<TWriteColumn> columns = {}, const QString &mode = QStringLiteral("Append"))
+{
+    TWriteTable dest;
+    dest.DBKind = QStringLiteral("Oracle");
+    dest.Schema = QStringLiteral("FERRYTEST");
+    dest.Table = table;
+    dest.WriteMode = mode;
+    dest.Columns = std::move(columns);
+    return dest;
+}
+
 class Transfer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -68,11 +80,7 @@ protected:
     //! The destination table for those columns, created afresh, and its description.
     TWriteTable MakeDest(const QString &table, const std::vector<int> &columns, const QString &mode = QStringLiteral("Append"))
     {
-        TWriteTable dest;
-        dest.DBKind = QStringLiteral("Oracle");
-        dest.Schema = QStringLiteral("FERRYTEST");
-        dest.Table = table;
-        dest.WriteMode = mode;
+        TWriteTable dest = OracleDest(table, {}, mode);
         dest.UpdateKey = QStringLiteral("Id");
         QStringList ddl;
         norms.clear();
@@ -254,14 +262,11 @@ QString MakeLongValueSource(int rows, const std::vector<int> &bad)
 TWriteTable CodesDest(TConnection &oracle, const QString &mode = QStringLiteral("Append"))
 {
     Recreate(oracle, QStringLiteral("EN_CODES"), QStringLiteral("\"Id\" NUMBER(10), \"Code\" VARCHAR2(12)"));
-    TWriteTable dest;
-    dest.DBKind = QStringLiteral("Oracle");
-    dest.Schema = QStringLiteral("FERRYTEST");
-    dest.Table = QStringLiteral("EN_CODES");
-    dest.WriteMode = mode;
+    TWriteTable dest = OracleDest(QStringLiteral("EN_CODES"),
+                                  {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                                   {QStringLiteral("Code"), TFieldType::ftString, QStringLiteral("VARCHAR2"), {}, {}}},
+                                  mode);
     dest.UpdateKey = QStringLiteral("Id");
-    dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
-                    {QStringLiteral("Code"), TFieldType::ftString, QStringLiteral("VARCHAR2"), {}, {}}};
     return dest;
 }
 
@@ -446,11 +451,7 @@ TEST_F(Transfer, AwkwardTextNumbersAndDatesArriveUnchangedOrAsNamedRowErrors)
         big += QStringLiteral("1 MB of memo text, 'quoted' and \"double\"; ünïcödé 日本 ");
     auto access = ConnectAccess(MakeOddSource(rows, big));
 
-    TWriteTable dest;
-    dest.DBKind = QStringLiteral("Oracle");
-    dest.Schema = QStringLiteral("FERRYTEST");
-    dest.Table = QStringLiteral("EN_ODD");
-    dest.WriteMode = QStringLiteral("Append");
+    TWriteTable dest = OracleDest(QStringLiteral("EN_ODD"));
     QStringList ddl;
     norms.clear();
     for (const TOddColumn &c : kOddColumns) {
@@ -508,13 +509,8 @@ TEST_F(Transfer, WholeNumberTextsKeepEveryDigitUpToTheRangeOfTheColumn)
         texts << QString::fromLatin1(c.first);
     const QString file = MakeTextSource(QStringLiteral("whole-numbers"), QStringLiteral("Whole"), QStringLiteral("N"), texts);
     auto access = ConnectAccess(file);
-    TWriteTable dest;
-    dest.DBKind = QStringLiteral("Oracle");
-    dest.Schema = QStringLiteral("FERRYTEST");
-    dest.Table = QStringLiteral("EN_WHOLE");
-    dest.WriteMode = QStringLiteral("Append");
-    dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
-                    {QStringLiteral("N"), TFieldType::ftLargeint, QStringLiteral("NUMBER"), {}, {}}};
+    const TWriteTable dest = OracleDest(QStringLiteral("EN_WHOLE"), {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                                                                  {QStringLiteral("N"), TFieldType::ftLargeint, QStringLiteral("NUMBER"), {}, {}}});
     Recreate(*oracle, dest.Table, QStringLiteral("\"Id\" NUMBER(10), \"N\" NUMBER(19)"));
     const TCopyRun run = CopyTable(*access, QStringLiteral("Whole"), *oracle, dest);
     EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QLatin1Char('\n')).toStdString();
@@ -547,13 +543,10 @@ TEST_F(Transfer, DateTimeExtendedValuesKeepTheirFractionsInATimestampColumn)
     auto access = ConnectAccess(file);
     for (const char *format : {"Auto Detect", "yyyy-mm-dd hh24:mi:ss.fffffff"}) {
         SCOPED_TRACE(format);
-        TWriteTable dest;
-        dest.DBKind = QStringLiteral("Oracle");
-        dest.Schema = QStringLiteral("FERRYTEST");
-        dest.Table = QStringLiteral("EN_STAMPS");
-        dest.WriteMode = QStringLiteral("Append");
-        dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
-                        {QStringLiteral("Stamp"), TFieldType::ftTimeStamp, QStringLiteral("TIMESTAMP"), QString::fromLatin1(format), {}}};
+        const TWriteTable dest =
+            OracleDest(QStringLiteral("EN_STAMPS"), {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                                                     {QStringLiteral("Stamp"), TFieldType::ftTimeStamp, QStringLiteral("TIMESTAMP"),
+                                                      QString::fromLatin1(format), {}}});
         Recreate(*oracle, dest.Table, QStringLiteral("\"Id\" NUMBER(10), \"Stamp\" TIMESTAMP(7)"));
         const TCopyRun run = CopyTable(*access, QStringLiteral("Stamps"), *oracle, dest);
         ASSERT_TRUE(run.Succeeded) << run.ErrorText.toStdString();
@@ -601,12 +594,7 @@ TEST_F(Transfer, ComplexColumnsArriveAsTheTextOfTheirValues)
         db.Close();
     }
     auto access = ConnectAccess(file);
-    TWriteTable dest;
-    dest.DBKind = QStringLiteral("Oracle");
-    dest.Schema = QStringLiteral("FERRYTEST");
-    dest.Table = QStringLiteral("EN_COMPLEX");
-    dest.WriteMode = QStringLiteral("Append");
-    dest.Columns = {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}}};
+    TWriteTable dest = OracleDest(QStringLiteral("EN_COMPLEX"), {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}}});
     for (const char *name : {"Tags", "Files", "Notes", "History"})
         dest.Columns.push_back({QString::fromLatin1(name), TFieldType::ftOraClob, QStringLiteral("CLOB"), {}, {}});
     Recreate(*oracle, dest.Table, QStringLiteral("\"Id\" NUMBER(10), \"Tags\" CLOB, \"Files\" CLOB, \"Notes\" CLOB, \"History\" CLOB"));

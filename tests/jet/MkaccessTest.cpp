@@ -19,6 +19,15 @@ TToolResult Mkaccess(const QStringList &args)
     return RunTool(QStringLiteral(JET_MKACCESS), args);
 }
 
+//! Writes a delimited file for --data; gives its path (empty when it could not be written).
+QString DataFile(const QString &path, const QByteArray &content)
+{
+    QFile data(path);
+    if (!data.open(QIODevice::WriteOnly) || data.write(content) != content.size())
+        return QString();
+    return path;
+}
+
 QJsonArray RowsOf(const QJsonObject &dump, const QString &table)
 {
     return dump.value(QStringLiteral("data")).toObject().value(table).toObject().value(QStringLiteral("rows")).toArray();
@@ -37,19 +46,18 @@ TEST(Mkaccess, HelpNamesEveryOption)
 TEST(Mkaccess, FillsADescribedTableFromADelimitedFile)
 {
     const QString folder = FreshFolder(QStringLiteral("mkaccess-data"));
-    QFile data(folder + QStringLiteral("/rows.txt"));
-    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     // Quoted separators and quotes, "" for empty text, nothing for NULL, non-ASCII text.
-    data.write("Id;Name;Price;Born;Amount;Pic;Ok\n"
-               "1;\"Semi;colon \"\"quoted\"\"\";12.5;2020-02-29 13:14:15;-0.05;0A00FF;yes\n"
-               "2;\"\";;;;;no\n"
-               "3;Zoë 日本;-0.0001;1999-12-31;123456.78;;1\n");
-    data.close();
+    const QString data = DataFile(folder + QStringLiteral("/rows.txt"),
+                                  "Id;Name;Price;Born;Amount;Pic;Ok\n"
+                                  "1;\"Semi;colon \"\"quoted\"\"\";12.5;2020-02-29 13:14:15;-0.05;0A00FF;yes\n"
+                                  "2;\"\";;;;;no\n"
+                                  "3;Zoë 日本;-0.0001;1999-12-31;123456.78;;1\n");
+    ASSERT_FALSE(data.isEmpty());
     const QString file = folder + QStringLiteral("/data.accdb");
     const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("People"), QStringLiteral("--columns"),
                                        QStringLiteral("Id:long:pk,Name:text(40),Price:currency,Born:datetime,"
                                                       "Amount:decimal(12,2),Pic:ole,Ok:boolean"),
-                                       QStringLiteral("--data"), data.fileName(), QStringLiteral("--delimiter"), QStringLiteral(";")});
+                                       QStringLiteral("--data"), data, QStringLiteral("--delimiter"), QStringLiteral(";")});
     ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
 
     const QJsonArray rows = RowsOf(MdbReaderDump(file, {QStringLiteral("People")}), QStringLiteral("People"));
@@ -113,10 +121,9 @@ TEST(Mkaccess, GeneratesRowsOfAWideDescribedTable)
 TEST(Mkaccess, ReportsBadInputAndLeavesNoFileBehind)
 {
     const QString folder = FreshFolder(QStringLiteral("mkaccess-errors"));
-    QFile data(folder + QStringLiteral("/bad.csv"));
-    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write("Id,When\n1,not a date\n");
-    data.close();
+    const QString data = DataFile(folder + QStringLiteral("/bad.csv"),
+                                  "Id,When\n1,not a date\n");
+    ASSERT_FALSE(data.isEmpty());
     struct TCase {
         QStringList Args;
         const char *Message;
@@ -127,7 +134,7 @@ TEST(Mkaccess, ReportsBadInputAndLeavesNoFileBehind)
         {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("A:text(300)")}, "size 300 is not allowed"},
         {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("A:long:sorted")}, "Unknown column option"},
         {{file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"), QStringLiteral("Id:long,When:datetime"),
-          QStringLiteral("--data"), data.fileName()}, "does not fit column \"When\""},
+          QStringLiteral("--data"), data}, "does not fit column \"When\""},
         {{file, QStringLiteral("--rows"), QStringLiteral("many")}, "--rows needs a number"},
         {{file, QStringLiteral("--colour")}, "Unknown option --colour"},
     };
@@ -163,16 +170,15 @@ TEST(Mkaccess, ComplexColumnsKeepTheirValuesInHiddenTablesThatTheCatalogueNames)
     // Read back by an independent reader: MSysComplexColumns names each column's hidden table
     // (by its catalogue id), whose rows carry the values and the link the user row holds.
     const QString folder = FreshFolder(QStringLiteral("mkaccess-complex"));
-    QFile data(folder + QStringLiteral("/rows.txt"));
-    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write("Id,Tags,Files,Notes,History\n"
-               "1,\"Red;Grün\",\"a.pdf;b, c.txt\",latest,\"first;latest\"\n"
-               "2,,,,\n");
-    data.close();
+    const QString data = DataFile(folder + QStringLiteral("/rows.txt"),
+                                  "Id,Tags,Files,Notes,History\n"
+                                  "1,\"Red;Grün\",\"a.pdf;b, c.txt\",latest,\"first;latest\"\n"
+                                  "2,,,,\n");
+    ASSERT_FALSE(data.isEmpty());
     const QString file = folder + QStringLiteral("/complex.accdb");
     const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("Things"), QStringLiteral("--columns"),
                                        QStringLiteral("Id:long:pk,Tags:multi(text(20)),Files:attachment,Notes:memo,History:history(Notes)"),
-                                       QStringLiteral("--data"), data.fileName()});
+                                       QStringLiteral("--data"), data});
     ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
     EXPECT_EQ(WalkIndexChains(file).Faults, QStringList());
 
