@@ -16,6 +16,12 @@ namespace {
 const QString ValueSeparator = QStringLiteral(", ");
 const QString FileSeparator = QStringLiteral("; ");
 
+//! A catalogue id as a table's definition page: the high byte may carry flags.
+quint32 PageOf(const TValue &id)
+{
+    return quint32(id.RawInt()) & 0x00FFFFFFu;
+}
+
 //! A column of a hidden table or of the table describing its kind.
 struct TColumnInfo {
     QString Name;
@@ -81,14 +87,14 @@ void TAccessComplexColumn::Load(const TMdbFile &file, const TMdbTable &table, un
         if (id != 0 && !r[1].IsNull() && r[1].RawInt() == id)
             row = &r;
     for (const auto &r : described)
-        if (!row && !r[3].IsNull() && quint32(r[3].RawInt()) == tableId && r[0].AsString().compare(column_, Qt::CaseInsensitive) == 0)
+        if (!row && !r[3].IsNull() && PageOf(r[3]) == tableId && r[0].AsString().compare(column_, Qt::CaseInsensitive) == 0)
             row = &r;
     if (!row) {
         reason_ = QStringLiteral("the file's MSysComplexColumns does not describe it");
         return;
     }
-    MdbCatalogEntry *typeEntry = file.FindTableAt(quint32((*row)[2].RawInt()));
-    MdbCatalogEntry *flatEntry = file.FindTableAt(quint32((*row)[4].RawInt()));
+    MdbCatalogEntry *typeEntry = (*row)[2].IsNull() ? nullptr : file.FindTableAt(PageOf((*row)[2]));
+    MdbCatalogEntry *flatEntry = (*row)[4].IsNull() ? nullptr : file.FindTableAt(PageOf((*row)[4]));
     if (!typeEntry || !flatEntry) {
         reason_ = QStringLiteral("its hidden tables are missing");
         return;
