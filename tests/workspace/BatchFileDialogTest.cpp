@@ -2,6 +2,7 @@
 // "Save && Make Batch File" and from the main window's Tools menu, then run as a scheduled job
 // would run them against the test server; "Create && Schedule Task" adds the crontab entry.
 #include "ModalDriver.h"
+#include "UrlCatcher.h"
 
 #include "app/ConvertApp.h"
 #include "app/Ferrymark.h"
@@ -30,7 +31,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,17 +52,6 @@ namespace {
 const QString kPassword = QStringLiteral("ferrytest");
 const int kRows = 40;
 
-//! Catches what the dialog hands to the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> Urls;
-public slots:
-    void Open(const QUrl &url) { Urls << url; }
-};
-
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -80,18 +69,6 @@ int CountRows(const QString &table)
     q.SetSQL(QStringLiteral("select count(*) from \"FERRYTEST\".\"%1\"").arg(table));
     q.Open();
     return q.Fields()[0].AsInteger();
-}
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 void Type(QLineEdit *edit, const QString &text)
@@ -276,7 +253,7 @@ TEST_F(BatchFileDialog, MainWindowCreatesAndSchedulesAScript)
 
     TMainForm window;
     window.show();
-    ASSERT_TRUE(WaitFor([&] { return window.LoggedOn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoggedOn(); }, 20000));
     QAction *create = window.Action(QStringLiteral("actCreateBatchFile"));
     ASSERT_TRUE(create->isVisible() && create->isEnabled());
 
@@ -306,7 +283,7 @@ TEST_F(BatchFileDialog, MainWindowCreatesAndSchedulesAScript)
         tasks->accept();
     });
     create->trigger();
-    ASSERT_TRUE(WaitFor([&] { return driver.Done(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Done(); }, 20000));
 
     EXPECT_EQ(driver.Messages, QStringList{QStringLiteral("Please enter sessoin file name.")});
     EXPECT_FALSE(noteShown) << "the password is saved with the session";
@@ -337,4 +314,3 @@ TEST_F(BatchFileDialog, TaskKeyNamesATaskFile)
     EXPECT_FALSE(dialog.findChild<QWidget *>(QStringLiteral("pnlSource"))->isVisibleTo(&dialog)) << "no logon, no panel";
 }
 
-#include "BatchFileDialogTest.moc"

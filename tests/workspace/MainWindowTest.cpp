@@ -1,5 +1,6 @@
 // The main window driven as a user drives it, against a real Access file and the test server:
 // logon, the trees, View Data, logoff, the tab strip, help topics.
+#include "UrlCatcher.h"
 #include "WorkspaceSupport.h"
 
 #include "db/DBDictionary.h"
@@ -32,17 +33,6 @@
 #include <QUrl>
 
 namespace {
-
-//! Catches what the window hands to the desktop's browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> Urls;
-public slots:
-    void Open(const QUrl &url) { Urls << url; }
-};
 
 void Type(QWidget *parent, const char *name, const QString &text)
 {
@@ -217,4 +207,3 @@ TEST_F(WorkspaceTest, TabsAndLogoff)
     EXPECT_TRUE(driver.Messages.isEmpty());
 }
 
-#include "MainWindowTest.moc"

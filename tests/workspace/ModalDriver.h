@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -10,7 +11,8 @@
 
 //! Drives modal dialogs as a user would: each expected dialog gets a step that runs when it is
 //! the active modal window. A message box nobody expected is recorded and closed, so a test that
-//! meets an unexpected error fails instead of hanging.
+//! meets an unexpected error fails instead of hanging; so is any other dialog no step takes
+//! within a minute (long work may show a modal window for a while).
 class TModalDriver : public QObject {
 public:
     TModalDriver()
@@ -65,15 +67,28 @@ private:
             });
             return;
         }
+        if (modal != waiting_) {
+            waiting_ = modal;
+            waited_ = 0;
+        }
+        ++waited_;
         if (auto *box = qobject_cast<QMessageBox *>(modal); box && ++idle_ > 150) {
             Unexpected << box->text();
             idle_ = 0;
             box->done(QMessageBox::Cancel);
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && !box && waited_ > 3000) {
+            Unexpected << QStringLiteral("%1 \"%2\" was never handled").arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                                                         dialog->windowTitle());
+            waited_ = 0;
+            dialog->reject();
         }
     }
 
     std::vector<TStep> steps_;
     QList<QWidget *> handling_;
     int idle_ = 0;
+    //! The modal window no step has taken yet, and for how many polls.
+    QWidget *waiting_ = nullptr;
+    int waited_ = 0;
     QTimer timer_;
 };

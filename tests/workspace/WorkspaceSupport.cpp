@@ -1,5 +1,7 @@
 #include "WorkspaceSupport.h"
 
+#include <QTest>
+
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "db/SqlExecutor.h"
@@ -91,12 +93,5 @@ void WorkspaceTest::Pump(int ms)
 
 bool WorkspaceTest::WaitFor(const std::function<bool()> &condition, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return QTest::qWaitFor(condition, ms);
 }
