@@ -84,80 +84,122 @@ std::vector<TJetTableDef> SystemTableDefinitions()
     };
 }
 
+//! Catalog flags of the tables that describe the kinds of complex columns, and of the hidden
+//! tables that hold their values (as Access sets them).
+constexpr int64_t ComplexTypeFlags = int32_t(0x80030000u);
+constexpr int64_t ComplexFlatFlags = int32_t(0x800A0000u);
+
 //! Access 2007 and later list their attachment and multi-valued columns here; every .accdb has
-//! the table, empty when no such column exists.
+//! the table, empty when no such column exists. ComplexID numbers the rows.
 TJetTableDef ComplexColumnsDefinition()
 {
     using T = TJetColumnType;
+    TJetColumn id = Column("ComplexID", T::LongInteger);
+    id.AutoNumber = true;
     return {QStringLiteral("MSysComplexColumns"),
-            {Column("ColumnName", T::Text, 255), Column("ComplexID", T::LongInteger),
-             Column("ComplexTypeObjectID", T::LongInteger), Column("ConceptualTableID", T::LongInteger),
-             Column("FlatTableID", T::LongInteger)},
-            {{QStringLiteral("PrimaryKey"), {{1, true}}, true, true}}};
+            {Column("ColumnName", T::Text, 255), Column("ComplexTypeObjectID", T::LongInteger), Column("FlatTableID", T::LongInteger),
+             Column("ConceptualTableID", T::LongInteger), id},
+            {{QStringLiteral("IdxConceptualTableID"), {{3, true}}, false, false},
+             {QStringLiteral("IdxFlatTableID"), {{2, true}}, false, false},
+             {QStringLiteral("IdxID"), {{4, true}}, true, true}}};
 }
 
-//! Names of the two columns a complex column's hidden table has besides the kind's own: the
-//! number of each value, and the link of the row it belongs to.
-const QString ValueIdColumn = QStringLiteral("ComplexValueID");
-const QString LinkColumn = QStringLiteral("ComplexLinkID");
+//! The tables every .accdb has that describe the kinds of complex columns: one per type of the
+//! values of multi-valued columns, and one for attachments.
+std::vector<TJetTableDef> ComplexTypeDefinitions()
+{
+    using T = TJetColumnType;
+    auto value = [](const char *name, T type, int size = 0) {
+        TJetColumn c = Column("Value", type, size);
+        c.Precision = 18;
+        return TJetTableDef{QStringLiteral("MSysComplexType_") + QLatin1String(name), {c}, {}};
+    };
+    return {value("UnsignedByte", T::Byte),
+            value("Short", T::Integer),
+            value("Long", T::LongInteger),
+            value("IEEESingle", T::Single),
+            value("IEEEDouble", T::Double),
+            value("GUID", T::ReplicationId),
+            value("Decimal", T::Decimal),
+            value("Text", T::Text, 255),
+            {QStringLiteral("MSysComplexType_Attachment"),
+             {Column("FileURL", T::Memo), Column("FileName", T::Text, 255), Column("FileType", T::Text, 255),
+              Column("FileData", T::OleObject), Column("FileTimeStamp", T::DateTime), Column("FileFlags", T::LongInteger)},
+             {}}};
+}
 
-//! The table that describes the values of a kind of complex column; Access shares one per kind
-//! (and per value type), named as here; a version history has one of its own.
-TJetTableDef ComplexTypeDefinition(const TJetColumn &column)
+//! The name of the table describing a complex column's kind; a version history has its own,
+//! whose Memo column has the versioned column's name (made by ComplexHistoryDefinition).
+QString ComplexTypeName(const TJetColumn &column)
 {
     using T = TJetColumnType;
     switch (column.ComplexKind) {
     case TJetComplexKind::Attachment:
-        return {QStringLiteral("MSysComplexType_Attachment"),
-                {Column("FileData", T::OleObject), Column("FileFlags", T::LongInteger), Column("FileName", T::Text, 255),
-                 Column("FileTimeStamp", T::DateTime), Column("FileType", T::Text, 255), Column("FileURL", T::Memo)},
-                {}};
+        return QStringLiteral("MSysComplexType_Attachment");
     case TJetComplexKind::VersionHistory:
-        return {QStringLiteral("MSysComplexType_History%1").arg(column.ComplexId),
-                {Column(column.Versions, T::Memo), Column("ModifiedDate", T::DateTime)},
-                {}};
+        return QStringLiteral("MSysComplexType_History%1").arg(column.ComplexId);
     default:
         break;
     }
-    const char *name = "Text";
     switch (column.ValueType) {
-    case T::Byte: name = "UnsignedByte"; break;
-    case T::Integer: name = "Short"; break;
-    case T::LongInteger: name = "Long"; break;
-    case T::Single: name = "IEEESingle"; break;
-    case T::Double: name = "IEEEDouble"; break;
-    case T::ReplicationId: name = "GUID"; break;
-    case T::Decimal: name = "Decimal"; break;
-    case T::Text: name = "Text"; break;
+    case T::Byte: return QStringLiteral("MSysComplexType_UnsignedByte");
+    case T::Integer: return QStringLiteral("MSysComplexType_Short");
+    case T::LongInteger: return QStringLiteral("MSysComplexType_Long");
+    case T::Single: return QStringLiteral("MSysComplexType_IEEESingle");
+    case T::Double: return QStringLiteral("MSysComplexType_IEEEDouble");
+    case T::ReplicationId: return QStringLiteral("MSysComplexType_GUID");
+    case T::Decimal: return QStringLiteral("MSysComplexType_Decimal");
+    case T::Text: return QStringLiteral("MSysComplexType_Text");
     default:
         throw Error(QStringLiteral("Column \"%1\": a multi-valued column can not hold %2 values.")
                         .arg(column.Name, JetColumnTypeName(column.ValueType)));
     }
-    TJetColumn value = Column("Value", column.ValueType, column.ValueType == T::Text ? column.ValueSize : 0);
-    value.Precision = column.Precision;
-    value.Scale = column.Scale;
-    return {QStringLiteral("MSysComplexType_") + QLatin1String(name), {value}, {}};
 }
 
-//! The hidden table of a complex column: the kind's columns, the value's number and the link,
-//! named "f_" + 32 hex digits + "_" + the column's name as Access names them.
-TJetTableDef ComplexFlatDefinition(const QString &table, const TJetColumn &column, const TJetTableDef &type)
+TJetTableDef ComplexHistoryDefinition(const TJetColumn &column)
 {
+    return {ComplexTypeName(column), {Column(column.Versions, TJetColumnType::Memo), Column("ModifiedDate", TJetColumnType::DateTime)}, {}};
+}
+
+//! The hidden table of a complex column, laid out as Access lays it out: "f_" + 32 hex digits +
+//! "_" + the column's name; the link to the user row ("_" + column), the kind's columns (an
+//! attachment's in the order of their names; a multi-valued column's value of the column's own
+//! type and size; a version history's text and date), and
+//! each value's own number, an AutoNumber with the primary key (table + "_" + column).
+TJetTableDef ComplexFlatDefinition(const QString &table, const TJetColumn &column)
+{
+    using T = TJetColumnType;
     const QByteArray hash = QCryptographicHash::hash((table + QLatin1Char('\n') + column.Name).toUtf8(), QCryptographicHash::Md5);
-    QString name = QStringLiteral("f_") + QString::fromLatin1(hash.toHex().toUpper()) + QLatin1Char('_') + column.Name;
-    TJetTableDef flat{name.left(64), type.Columns, {}};
-    for (const TJetColumn &c : flat.Columns)
-        if (c.Name.compare(ValueIdColumn, Qt::CaseInsensitive) == 0 || c.Name.compare(LinkColumn, Qt::CaseInsensitive) == 0)
-            throw Error(QStringLiteral("Column \"%1\" of table \"%2\": a version history can not keep a column named \"%3\".")
-                            .arg(column.Name, table, c.Name));
-    TJetColumn id = Column(ValueIdColumn, TJetColumnType::LongInteger);
+    const QString name = QStringLiteral("f_") + QString::fromLatin1(hash.toHex().toUpper()) + QLatin1Char('_') + column.Name;
+    TJetTableDef flat{name.left(64), {Column("", T::LongInteger)}, {}};
+    flat.Columns[0].Name = (QLatin1Char('_') + column.Name).left(64);
+    std::vector<TJetColumn> kind;
+    if (column.ComplexKind == TJetComplexKind::MultiValue) {
+        TJetColumn value = Column("Value", column.ValueType, column.ValueType == T::Text ? column.ValueSize : 0);
+        value.Precision = column.Precision;
+        value.Scale = column.Scale;
+        kind.push_back(value);
+    } else if (column.ComplexKind == TJetComplexKind::Attachment) {
+        kind = ComplexTypeDefinitions().back().Columns;
+    } else {
+        kind = ComplexHistoryDefinition(column).Columns;
+    }
+    if (column.ComplexKind == TJetComplexKind::Attachment)
+        std::sort(kind.begin(), kind.end(), [](const TJetColumn &a, const TJetColumn &b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
+    flat.Columns.insert(flat.Columns.end(), kind.begin(), kind.end());
+    TJetColumn id = Column("", T::LongInteger);
+    id.Name = (table + QLatin1Char('_') + column.Name).left(64);
     id.AutoNumber = true;
     id.NotNull = true;
     flat.Columns.push_back(id);
-    flat.Columns.push_back(Column(LinkColumn, TJetColumnType::LongInteger));
-    const int idAt = int(flat.Columns.size()) - 2;
-    flat.Indexes.push_back({QStringLiteral("PrimaryKey"), {{idAt, true}}, true, true});
-    flat.Indexes.push_back({LinkColumn, {{idAt + 1, true}}, false, false});
+    for (size_t i = 1; i + 1 < flat.Columns.size(); ++i)
+        if (flat.Columns[i].Name.compare(flat.Columns[0].Name, Qt::CaseInsensitive) == 0 ||
+            flat.Columns[i].Name.compare(id.Name, Qt::CaseInsensitive) == 0)
+            throw Error(QStringLiteral("Column \"%1\" of table \"%2\": a version history can not keep a column named \"%3\".")
+                            .arg(column.Name, table, flat.Columns[i].Name));
+    const int idAt = int(flat.Columns.size()) - 1;
+    flat.Indexes.push_back({flat.Columns[0].Name, {{0, true}}, false, false});
+    flat.Indexes.push_back({QStringLiteral("MSysComplexPKIndex"), {{idAt, true}}, true, true});
     return flat;
 }
 
@@ -217,10 +259,16 @@ TJetDatabase::~TJetDatabase()
 void TJetDatabase::CreateSystemTables()
 {
     std::vector<TJetTableDef> definitions = SystemTableDefinitions();
-    if (format_ == TJetFormat::Ace12)
+    if (format_ == TJetFormat::Ace12) {
         definitions.push_back(ComplexColumnsDefinition());
-    for (TJetTableDef &definition : definitions)
+        for (TJetTableDef &type : ComplexTypeDefinitions())
+            definitions.push_back(std::move(type));
+    }
+    for (TJetTableDef &definition : definitions) {
+        const bool type = definition.Name.startsWith(QLatin1String("MSysComplexType_"));
         systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, std::move(definition), true));
+        systemFlags_.push_back(type ? ComplexTypeFlags : SystemObjectFlags);
+    }
 }
 
 TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
@@ -250,11 +298,11 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
                             .arg(column.Name, table.Name, column.Versions));
         column.ComplexId = nextComplexId++;
     }
-    std::vector<TJetTableDef> types, flats;
+    std::vector<TJetTableDef> flats;
     for (const TJetColumn &column : table.Columns)
         if (column.Type == TJetColumnType::Complex) {
-            types.push_back(ComplexTypeDefinition(column));
-            flats.push_back(ComplexFlatDefinition(table.Name, column, types.back()));
+            ComplexTypeName(column); // refuses a type multi-valued columns cannot hold
+            flats.push_back(ComplexFlatDefinition(table.Name, column));
         }
     tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, table, false, options_.IndexRunBytes));
     TJetTableWriter &writer = *tables_.back();
@@ -265,13 +313,15 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
             continue;
         TJetTableWriter *typeTable = nullptr;
         for (const auto &t : systemTables_)
-            if (t->Definition().Name == types[k].Name)
+            if (t->Definition().Name == ComplexTypeName(column))
                 typeTable = t.get();
         if (!typeTable) {
-            systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, types[k], true));
+            systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, ComplexHistoryDefinition(column), true));
+            systemFlags_.push_back(ComplexTypeFlags);
             typeTable = systemTables_.back().get();
         }
         systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, flats[k], true, options_.IndexRunBytes));
+        systemFlags_.push_back(ComplexFlatFlags);
         writer.SetComplexTable(i, *systemTables_.back());
         complexColumns_.push_back({column.Name, column.ComplexId, typeTable->DefinitionPage(), writer.DefinitionPage(),
                                    systemTables_.back()->DefinitionPage()});
@@ -305,8 +355,8 @@ void TJetDatabase::WriteCatalog()
     row(DatabaseObjectId, DatabasesId, QStringLiteral("MSysDb"), TypeDatabase, SystemObjectFlags,
         ToBytes(databaseProperties.Build()));
     row(catalog_->DefinitionPage(), TablesId, catalog_->Definition().Name, TypeTable, SystemObjectFlags, {});
-    for (const auto &table : systemTables_)
-        row(table->DefinitionPage(), TablesId, table->Definition().Name, TypeTable, SystemObjectFlags, {});
+    for (size_t t = 0; t < systemTables_.size(); ++t)
+        row(systemTables_[t]->DefinitionPage(), TablesId, systemTables_[t]->Definition().Name, TypeTable, systemFlags_[t], {});
     const char *documentContainers[] = {"DataAccessPages", "Forms", "Modules", "Reports", "Scripts", "SysRel"};
     int64_t containerId = FirstDocumentContainerId;
     for (const char *name : documentContainers)
@@ -340,7 +390,7 @@ void TJetDatabase::Close()
     if (format_ == TJetFormat::Ace12) {
         TJetTableWriter &catalogue = *systemTables_[SystemTableDefinitions().size()];
         for (const TComplexColumn &c : complexColumns_)
-            catalogue.AddRow({c.Column, int64_t(c.Id), int64_t(c.Type), int64_t(c.Table), int64_t(c.Flat)});
+            catalogue.AddRow({c.Column, int64_t(c.Type), int64_t(c.Flat), int64_t(c.Table), int64_t(c.Id)});
     }
     for (auto &table : systemTables_)
         table->Finish();

@@ -326,16 +326,17 @@ TJetValue TJetTableWriter::AddComplexValue(size_t column, const TJetValue &value
     if (!std::holds_alternative<std::monostate>(value) && !(complex && *complex))
         throw Error(TypeError(definition_, c, QStringLiteral("the value is not of the column's type.")));
     // Every row gets a link of its own, also when it holds no values; the hidden table's rows
-    // carry it in their last column, after their own number (left to the AutoNumber).
+    // carry it in their first column, then the value's parts, then their own number (left to
+    // the AutoNumber).
     const int64_t link = nextComplexValue_++;
     const size_t width = hidden->Definition().Columns.size();
     if (complex && *complex) {
         for (const std::vector<TJetValue> &entry : (*complex)->Entries) {
             if (entry.size() + 2 != width)
                 throw Error(TypeError(definition_, c, QStringLiteral("each of its values needs %1 parts, not %2.").arg(width - 2).arg(entry.size())));
-            std::vector<TJetValue> hiddenRow = entry;
+            std::vector<TJetValue> hiddenRow{link};
+            hiddenRow.insert(hiddenRow.end(), entry.begin(), entry.end());
             hiddenRow.emplace_back();
-            hiddenRow.emplace_back(link);
             hidden->AddRow(hiddenRow);
         }
     }
@@ -560,7 +561,7 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         uint8_t flags = fixed ? ColumnFixed : 0;
         if (!c.NotNull)
             flags |= ColumnNullable;
-        if (c.AutoNumber)
+        if (c.AutoNumber || c.Type == TJetColumnType::Complex) // a complex column's links are given out like AutoNumbers
             flags |= ColumnAutoLong;
         out.push_back(flags);
         uint8_t extraFlags = c.Type == TJetColumnType::Text && c.UnicodeCompression && c.Expression.isEmpty() ? ColumnCompressed : 0;

@@ -225,6 +225,22 @@ TEST(AccessKinds, ComplexColumnsArriveAsTheTextOfTheirValues)
     EXPECT_EQ(types, QStringList({"INTEGER", "LONGCHAR", "LONGCHAR", "LONGCHAR", "LONGCHAR", "LONGCHAR"}));
 }
 
+TEST(AccessKinds, TheAttachmentColumnOfARealAccessFileIsFoundThroughItsCatalogue)
+{
+    // Access 2010 keeps its themes in MSysResources, whose "Data" is an attachment column: its
+    // MSysComplexColumns row, hidden table and kind are those Access writes.
+    const QString path = SamplesDir() + QStringLiteral("/empty-access2010.accdb");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no sample " << path.toStdString();
+    TConnection connection;
+    Connect(connection, path);
+    TQuery query(&connection);
+    const QStringList log = OpenCatchingLog(query, QStringLiteral("select [Data], [Name] from [MSysResources]"));
+    EXPECT_EQ(log.filter(QStringLiteral("Column Data of table MSysResources holds attachments; the file names are copied")).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(RowsAsText(query), QList<QStringList>());
+}
+
 TEST(AccessKinds, NamesKeepCharactersBeyondTheBasicPlane)
 {
     // libmdb turns each half of such a character into "?"; the reader must not.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -109,8 +110,12 @@ TEST_P(JetFormats, EmptyDatabaseListsOnlySystemTables)
     EXPECT_TRUE(ours.contains(QStringLiteral("MSysObjects")));
     for (const QString &table : ours)
         EXPECT_TRUE(access.contains(table)) << table.toStdString();
-    for (const QString &table : {QStringLiteral("MSysObjects"), QStringLiteral("MSysACEs"), QStringLiteral("MSysQueries"),
-                                 QStringLiteral("MSysRelationships")}) {
+    // An .accdb also lists its complex columns and the kinds of their values.
+    QStringList compared = {QStringLiteral("MSysObjects"), QStringLiteral("MSysACEs"), QStringLiteral("MSysQueries"),
+                            QStringLiteral("MSysRelationships")};
+    compared << ours.filter(QRegularExpression(QStringLiteral("^MSysComplex")));
+    EXPECT_EQ(compared.size(), QLatin1String(GetParam().Version) == QLatin1String("ACE12") ? 14 : 4);
+    for (const QString &table : compared) {
         const QStringList schemaArgs = {QStringLiteral("-T"), table, QStringLiteral("--no-relations")};
         const QString mine = QString::fromUtf8(RunTool(QStringLiteral("mdb-schema"), schemaArgs + QStringList{file}).Out);
         const QString theirs = QString::fromUtf8(RunTool(QStringLiteral("mdb-schema"), schemaArgs + QStringList{accessFile}).Out);

@@ -202,7 +202,7 @@ TEST(Mkaccess, ComplexColumnsKeepTheirValuesInHiddenTablesThatTheCatalogueNames)
         int ValueColumn;
         QStringList Values;
     };
-    const TCase cases[] = {{"Tags", 1, 0, {"Red", "Grün"}}, {"Files", 2, 2, {"a.pdf", "b, c.txt"}}, {"History", 4, 0, {"first", "latest"}}};
+    const TCase cases[] = {{"Tags", 1, 1, {"Red", "Grün"}}, {"Files", 2, 3, {"a.pdf", "b, c.txt"}}, {"History", 4, 1, {"first", "latest"}}};
     const QJsonArray described = RowsOf(dump, QStringLiteral("MSysComplexColumns"));
     ASSERT_EQ(described.size(), 3);
     for (const TCase &c : cases) {
@@ -210,14 +210,14 @@ TEST(Mkaccess, ComplexColumnsKeepTheirValuesInHiddenTablesThatTheCatalogueNames)
         QString flat;
         for (const QJsonValue &row : described)
             if (row.toArray().at(0).toString() == QLatin1String(c.Column))
-                flat = names.value(qint64(row.toArray().at(4).toDouble()));
+                flat = names.value(qint64(row.toArray().at(2).toDouble()));
         ASSERT_TRUE(flat.startsWith(QStringLiteral("f_")) && flat.endsWith(QLatin1Char('_') + QLatin1String(c.Column))) << flat.toStdString();
-        // The last column of a hidden row is the link; rows of the second user row: none.
+        // The first column of a hidden row is the link; rows of the second user row: none.
         for (int r = 0; r < 2; ++r) {
             const double link = things[size_t(r)].at(c.Position).toDouble();
             QStringList values;
             for (const QJsonValue &row : RowsOf(dump, flat))
-                if (row.toArray().last().toDouble() == link)
+                if (row.toArray().first().toDouble() == link)
                     values << row.toArray().at(c.ValueColumn).toString();
             EXPECT_EQ(values, r == 0 ? c.Values : QStringList()) << "row " << r + 1;
         }
