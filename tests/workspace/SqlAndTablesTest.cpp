@@ -24,11 +24,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -154,6 +156,110 @@ TEST_F(WorkspaceTest, SqlWindowRunsScriptsAndQueries)
     EXPECT_EQ(opened->RecentFiles().Items().value(0), file);
     EXPECT_EQ(opened->parentWidget()->windowTitle(), QStringLiteral("Target Oracle: q.sql"));
     RunOnServer(QStringLiteral("drop table WS18_Q"));
+}
+
+TEST_F(WorkspaceTest, SqlWindowStoresGridEditsInTheirTable)
+{
+    // Quoted names: the test server folds unquoted ones to lower case, Oracle to upper case.
+    TMainForm &main = LoggedOnWindow();
+    RunOnServer(QStringLiteral("drop table \"WS_EDIT\""));
+    ASSERT_EQ(RunOnServer(QStringLiteral("create table \"WS_EDIT\" (\"ID\" number(10) primary key, \"NAME\" varchar2(20), "
+                                         "\"AMOUNT\" number(10,2), \"BORN\" date)")),
+              QString());
+    RunOnServer(QStringLiteral("insert into \"WS_EDIT\" values (1, 'one', 1.25, to_date('2024-01-31 10:00:00', 'YYYY-MM-DD HH24:MI:SS'))"));
+    RunOnServer(QStringLiteral("insert into \"WS_EDIT\" values (2, 'two', null, null)"));
+    auto stored = [this] {
+        TQuery query(&dest->GetConnection());
+        query.SetSQL(QStringLiteral("select \"NAME\", \"AMOUNT\", to_char(\"BORN\", 'YYYY-MM-DD HH24:MI:SS') from \"WS_EDIT\" order by \"ID\""));
+        query.Open();
+        QStringList rows;
+        for (; !query.Eof(); query.Next())
+            rows << query.Fields()[0].AsString() + QLatin1Char('|') +
+                        (query.Fields()[1].IsNull() ? QString() : QString::number(query.Fields()[1].AsFloat())) + QLatin1Char('|') +
+                        query.Fields()[2].AsString();
+        return rows;
+    };
+    TSqlForm *sql = main.NewSqlQuery(QStringLiteral("Target"));
+    ASSERT_NE(sql, nullptr);
+    sql->Editor()->setPlainText(QStringLiteral("select \"ID\", \"NAME\", \"AMOUNT\", \"BORN\" from \"WS_EDIT\" order by \"ID\""));
+    RunWithKey(sql);
+    ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+    EXPECT_EQ(sql->UpdateTable(), QStringLiteral("\"FERRYTEST\".\"WS_EDIT\"")) << sql->ReadOnlyReason().toStdString();
+    QTableView *grid = sql->Grid();
+    auto *navigator = sql->findChild<QToolBar *>(QStringLiteral("navData"));
+    ASSERT_NE(navigator, nullptr);
+    auto click = [navigator](const char *name) {
+        QAction *action = navigator->findChild<QAction *>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        QTest::mouseClick(navigator->widgetForAction(action), Qt::LeftButton);
+    };
+    auto enabled = [navigator](const char *name) { return navigator->findChild<QAction *>(QLatin1String(name))->isEnabled(); };
+    auto paste = [&](int row, int column, const QString &text) {
+        QApplication::clipboard()->setText(text);
+        grid->setCurrentIndex(sql->Model()->index(row, column));
+        grid->setFocus();
+        QTest::keySequence(grid, QKeySequence::Paste);
+    };
+    EXPECT_FALSE(enabled("actPost"));
+
+    // Typed into a cell as a user types, pasted into others; nothing is stored before Post.
+    grid->setFocus();
+    grid->setCurrentIndex(sql->Model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("uno"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    paste(1, 2, QStringLiteral("99.5"));
+    paste(1, 3, QStringLiteral("2025-02-28 08:30:00"));
+    EXPECT_TRUE(enabled("actPost"));
+    EXPECT_EQ(stored(), QStringList({"one|1.25|2024-01-31 10:00:00", "two||"}));
+    click("actPost");
+    EXPECT_EQ(stored(), QStringList({"uno|1.25|2024-01-31 10:00:00", "two|99.5|2025-02-28 08:30:00"})) << sql->InfoText().toStdString();
+    EXPECT_FALSE(enabled("actPost"));
+    EXPECT_TRUE(sql->StatusText().startsWith(QStringLiteral("2 row(s) stored"))) << sql->StatusText().toStdString();
+
+    // A value the database refuses, and a row someone changed meanwhile: nothing is stored,
+    // each row says why and keeps its edit.
+    RunOnServer(QStringLiteral("update \"WS_EDIT\" set \"NAME\" = 'zwei' where \"ID\" = 2"));
+    sql->Grid()->setFocus();
+    paste(0, 2, QStringLiteral("a lot"));
+    paste(1, 1, QStringLiteral("deux"));
+    click("actPost");
+    EXPECT_EQ(stored(), QStringList({"uno|1.25|2024-01-31 10:00:00", "zwei|99.5|2025-02-28 08:30:00"}));
+    const QString info = sql->InfoText();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Row 1: "))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Row 2: the row was not found as it was read"))) << info.toStdString();
+    EXPECT_TRUE(sql->Model()->HasEdits());
+    // Running another statement first asks about the edits; Cancel keeps them and runs nothing.
+    driver.ExpectMessage(QMessageBox::Cancel);
+    RunWithKey(sql);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(driver.Messages.value(0), QStringLiteral("The grid has changes that are not stored. Store them now?"));
+    EXPECT_TRUE(sql->Model()->HasEdits());
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    click("actCancel");
+    EXPECT_FALSE(sql->Model()->HasEdits());
+    EXPECT_EQ(sql->Model()->Text(1, 1), QStringLiteral("two"));
+
+    // Results that are not rows of one table, and the Access side, are not edited.
+    sql->Editor()->setPlainText(QStringLiteral("select count(*) from \"WS_EDIT\""));
+    RunWithKey(sql);
+    ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+    EXPECT_EQ(sql->UpdateTable(), QString());
+    paste(0, 0, QStringLiteral("7"));
+    EXPECT_EQ(sql->StatusText(), sql->ReadOnlyReason());
+    EXPECT_FALSE(sql->Model()->HasEdits());
+    TSqlForm *access = main.NewSqlQuery(QStringLiteral("Source"));
+    ASSERT_NE(access, nullptr);
+    access->Editor()->setPlainText(QStringLiteral("select * from Customers"));
+    RunWithKey(access);
+    ASSERT_TRUE(access->GridShown()) << access->InfoText().toStdString();
+    EXPECT_EQ(access->ReadOnlyReason(), QStringLiteral("Rows of the Access file can not be changed here."));
+    EXPECT_FALSE(access->Model()->flags(access->Model()->index(0, 0)) & Qt::ItemIsEditable);
+    RunOnServer(QStringLiteral("drop table \"WS_EDIT\""));
 }
 
 TEST_F(WorkspaceTest, CreateTableInTheDialogThenDropIt)

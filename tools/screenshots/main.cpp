@@ -25,6 +25,7 @@
 #include "ui/main/LogonBatchFileCreateDlg.h"
 #include "ui/main/MDIPager.h"
 #include "ui/main/ScheduledTasksDlg.h"
+#include "ui/main/QueryResultModel.h"
 #include "ui/main/SqlForm.h"
 #include "ui/main/TableCreateExecuteForm.h"
 #include "ui/main/TextViewerForm.h"
@@ -191,6 +192,15 @@ int main(int argc, char **argv)
     Shot(&main, QStringLiteral("main-window-source"));
     main.MdiArea()->setActiveSubWindow(main.MdiArea()->subWindowList(QMdiArea::CreationOrder).at(1));
     Shot(&main, QStringLiteral("sql-script-result"));
+    // A grid edit waiting to be stored: the cell stands out and Post / Cancel are enabled. (The
+    // test server keeps unquoted names in lower case, so the table is named as it stores it.)
+    main.MdiArea()->setActiveSubWindow(main.MdiArea()->subWindowList(QMdiArea::CreationOrder).at(2));
+    query->Editor()->setPlainText(QStringLiteral("select * from \"sales_orders\" order by 1"));
+    query->Run();
+    query->Model()->setData(query->Model()->index(1, 3), QStringLiteral("1500.00"));
+    query->Grid()->setCurrentIndex(query->Model()->index(1, 3));
+    Shot(&main, QStringLiteral("sql-grid-edit"));
+    query->CancelEdits();
 
     {
         auto creator = TDBObjectFactory::CreateTableCreator(QStringLiteral("Oracle"));

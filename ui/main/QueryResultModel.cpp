@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 
 TQueryResultModel::TQueryResultModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -12,6 +13,8 @@ void TQueryResultModel::SetQuery(TQuery *query)
     beginResetModel();
     query_ = query;
     rows_.clear();
+    originals_.clear();
+    editable_ = false;
     names_.clear();
     types_.clear();
     if (query_ && query_->Active()) {
@@ -21,6 +24,7 @@ void TQueryResultModel::SetQuery(TQuery *query)
         }
     }
     endResetModel();
+    emit EditsChanged();
     if (canFetchMore({}))
         fetchMore({});
 }
@@ -75,6 +79,15 @@ QVariant TQueryResultModel::data(const QModelIndex &index, int role) const
         // A long text shows its start; a click opens the whole of it.
         return text.size() > 200 ? text.left(200) + QChar(0x2026) : text;
     }
+    if (role == Qt::EditRole)
+        return v.isNull() ? QString() : v.toString();
+    if (role == Qt::ForegroundRole && IsEdited(index.row(), index.column()))
+        return QBrush(QColor(Qt::darkBlue));
+    if (role == Qt::FontRole && IsEdited(index.row(), index.column())) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (role == Qt::ForegroundRole && v.isNull())
         return QBrush(QColor(Qt::gray));
     if (role == Qt::ToolTipRole && (IsLongText(index.column()) || IsBinary(index.column())))
@@ -128,4 +141,68 @@ void TQueryResultModel::FetchAll()
 {
     while (canFetchMore({}))
         fetchMore({});
+}
+
+void TQueryResultModel::SetEditable(bool editable)
+{
+    editable_ = editable;
+}
+
+Qt::ItemFlags TQueryResultModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (editable_ && index.isValid() && !IsBinary(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TQueryResultModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || index.row() >= rows_.size())
+        return false;
+    const QVariant &cell = rows_.at(index.row()).at(index.column());
+    // A null value stays null when the editor hands back nothing.
+    const QVariant text = value.isNull() ? QVariant() : QVariant(value.toString());
+    if (cell == text || (cell.isNull() && text.toString().isEmpty()))
+        return true;
+    // The row as read is kept first; writing the cell then leaves that copy alone.
+    if (!originals_.contains(index.row()))
+        originals_.insert(index.row(), rows_.at(index.row()));
+    rows_[index.row()][index.column()] = text;
+    if (originals_.value(index.row()) == rows_[index.row()])
+        originals_.remove(index.row());
+    emit dataChanged(index, index);
+    emit EditsChanged();
+    return true;
+}
+
+QVariant TQueryResultModel::Original(int row, int column) const
+{
+    const auto found = originals_.constFind(row);
+    return found == originals_.constEnd() ? rows_[row][column] : found->at(column);
+}
+
+bool TQueryResultModel::IsEdited(int row, int column) const
+{
+    const auto found = originals_.constFind(row);
+    return found != originals_.constEnd() && found->at(column) != rows_[row][column];
+}
+
+void TQueryResultModel::AcceptRow(int row)
+{
+    if (originals_.remove(row)) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit EditsChanged();
+    }
+}
+
+void TQueryResultModel::CancelEdits()
+{
+    if (originals_.isEmpty())
+        return;
+    for (auto it = originals_.constBegin(); it != originals_.constEnd(); ++it)
+        rows_[it.key()] = it.value();
+    originals_.clear();
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit EditsChanged();
 }

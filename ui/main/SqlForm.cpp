@@ -23,6 +23,8 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -43,6 +45,64 @@ const QString kSqlFilter = QStringLiteral("Sql file (*.sql)");
 QString Seconds(qint64 ms)
 {
     return QString::number(double(ms) / 1000.0, 'f', 3);
+}
+
+//! A name as the statement wrote it: quoted names keep their case, others are upper case.
+QString NameAsStored(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2);
+    return name.toUpper();
+}
+
+QString Quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool IsNumberType(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord: case TFieldType::ftShortint:
+    case TFieldType::ftLargeint: case TFieldType::ftAutoInc: case TFieldType::ftFloat: case TFieldType::ftSingle:
+    case TFieldType::ftCurrency: case TFieldType::ftBCD: case TFieldType::ftFMTBcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsDateType(TFieldType t)
+{
+    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp;
+}
+
+//! Sets a parameter to a cell's text as the column's type: numbers as exact decimal text (the
+//! database checks them), dates read from "yyyy-mm-dd hh:nn:ss".
+void BindCell(TParam &param, TFieldType type, const QVariant &cell)
+{
+    const QString text = cell.toString().trimmed();
+    if (cell.isNull() || (text.isEmpty() && (IsNumberType(type) || IsDateType(type)))) {
+        param.SetNull(IsNumberType(type) ? TFieldType::ftFMTBcd : IsDateType(type) ? TFieldType::ftDateTime : TFieldType::ftWideString);
+        return;
+    }
+    if (IsNumberType(type)) {
+        param.SetDataType(TFieldType::ftFMTBcd);
+        param.Item(0).SetDecimal(text);
+    } else if (IsDateType(type)) {
+        QDateTime when;
+        for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+            when = QDateTime::fromString(text, QString::fromLatin1(format));
+            if (when.isValid())
+                break;
+        }
+        if (!when.isValid())
+            throw Error(QStringLiteral("'%1' is not a date (yyyy-mm-dd hh:nn:ss)").arg(text));
+        param.SetAsDateTime(when);
+    } else {
+        param.SetAsWideString(cell.toString());
+    }
 }
 
 } // namespace
@@ -117,12 +177,59 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
     if (auto *corner = grid_->findChild<QAbstractButton *>())
         connect(corner, &QAbstractButton::clicked, this, [this] { selectMode_ = TSelectMode::All; });
 
+    auto *paste = new QAction(QStringLiteral("Paste"), grid_);
+    paste->setObjectName(QStringLiteral("actPaste"));
+    paste->setToolTip(QStringLiteral("Paste To Grid"));
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetShortcut);
+    grid_->addAction(paste);
+    connect(paste, &QAction::triggered, this, &TSqlForm::Paste);
+
+    // The navigator: moving through the rows, and storing or dropping the grid's edits.
+    gridPanel_ = new QWidget(this);
+    auto *navigator = new QToolBar(gridPanel_);
+    navigator->setObjectName(QStringLiteral("navData"));
+    navigator->setIconSize(QSize(16, 16));
+    auto navAction = [this, navigator](const char *name, const QString &hint, QStyle::StandardPixmap icon) {
+        QAction *action = navigator->addAction(style()->standardIcon(icon), hint);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(hint);
+        return action;
+    };
+    auto moveTo = [this](int row) {
+        if (model_->rowCount() == 0)
+            return;
+        const int column = std::max(0, grid_->currentIndex().column());
+        grid_->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), column));
+    };
+    connect(navAction("actFirst", QStringLiteral("First"), QStyle::SP_MediaSkipBackward), &QAction::triggered, this, [moveTo] { moveTo(0); });
+    connect(navAction("actPrior", QStringLiteral("Prior"), QStyle::SP_MediaSeekBackward), &QAction::triggered, this,
+            [this, moveTo] { moveTo(grid_->currentIndex().row() - 1); });
+    connect(navAction("actNext", QStringLiteral("Next"), QStyle::SP_MediaSeekForward), &QAction::triggered, this,
+            [this, moveTo] { moveTo(grid_->currentIndex().row() + 1); });
+    connect(navAction("actLast", QStringLiteral("Last"), QStyle::SP_MediaSkipForward), &QAction::triggered, this, [this, moveTo] {
+        model_->FetchAll();
+        moveTo(model_->rowCount() - 1);
+    });
+    navigator->addSeparator();
+    actPost_ = navAction("actPost", QStringLiteral("Post Edit"), QStyle::SP_DialogApplyButton);
+    actCancel_ = navAction("actCancel", QStringLiteral("Cancel Edit"), QStyle::SP_DialogCancelButton);
+    connect(actPost_, &QAction::triggered, this, [this] { Post(); });
+    connect(actCancel_, &QAction::triggered, this, &TSqlForm::CancelEdits);
+    connect(model_, &TQueryResultModel::EditsChanged, this, &TSqlForm::UpdateEditActions);
+    auto *panelLayout = new QVBoxLayout(gridPanel_);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(navigator);
+    panelLayout->addWidget(grid_, 1);
+    UpdateEditActions();
+
     info_ = new QTextEdit(this);
     info_->setObjectName(QStringLiteral("memInfo"));
     info_->setReadOnly(true);
 
     results_ = new QStackedWidget(this);
-    results_->addWidget(grid_);
+    results_->addWidget(gridPanel_);
     results_->addWidget(info_);
     results_->setCurrentWidget(info_);
 
@@ -153,6 +260,10 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
 
 void TSqlForm::closeEvent(QCloseEvent *event)
 {
+    if (!SettleEdits()) {
+        event->ignore();
+        return;
+    }
     // The window is deleted later; its result must not outlive the connection, which a logoff
     // closes right after closing the windows.
     model_->Clear();
@@ -289,12 +400,27 @@ QString TSqlForm::StatusText() const
 
 bool TSqlForm::GridShown() const
 {
-    return results_->currentWidget() == grid_;
+    return results_->currentWidget() == gridPanel_;
+}
+
+bool TSqlForm::SettleEdits()
+{
+    if (!model_->HasEdits())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, windowTitle(), QStringLiteral("The grid has changes that are not stored. Store them now?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return Post();
+    model_->CancelEdits();
+    return true;
 }
 
 void TSqlForm::Run()
 {
-    if (!factory_)
+    if (!factory_ || !SettleEdits())
         return;
     TotalAffected = 0;
     elapsed_.start();
@@ -306,6 +432,7 @@ void TSqlForm::Run()
     const QString sql = selected.isEmpty() ? editor_->toPlainText() : selected;
     counting_ = factory_->GetDictionary().CanUseRecordCount(sql);
     lastReturnedRows_ = false;
+    rowsSql_.clear();
     Execute(sql);
     if (!infoLines_.empty())
         infoLines_.erase(infoLines_.begin());
@@ -313,7 +440,8 @@ void TSqlForm::Run()
     const qint64 ms = elapsed_.elapsed();
     if (lastReturnedRows_) {
         model_->SetQuery(query_.get());
-        results_->setCurrentWidget(grid_);
+        PrepareEditing(rowsSql_);
+        results_->setCurrentWidget(gridPanel_);
         NarrowColumns();
         QString text;
         if (counting_) {
@@ -326,6 +454,7 @@ void TSqlForm::Run()
         status_->showMessage(text + Seconds(ms) + QStringLiteral(" second(s)"));
     } else {
         model_->Clear();
+        PrepareEditing(QString());
         results_->setCurrentWidget(info_);
         AddInfo(QString::number(TotalAffected) + QStringLiteral(" Affected"));
         AddInfo(Seconds(ms) + QStringLiteral(" seconds. "));
@@ -373,6 +502,8 @@ void TSqlForm::RunScript(const QString &text)
     script.SetDataSet(query_.get());
     script.AfterStatement = [this](const QString &statement, qint64 rows) {
         lastReturnedRows_ = query_->Active() && query_->SQL() == statement;
+        if (lastReturnedRows_)
+            rowsSql_ = statement;
         const qint64 before = TotalAffected;
         // Statements that change no rows (DDL) report none or -1.
         if (rows > 0)
@@ -419,6 +550,7 @@ void TSqlForm::RunQuery(const QString &text, bool retried)
         return;
     }
     lastReturnedRows_ = query_->Active();
+    rowsSql_ = text;
     if (query_->RowsAffected() > 0)
         AddInfo(QString::number(query_->RowsAffected()) + QStringLiteral(" Affected"));
 }
@@ -488,4 +620,177 @@ void TSqlForm::Copy()
     }
     QApplication::clipboard()->setText(text);
     grid_->setCurrentIndex(current);
+}
+
+void TSqlForm::PrepareEditing(const QString &sql)
+{
+    updateTable_.clear();
+    keyColumns_.clear();
+    readOnlyReason_.clear();
+    auto readOnly = [this](const QString &why) {
+        readOnlyReason_ = why;
+        model_->SetEditable(false);
+        grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        UpdateEditActions();
+    };
+    if (!factory_ || sql.isEmpty())
+        return readOnly(QStringLiteral("There is no result to edit."));
+    if (factory_->GetDBType().compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0)
+        return readOnly(QStringLiteral("Rows of the Access file can not be changed here."));
+    // Rows of one table, as "select <columns> from [schema.]table [where ...] [order by ...]".
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*select\\s+(?!distinct\\b)(?:(?!\\bfrom\\b).)+?\\bfrom\\s+((?:\"[^\"]+\"|[A-Za-z_][\\w$#]*)(?:\\s*\\.\\s*(?:\"[^\"]+\"|[A-Za-z_][\\w$#]*))?)"
+                       "\\s*(?:(?:where|order\\s+by)\\b(?:(?!\\b(?:group\\s+by|union|join|connect\\s+by)\\b).)*)?;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = single.match(sql);
+    if (!m.hasMatch())
+        return readOnly(QStringLiteral("Only rows of one table can be edited (select ... from table [where ...] [order by ...])."));
+    QString schemaPart, tablePart = m.captured(1);
+    static const QRegularExpression dot(QStringLiteral("^((?:\"[^\"]+\"|[^.\"]+))\\s*\\.\\s*(.+)$"));
+    if (const QRegularExpressionMatch d = dot.match(tablePart); d.hasMatch()) {
+        schemaPart = d.captured(1);
+        tablePart = d.captured(2);
+    }
+    try {
+        TDBDictionary &dictionary = factory_->GetDictionary();
+        const QString schema = schemaPart.isEmpty() ? dictionary.GetCurrentSchema() : NameAsStored(schemaPart);
+        const QString table = NameAsStored(tablePart);
+        const std::unique_ptr<TTableInfo> info = dictionary.GetTableInfo(schema, table);
+        if (info->FieldNames.isEmpty())
+            return readOnly(QStringLiteral("The table %1.%2 was not found.").arg(schema, table));
+        QList<int> comparable;
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            if (!info->FieldNames.contains(model_->FieldName(c), Qt::CaseSensitive))
+                return readOnly(QStringLiteral("The column \"%1\" is not a column of %2.%3.").arg(model_->FieldName(c), schema, table));
+            const TFieldType type = model_->FieldType(c);
+            if (!model_->IsLongText(c) && !model_->IsBinary(c) && type != TFieldType::ftFloat && type != TFieldType::ftSingle &&
+                type != TFieldType::ftTimeStamp)
+                comparable << c;
+        }
+        // A unique key all of whose columns are in the result finds a row; else every column
+        // that compares exactly does.
+        for (int i = 0; i < info->Indexes.Count() && keyColumns_.isEmpty(); ++i) {
+            if (info->IndexTypes.Value(info->Indexes.Name(i)) != QLatin1String("UNIQUE"))
+                continue;
+            QList<int> key;
+            for (const QString &column : info->Indexes.Columns(i)) {
+                for (int c = 0; c < model_->columnCount(); ++c)
+                    if (model_->FieldName(c) == column)
+                        key << c;
+            }
+            if (key.size() == info->Indexes.Columns(i).size())
+                keyColumns_ = key;
+        }
+        if (keyColumns_.isEmpty())
+            keyColumns_ = comparable;
+        if (keyColumns_.isEmpty())
+            return readOnly(QStringLiteral("The result has no column that finds its rows again."));
+        updateTable_ = Quoted(schema) + QLatin1Char('.') + Quoted(table);
+    } catch (const std::exception &e) {
+        return readOnly(ErrorMessage(e));
+    }
+    model_->SetEditable(true);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    UpdateEditActions();
+}
+
+void TSqlForm::UpdateEditActions()
+{
+    actPost_->setEnabled(model_->HasEdits());
+    actCancel_->setEnabled(model_->HasEdits());
+}
+
+void TSqlForm::Paste()
+{
+    const QModelIndex current = grid_->currentIndex();
+    if (!model_->Editable()) {
+        status_->showMessage(readOnlyReason_.isEmpty() ? QStringLiteral("The result can not be edited.") : readOnlyReason_);
+        return;
+    }
+    if (!current.isValid() || !model_->setData(current, QApplication::clipboard()->text()))
+        status_->showMessage(QStringLiteral("Choose an editable cell to paste into."));
+}
+
+void TSqlForm::CancelEdits()
+{
+    model_->CancelEdits();
+}
+
+bool TSqlForm::Post()
+{
+    if (!model_->HasEdits() || updateTable_.isEmpty())
+        return true;
+    // Every row is read before writing, so no open cursor meets the writes' transactions.
+    model_->FetchAll();
+    int stored = 0, failed = 0;
+    for (const int row : model_->EditedRows()) {
+        const QString error = PostRow(row);
+        if (error.isEmpty()) {
+            model_->AcceptRow(row);
+            ++stored;
+            continue;
+        }
+        ++failed;
+        AddInfo(QStringLiteral("Row %1: ").arg(row + 1) + error, Qt::red);
+        AddInfo(QString(), Qt::red);
+    }
+    status_->showMessage(failed == 0 ? QStringLiteral("%1 row(s) stored").arg(stored)
+                                     : QStringLiteral("%1 row(s) stored, %2 row(s) not stored: see the messages").arg(stored).arg(failed));
+    if (failed > 0)
+        results_->setCurrentWidget(info_);
+    return failed == 0;
+}
+
+QString TSqlForm::PostRow(int row)
+{
+    QStringList sets, conditions;
+    QList<std::pair<QString, int>> setParams, whereParams;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->IsEdited(row, c)) {
+            sets << Quoted(model_->FieldName(c)) + QStringLiteral(" = :s") + QString::number(c);
+            setParams.append({QStringLiteral("s") + QString::number(c), c});
+        }
+    // The key finds the row; the edited columns must still hold what was read, so a change
+    // someone made meanwhile is not overwritten.
+    QList<int> compared = keyColumns_;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const TFieldType type = model_->FieldType(c);
+        if (model_->IsEdited(row, c) && !compared.contains(c) && !model_->IsLongText(c) && !model_->IsBinary(c) &&
+            type != TFieldType::ftFloat && type != TFieldType::ftSingle && type != TFieldType::ftTimeStamp)
+            compared << c;
+    }
+    for (const int c : compared) {
+        if (model_->Original(row, c).isNull()) {
+            conditions << Quoted(model_->FieldName(c)) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << Quoted(model_->FieldName(c)) + QStringLiteral(" = :w") + QString::number(c);
+            whereParams.append({QStringLiteral("w") + QString::number(c), c});
+        }
+    }
+    const QString sql = QStringLiteral("UPDATE ") + updateTable_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    TConnection &connection = factory_->GetConnection();
+    TQuery update(&connection);
+    try {
+        update.SetSQL(sql);
+        for (const auto &[name, c] : setParams)
+            BindCell(update.ParamByName(name), model_->FieldType(c), model_->Value(row, c));
+        for (const auto &[name, c] : whereParams)
+            BindCell(update.ParamByName(name), model_->FieldType(c), model_->Original(row, c));
+        TLog::GetLogger().Debug(sql);
+        connection.StartTransaction();
+        update.Execute();
+        const qint64 changed = update.RowsAffected();
+        if (changed != 1) {
+            connection.Rollback();
+            return changed == 0 ? QStringLiteral("the row was not found as it was read; it may have been changed or deleted meanwhile.")
+                                : QStringLiteral("%1 rows have the values that find this row; none was changed.").arg(changed);
+        }
+        connection.Commit();
+    } catch (const std::exception &e) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        return ErrorMessage(e);
+    }
+    return QString();
 }

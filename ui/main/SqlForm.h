@@ -41,10 +41,26 @@ public:
     //! its brackets when the name does not need them.
     void SetSqlText(const QString &text);
     QString SqlText() const;
-    //! Runs the editor's selection, or its whole text.
+    //! Runs the editor's selection, or its whole text (after asking about grid edits not
+    //! stored).
     void Run();
     //! Copies from the grid by the current selection mode.
     void Copy();
+    //! The clipboard's text becomes the value of the grid's current cell (an editable result
+    //! only; otherwise the status bar says why not).
+    void Paste();
+    //! Stores the grid's edits in the table the result was read from, each row in a
+    //! transaction of its own, found by a unique key (else by every column that compares
+    //! exactly) and by the edited columns' values as read, so a change made meanwhile is not
+    //! overwritten. A row that cannot be stored keeps its edits and its error goes to the
+    //! information box. False when a row failed.
+    bool Post();
+    //! Drops the grid's edits not stored.
+    void CancelEdits();
+    //! The table the grid's edits go to, quoted; empty when the result cannot be edited.
+    QString UpdateTable() const { return updateTable_; }
+    //! Why the last result cannot be edited (empty when it can).
+    QString ReadOnlyReason() const { return readOnlyReason_; }
     void SaveSqlFile(const QString &path);
 
     QString InfoText() const;
@@ -75,6 +91,15 @@ private:
     void CellClicked(const QModelIndex &index);
     void ChooseFont();
     void NarrowColumns();
+    //! Decides whether the result of sql can be edited: rows of one table of an Oracle
+    //! database whose columns are all table columns.
+    void PrepareEditing(const QString &sql);
+    //! Stores one edited row; gives the error, empty when it was stored.
+    QString PostRow(int row);
+    void UpdateEditActions();
+    //! Grid edits not stored, before they would be lost (a new run, closing): the user stores
+    //! them, drops them or keeps them; false when they stay and the step must not happen.
+    bool SettleEdits();
 
     TDBObjectFactory *factory_ = nullptr;
     std::unique_ptr<TQuery> query_;
@@ -84,6 +109,16 @@ private:
     QPlainTextEdit *editor_;
     QStackedWidget *results_;
     QTableView *grid_;
+    //! The grid with its navigator bar above it.
+    QWidget *gridPanel_;
+    QAction *actPost_;
+    QAction *actCancel_;
+    QString updateTable_;
+    QString readOnlyReason_;
+    //! The statement whose rows the grid shows, as the database ran it (macros replaced).
+    QString rowsSql_;
+    //! The columns that find an edited row again: a unique key's, else every comparable one.
+    QList<int> keyColumns_;
     QTextEdit *info_;
     QStatusBar *status_;
     QMenu *recentMenu_;
