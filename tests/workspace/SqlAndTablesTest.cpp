@@ -238,6 +238,12 @@ TEST_F(WorkspaceTest, SqlWindowStoresGridEditsInTheirTable)
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(driver.Messages.value(0), QStringLiteral("The grid has changes that are not stored. Store them now?"));
     EXPECT_TRUE(sql->Model()->HasEdits());
+    // So does logging off: the window keeps its edits and the logon stays.
+    driver.ExpectMessage(QMessageBox::Cancel);
+    main.Logoff();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(main.LoggedOn());
+    EXPECT_TRUE(sql->Model()->HasEdits());
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     click("actCancel");

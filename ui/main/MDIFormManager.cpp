@@ -26,9 +26,9 @@ QWidget *TMDIFormManager::OpenForm(QWidget *form, const QString &caption)
     return form;
 }
 
-void TMDIFormManager::CloseAll()
+bool TMDIFormManager::CloseAll()
 {
-    pager_->CloseAll();
+    return pager_->CloseAll();
 }
 
 TSqlForm *TConvertFormManager::OpenSqlForm(TDBObjectFactory *factory, const QString &caption)

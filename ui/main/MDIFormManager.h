@@ -17,7 +17,8 @@ public:
 
     //! Adds a child; a failure while making it is shown titled "System Error".
     QWidget *OpenForm(QWidget *form, const QString &caption);
-    void CloseAll();
+    //! Closes every child; false when one stays open (it refused, e.g. with edits to keep).
+    bool CloseAll();
     TMDIPager &Pager() const { return *pager_; }
 
 private:

@@ -66,10 +66,12 @@ QString TMDIPager::ActiveCaption() const
     return active ? active->windowTitle() : QString();
 }
 
-void TMDIPager::CloseAll()
+bool TMDIPager::CloseAll()
 {
     for (QMdiSubWindow *window : area_->subWindowList())
-        window->close();
+        if (!window->close())
+            return false;
+    return true;
 }
 
 bool TMDIPager::eventFilter(QObject *watched, QEvent *event)

@@ -22,7 +22,8 @@ public:
     QStringList Captions() const;
     //! The caption of the active child; empty when none.
     QString ActiveCaption() const;
-    void CloseAll();
+    //! Closes every child; false when one refused to close.
+    bool CloseAll();
     //! Renames the tab and its child; a name that is empty after trimming is ignored.
     void Rename(QMdiSubWindow *window, const QString &name);
     QMdiArea *Area() const { return area_; }

@@ -27,6 +27,7 @@
 #include "ui/main/logon/DBLogonForm.h"
 #include "ui/main/logon/DBToDBLogonForm.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -134,9 +135,19 @@ TMainForm::TMainForm(TDBObjectFactory *source, TDBObjectFactory *dest, QWidget *
 
 TMainForm::~TMainForm()
 {
-    // Child windows hold queries on the connections: they go first.
-    workspace_->FormManager().CloseAll();
+    // Child windows hold queries on the connections: they go first (closing the main window
+    // already asked them to close).
     qDeleteAll(mdiArea_->subWindowList());
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // A query window may keep grid edits the user does not want to lose.
+    if (!workspace_->FormManager().CloseAll()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 TDBConvertFormManager &TMainForm::FormManager() const
@@ -390,8 +401,10 @@ void TMainForm::EnterLoggedOn()
 
 void TMainForm::Logoff()
 {
-    // The query windows read through the connections, so they close before the connections do.
-    workspace_->FormManager().CloseAll();
+    // The query windows read through the connections, so they close before the connections do;
+    // one that stays open (edits kept) keeps the logon.
+    if (!workspace_->FormManager().CloseAll())
+        return;
     if (!sourceFacade_->Logoff())
         return;
     if (!targetFacade_->Logoff())
