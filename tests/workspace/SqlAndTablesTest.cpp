@@ -48,6 +48,11 @@ TEST_F(WorkspaceTest, SqlWindowRunsScriptsAndQueries)
     RunOnServer(QStringLiteral("drop table WS18_Q"));
     TSqlForm *sql = main.NewSqlQuery(QStringLiteral("Target"));
     ASSERT_NE(sql, nullptr);
+    // Rows are read as the grid scrolls: there is no fetch to stop.
+    auto *stop = sql->findChild<QAction *>(QStringLiteral("actStop"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Stop Fetch"));
 
     sql->Editor()->setPlainText(QStringLiteral("create table WS18_Q (ID number(10) primary key, NAME varchar2(40), NOTE clob);\n"
                                                "insert into WS18_Q values (1, 'one', 'a long note');\n"

@@ -139,6 +139,8 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
     tools->addSeparator();
     QAction *run = makeAction(QStringLiteral("actRun"), QStringLiteral("&Run"), QStringLiteral("Execute (F8, F5)"), QStyle::SP_MediaPlay);
     run->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
+    // Rows are fetched as the grid scrolls, so there is no fetch to stop: the button stays off.
+    makeAction(QStringLiteral("actStop"), QStringLiteral("Stop Execute"), QStringLiteral("Stop Fetch"), QStyle::SP_MediaStop)->setEnabled(false);
     tools->addSeparator();
     actWordWrap_ = makeAction(QStringLiteral("actWordWrap"), QStringLiteral("Word Wrap"), QStringLiteral("Word Wrap"), QStyle::SP_ArrowForward);
     actWordWrap_->setCheckable(true);
