@@ -219,6 +219,16 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
     connect(actPost_, &QAction::triggered, this, [this] { Post(); });
     connect(actCancel_, &QAction::triggered, this, &TSqlForm::CancelEdits);
     connect(model_, &TQueryResultModel::EditsChanged, this, &TSqlForm::UpdateEditActions);
+    // An edited value (shown bold) may need more room than the column had, up to the usual 200.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (from != to || !from.isValid())
+            return;
+        QFont bold = grid_->font();
+        bold.setBold(true);
+        const int wanted = std::min(QFontMetrics(bold).horizontalAdvance(model_->data(from, Qt::DisplayRole).toString()) + 12, 200);
+        if (wanted > grid_->columnWidth(from.column()))
+            grid_->setColumnWidth(from.column(), wanted);
+    });
     auto *panelLayout = new QVBoxLayout(gridPanel_);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
