@@ -128,32 +128,30 @@ std::vector<TJetTableDef> ComplexTypeDefinitions()
              {}}};
 }
 
-//! The name of the table describing a complex column's kind; a version history has its own,
-//! whose Memo column has the versioned column's name (made by ComplexHistoryDefinition).
+//! The name of the table describing a complex column's kind: for a multi-valued column the one
+//! whose "Value" has the column's value type; a version history has its own, whose Memo column
+//! has the versioned column's name (made by ComplexHistoryDefinition).
 QString ComplexTypeName(const TJetColumn &column)
 {
-    using T = TJetColumnType;
-    switch (column.ComplexKind) {
-    case TJetComplexKind::Attachment:
-        return QStringLiteral("MSysComplexType_Attachment");
-    case TJetComplexKind::VersionHistory:
+    if (column.ComplexKind == TJetComplexKind::VersionHistory)
         return QStringLiteral("MSysComplexType_History%1").arg(column.ComplexId);
-    default:
-        break;
-    }
-    switch (column.ValueType) {
-    case T::Byte: return QStringLiteral("MSysComplexType_UnsignedByte");
-    case T::Integer: return QStringLiteral("MSysComplexType_Short");
-    case T::LongInteger: return QStringLiteral("MSysComplexType_Long");
-    case T::Single: return QStringLiteral("MSysComplexType_IEEESingle");
-    case T::Double: return QStringLiteral("MSysComplexType_IEEEDouble");
-    case T::ReplicationId: return QStringLiteral("MSysComplexType_GUID");
-    case T::Decimal: return QStringLiteral("MSysComplexType_Decimal");
-    case T::Text: return QStringLiteral("MSysComplexType_Text");
-    default:
-        throw Error(QStringLiteral("Column \"%1\": a multi-valued column can not hold %2 values.")
-                        .arg(column.Name, JetColumnTypeName(column.ValueType)));
-    }
+    const std::vector<TJetTableDef> types = ComplexTypeDefinitions();
+    if (column.ComplexKind == TJetComplexKind::Attachment)
+        return types.back().Name;
+    for (const TJetTableDef &type : types)
+        if (type.Columns.size() == 1 && type.Columns.front().Type == column.ValueType)
+            return type.Name;
+    throw Error(QStringLiteral("Column \"%1\": a multi-valued column can not hold %2 values.")
+                    .arg(column.Name, JetColumnTypeName(column.ValueType)));
+}
+
+//! Catalog flags of a system table: those of the tables describing complex kinds and of the
+//! hidden tables (named "f_…"; no other system table is) differ from the engine's own.
+int64_t SystemTableFlags(const QString &name)
+{
+    if (name.startsWith(QLatin1String("MSysComplexType_")))
+        return ComplexTypeFlags;
+    return name.startsWith(QLatin1String("f_")) ? ComplexFlatFlags : SystemObjectFlags;
 }
 
 TJetTableDef ComplexHistoryDefinition(const TJetColumn &column)
@@ -181,11 +179,10 @@ TJetTableDef ComplexFlatDefinition(const QString &table, const TJetColumn &colum
         kind.push_back(value);
     } else if (column.ComplexKind == TJetComplexKind::Attachment) {
         kind = ComplexTypeDefinitions().back().Columns;
+        std::sort(kind.begin(), kind.end(), [](const TJetColumn &a, const TJetColumn &b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
     } else {
         kind = ComplexHistoryDefinition(column).Columns;
     }
-    if (column.ComplexKind == TJetComplexKind::Attachment)
-        std::sort(kind.begin(), kind.end(), [](const TJetColumn &a, const TJetColumn &b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
     flat.Columns.insert(flat.Columns.end(), kind.begin(), kind.end());
     TJetColumn id = Column("", T::LongInteger);
     id.Name = (table + QLatin1Char('_') + column.Name).left(64);
@@ -264,11 +261,8 @@ void TJetDatabase::CreateSystemTables()
         for (TJetTableDef &type : ComplexTypeDefinitions())
             definitions.push_back(std::move(type));
     }
-    for (TJetTableDef &definition : definitions) {
-        const bool type = definition.Name.startsWith(QLatin1String("MSysComplexType_"));
+    for (TJetTableDef &definition : definitions)
         systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, std::move(definition), true));
-        systemFlags_.push_back(type ? ComplexTypeFlags : SystemObjectFlags);
-    }
 }
 
 TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
@@ -298,10 +292,12 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
                             .arg(column.Name, table.Name, column.Versions));
         column.ComplexId = nextComplexId++;
     }
+    // Both are made before anything is written, so a column they refuse leaves no trace.
+    std::vector<QString> typeNames;
     std::vector<TJetTableDef> flats;
     for (const TJetColumn &column : table.Columns)
         if (column.Type == TJetColumnType::Complex) {
-            ComplexTypeName(column); // refuses a type multi-valued columns cannot hold
+            typeNames.push_back(ComplexTypeName(column));
             flats.push_back(ComplexFlatDefinition(table.Name, column));
         }
     tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, table, false, options_.IndexRunBytes));
@@ -313,15 +309,13 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
             continue;
         TJetTableWriter *typeTable = nullptr;
         for (const auto &t : systemTables_)
-            if (t->Definition().Name == ComplexTypeName(column))
+            if (t->Definition().Name == typeNames[k])
                 typeTable = t.get();
         if (!typeTable) {
             systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, ComplexHistoryDefinition(column), true));
-            systemFlags_.push_back(ComplexTypeFlags);
             typeTable = systemTables_.back().get();
         }
         systemTables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, flats[k], true, options_.IndexRunBytes));
-        systemFlags_.push_back(ComplexFlatFlags);
         writer.SetComplexTable(i, *systemTables_.back());
         complexColumns_.push_back({column.Name, column.ComplexId, typeTable->DefinitionPage(), writer.DefinitionPage(),
                                    systemTables_.back()->DefinitionPage()});
@@ -355,8 +349,8 @@ void TJetDatabase::WriteCatalog()
     row(DatabaseObjectId, DatabasesId, QStringLiteral("MSysDb"), TypeDatabase, SystemObjectFlags,
         ToBytes(databaseProperties.Build()));
     row(catalog_->DefinitionPage(), TablesId, catalog_->Definition().Name, TypeTable, SystemObjectFlags, {});
-    for (size_t t = 0; t < systemTables_.size(); ++t)
-        row(systemTables_[t]->DefinitionPage(), TablesId, systemTables_[t]->Definition().Name, TypeTable, systemFlags_[t], {});
+    for (const auto &table : systemTables_)
+        row(table->DefinitionPage(), TablesId, table->Definition().Name, TypeTable, SystemTableFlags(table->Definition().Name), {});
     const char *documentContainers[] = {"DataAccessPages", "Forms", "Modules", "Reports", "Scripts", "SysRel"};
     int64_t containerId = FirstDocumentContainerId;
     for (const char *name : documentContainers)

@@ -62,8 +62,6 @@ private:
     std::unique_ptr<TJetDataPageWriter> maps_;
     std::unique_ptr<TJetTableWriter> catalog_;
     std::vector<std::unique_ptr<TJetTableWriter>> systemTables_;
-    //! The catalog flags of each system table.
-    std::vector<int64_t> systemFlags_;
     std::vector<std::unique_ptr<TJetTableWriter>> tables_;
     //! A row of MSysComplexColumns: the column, its number, and the catalog ids (definition
     //! pages) of its kind's table, its own table and its hidden table.

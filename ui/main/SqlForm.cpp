@@ -1,6 +1,7 @@
 #include "ui/main/SqlForm.h"
 
 #include "db/DBDictionary.h"
+#include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -56,50 +57,37 @@ QString NameAsStored(QString name)
     return name.toUpper();
 }
 
-QString Quoted(const QString &name)
+bool IsNumberType(TFieldType type)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return IsIntegerFieldType(type) || IsFractionFieldType(type);
 }
 
-bool IsNumberType(TFieldType t)
+//! A column whose values as read find the row again by equality (no LOB, binary, floating
+//! point or fractional time stamp).
+bool ComparesExactly(const TQueryResultModel &model, int column)
 {
-    switch (t) {
-    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftWord: case TFieldType::ftShortint:
-    case TFieldType::ftLargeint: case TFieldType::ftAutoInc: case TFieldType::ftFloat: case TFieldType::ftSingle:
-    case TFieldType::ftCurrency: case TFieldType::ftBCD: case TFieldType::ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsDateType(TFieldType t)
-{
-    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime || t == TFieldType::ftTimeStamp;
+    const TFieldType type = model.FieldType(column);
+    return !model.IsLongText(column) && !model.IsBinary(column) && type != TFieldType::ftFloat && type != TFieldType::ftSingle &&
+           type != TFieldType::ftTimeStamp;
 }
 
 //! Sets a parameter to a cell's text as the column's type: numbers as exact decimal text (the
-//! database checks them), dates read from "yyyy-mm-dd hh:nn:ss".
+//! database checks them), dates read as TValue reads date text.
 void BindCell(TParam &param, TFieldType type, const QVariant &cell)
 {
     const QString text = cell.toString().trimmed();
-    if (cell.isNull() || (text.isEmpty() && (IsNumberType(type) || IsDateType(type)))) {
-        param.SetNull(IsNumberType(type) ? TFieldType::ftFMTBcd : IsDateType(type) ? TFieldType::ftDateTime : TFieldType::ftWideString);
+    const bool date = IsDateTimeFieldType(type);
+    if (cell.isNull() || (text.isEmpty() && (IsNumberType(type) || date))) {
+        param.SetNull(IsNumberType(type) ? TFieldType::ftFMTBcd : date ? TFieldType::ftDateTime : TFieldType::ftWideString);
         return;
     }
     if (IsNumberType(type)) {
         param.SetDataType(TFieldType::ftFMTBcd);
         param.Item(0).SetDecimal(text);
-    } else if (IsDateType(type)) {
-        QDateTime when;
-        for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-            when = QDateTime::fromString(text, QString::fromLatin1(format));
-            if (when.isValid())
-                break;
-        }
-        if (!when.isValid())
-            throw Error(QStringLiteral("'%1' is not a date (yyyy-mm-dd hh:nn:ss)").arg(text));
-        param.SetAsDateTime(when);
+    } else if (date) {
+        TValue value;
+        value.SetText(text);
+        param.SetAsDateTime(value.AsTimeStamp().ToDateTime());
     } else {
         param.SetAsWideString(cell.toString());
     }
@@ -674,9 +662,7 @@ void TSqlForm::PrepareEditing(const QString &sql)
         for (int c = 0; c < model_->columnCount(); ++c) {
             if (!info->FieldNames.contains(model_->FieldName(c), Qt::CaseSensitive))
                 return readOnly(QStringLiteral("The column \"%1\" is not a column of %2.%3.").arg(model_->FieldName(c), schema, table));
-            const TFieldType type = model_->FieldType(c);
-            if (!model_->IsLongText(c) && !model_->IsBinary(c) && type != TFieldType::ftFloat && type != TFieldType::ftSingle &&
-                type != TFieldType::ftTimeStamp)
+            if (ComparesExactly(*model_, c))
                 comparable << c;
         }
         // A unique key all of whose columns are in the result finds a row; else every column
@@ -697,7 +683,7 @@ void TSqlForm::PrepareEditing(const QString &sql)
             keyColumns_ = comparable;
         if (keyColumns_.isEmpty())
             return readOnly(QStringLiteral("The result has no column that finds its rows again."));
-        updateTable_ = Quoted(schema) + QLatin1Char('.') + Quoted(table);
+        updateTable_ = dictionary.GetQualifiedName(schema, table);
     } catch (const std::exception &e) {
         return readOnly(ErrorMessage(e));
     }
@@ -755,27 +741,25 @@ bool TSqlForm::Post()
 
 QString TSqlForm::PostRow(int row)
 {
+    const TDBHelper &helper = factory_->GetDictionary().GetHelper();
     QStringList sets, conditions;
     QList<std::pair<QString, int>> setParams, whereParams;
     for (int c = 0; c < model_->columnCount(); ++c)
         if (model_->IsEdited(row, c)) {
-            sets << Quoted(model_->FieldName(c)) + QStringLiteral(" = :s") + QString::number(c);
+            sets << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" = :s") + QString::number(c);
             setParams.append({QStringLiteral("s") + QString::number(c), c});
         }
     // The key finds the row; the edited columns must still hold what was read, so a change
     // someone made meanwhile is not overwritten.
     QList<int> compared = keyColumns_;
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        const TFieldType type = model_->FieldType(c);
-        if (model_->IsEdited(row, c) && !compared.contains(c) && !model_->IsLongText(c) && !model_->IsBinary(c) &&
-            type != TFieldType::ftFloat && type != TFieldType::ftSingle && type != TFieldType::ftTimeStamp)
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->IsEdited(row, c) && !compared.contains(c) && ComparesExactly(*model_, c))
             compared << c;
-    }
     for (const int c : compared) {
         if (model_->Original(row, c).isNull()) {
-            conditions << Quoted(model_->FieldName(c)) + QStringLiteral(" IS NULL");
+            conditions << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" IS NULL");
         } else {
-            conditions << Quoted(model_->FieldName(c)) + QStringLiteral(" = :w") + QString::number(c);
+            conditions << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" = :w") + QString::number(c);
             whereParams.append({QStringLiteral("w") + QString::number(c), c});
         }
     }
