@@ -3,7 +3,7 @@
 #include "app/CmdLineProcessor.h"
 #include "app/Ferrymark.h"
 #include "platform/Error.h"
-#include "ui/main/MainForm.h"
+#include "ui/WindowMode.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/RttiUtil.h"
 #include "platform/ProcessFlags.h"
+#include "ui/WindowMode.h"
 #include "ui/main/MainForm.h"
 
 #include <QApplication>

@@ -28,8 +28,9 @@
 #include "session/TableSourceOptions.h"
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
-#include "ui/wizard/SaveSessionDlg.h"
-#include "ui/wizard/WizardControls.h"
+#include "ui/wizard/pages/SaveSessionDlg.h"
+#include "ui/widgets/FileNameEdit.h"
+#include "ui/widgets/SqlEditor.h"
 #include "ui/wizard/WizardParts.h"
 
 #include <QComboBox>

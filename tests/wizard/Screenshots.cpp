@@ -5,14 +5,15 @@
 #include "../workspace/ModalDriver.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/SessionSaver.h"
-#include "ui/main/CreateTableDlg.h"
+#include "ui/main/dialogs/CreateTableDlg.h"
+#include "ui/WindowMode.h"
 #include "ui/main/MainForm.h"
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
-#include "ui/wizard/ItemMapDlg.h"
-#include "ui/wizard/SaveSessionDlg.h"
-#include "ui/wizard/WizardControls.h"
-#include "ui/main/StartTaskDlg.h"
+#include "ui/wizard/pages/ItemMapDlg.h"
+#include "ui/wizard/pages/SaveSessionDlg.h"
+#include "ui/widgets/SqlEditor.h"
+#include "ui/main/dialogs/StartTaskDlg.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

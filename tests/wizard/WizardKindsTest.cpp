@@ -4,7 +4,8 @@
 
 #include "session/ConvertTypeOptions.h"
 #include "ui/wizard/ConvertWizard.h"
-#include "ui/wizard/WizardControls.h"
+#include "ui/widgets/RadioGroup.h"
+#include "ui/widgets/SqlEditor.h"
 
 #include <QComboBox>
 #include <QListWidget>

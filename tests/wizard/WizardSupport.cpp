@@ -3,7 +3,8 @@
 #include "app/Ferrymark.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/SessionManager.h"
-#include "ui/wizard/SaveSessionDlg.h"
+#include "ui/widgets/FileNameEdit.h"
+#include "ui/wizard/pages/SaveSessionDlg.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "engine/DBReader.h"
@@ -13,7 +14,6 @@
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetTableWriter.h"
 #include "ui/wizard/ConvertWizard.h"
-#include "ui/wizard/WizardControls.h"
 #include "ui/wizard/WizardMessages.h"
 #include "ui/wizard/WizardParts.h"
 

@@ -9,9 +9,10 @@
 #include "session/SessionSaver.h"
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
-#include "ui/wizard/SaveSessionDlg.h"
-#include "ui/wizard/SummaryDlg.h"
-#include "ui/wizard/WizardControls.h"
+#include "ui/wizard/pages/SaveSessionDlg.h"
+#include "ui/wizard/pages/SummaryDlg.h"
+#include "ui/widgets/FileNameEdit.h"
+#include "ui/widgets/RadioGroup.h"
 #include "session/ConvertTypeOptions.h"
 
 #include <QComboBox>

@@ -21,11 +21,11 @@
 #include "session/ConvertSession.h"
 #include "session/SessionManager.h"
 #include "session/SessionObjectFactory.h"
-#include "ui/main/LogonBatchFileCreateDlg.h"
+#include "ui/main/dialogs/LogonBatchFileCreateDlg.h"
+#include "ui/widgets/FileNameEdit.h"
 #include "ui/main/MainForm.h"
-#include "ui/main/ScheduledTasksDlg.h"
-#include "ui/wizard/SaveSessionDlg.h"
-#include "ui/wizard/WizardControls.h"
+#include "ui/main/dialogs/ScheduledTasksDlg.h"
+#include "ui/wizard/pages/SaveSessionDlg.h"
 #include "ui/wizard/WizardParts.h"
 
 #include <QAction>

@@ -7,12 +7,12 @@
 #include "db/DBObjectFactory.h"
 #include "ui/main/logon/DBLogonForm.h"
 #include "platform/data/Connection.h"
-#include "ui/main/DBObjectView.h"
+#include "ui/main/tree/DBObjectView.h"
 #include "ui/main/MDIFormManager.h"
 #include "ui/main/MDIPager.h"
 #include "ui/main/MainForm.h"
-#include "ui/main/QueryResultModel.h"
-#include "ui/main/SqlForm.h"
+#include "ui/main/query/QueryResultModel.h"
+#include "ui/main/query/SqlForm.h"
 #include "ui/main/logon/DBToDBLogonForm.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "ui/main/MainForm.h"
 #include "platform/Error.h"
 #include "platform/SettingsStore.h"
-#include "ui/main/ScheduledTasksDlg.h"
+#include "ui/main/dialogs/ScheduledTasksDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

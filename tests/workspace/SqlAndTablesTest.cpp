@@ -8,12 +8,12 @@
 #include "db/TableInfo.h"
 #include "platform/data/FieldType.h"
 #include "platform/data/Query.h"
-#include "ui/main/CreateTableDlg.h"
-#include "ui/main/DBObjectView.h"
+#include "ui/main/dialogs/CreateTableDlg.h"
+#include "ui/main/tree/DBObjectView.h"
 #include "ui/main/MainForm.h"
-#include "ui/main/QueryResultModel.h"
-#include "ui/main/SqlForm.h"
-#include "ui/main/TableCreateExecuteForm.h"
+#include "ui/main/query/QueryResultModel.h"
+#include "ui/main/query/SqlForm.h"
+#include "ui/main/query/TableCreateExecuteForm.h"
 
 #include <QAction>
 #include <QApplication>

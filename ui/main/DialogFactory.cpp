@@ -1,10 +1,10 @@
 #include "ui/main/DialogFactory.h"
 
 #include "app/DBConvertApp.h"
-#include "ui/main/AboutDlg.h"
-#include "ui/main/DatabaseInfoDlg.h"
-#include "ui/main/ScheduledTasksDlg.h"
-#include "ui/main/TextViewerForm.h"
+#include "ui/main/dialogs/AboutDlg.h"
+#include "ui/main/dialogs/DatabaseInfoDlg.h"
+#include "ui/main/dialogs/ScheduledTasksDlg.h"
+#include "ui/main/query/TextViewerForm.h"
 
 void TDialogFactory::ShowDatabaseInformation(const TDBObjectFactory *source, const TDBObjectFactory *dest) const
 {

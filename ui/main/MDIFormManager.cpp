@@ -4,7 +4,7 @@
 #include "db/DBObjectFactory.h"
 #include "platform/Error.h"
 #include "ui/main/MDIPager.h"
-#include "ui/main/SqlForm.h"
+#include "ui/main/query/SqlForm.h"
 
 #include <QFileInfo>
 #include <QMdiArea>

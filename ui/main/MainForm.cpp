@@ -1,10 +1,8 @@
 #include "ui/main/MainForm.h"
-#include "ui/main/StartTaskDlg.h"
-#include "ui/wizard/WizardCommands.h"
-#include "ui/wizard/WizardParts.h"
+#include "ui/main/dialogs/StartTaskDlg.h"
 #include "platform/ProcessFlags.h"
-#include "ui/main/CreateTableDlg.h"
-#include "ui/main/TextViewerForm.h"
+#include "ui/main/dialogs/CreateTableDlg.h"
+#include "ui/main/query/TextViewerForm.h"
 
 #include "app/Ferrymark.h"
 #include "db/DBDictionary.h"
@@ -14,15 +12,15 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "session/BatchFileCreator.h"
-#include "ui/main/DBFacade.h"
-#include "ui/main/DBObjectView.h"
+#include "ui/main/tree/DBFacade.h"
+#include "ui/main/tree/DBObjectView.h"
 #include "ui/main/DialogFactory.h"
 #include "ui/main/Help.h"
-#include "ui/main/LogonBatchFileCreateDlg.h"
+#include "ui/main/dialogs/LogonBatchFileCreateDlg.h"
 #include "ui/main/MDIFormManager.h"
 #include "ui/main/MDIPager.h"
 #include "ui/main/Messages.h"
-#include "ui/main/SqlForm.h"
+#include "ui/main/query/SqlForm.h"
 #include "ui/main/Workspace.h"
 #include "ui/main/logon/DBLogonForm.h"
 #include "ui/main/logon/DBToDBLogonForm.h"
@@ -542,109 +540,4 @@ void TMainForm::WindowCommand(const QString &name)
                 windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
         }
     }
-}
-
-TWindowApplication::TWindowApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-    setApplicationName(QStringLiteral("Ferrymark"));
-}
-
-bool TWindowApplication::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        if (!dynamic_cast<const SilentAbort *>(&e)) {
-            try {
-                TApp::GetInstance()->HandleException(ErrorMessage(e));
-            } catch (...) {
-            }
-        }
-    }
-    return false;
-}
-
-namespace {
-
-void ShowErrorBox(const QString &text)
-{
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Ferrymark"), text);
-}
-
-} // namespace
-
-void ConnectWizardCommands(TMainForm &form)
-{
-    InstallWizardWindows();
-    const char *names[] = {"TableToTable", "QueryToTable", "TablesToTables", "SimilarTablesToTable"};
-    for (int i = 0; i < 4; ++i) {
-        const QString convertType = WizardKinds().at(i).ConvertType;
-        form.ConnectCommand(QStringLiteral("act") + QLatin1String(names[i]), [&form, convertType] {
-            RunWizardCommand(convertType);
-            form.activateWindow();
-            form.raise();
-        });
-        form.ConnectCommand(QStringLiteral("act") + QLatin1String(names[i]) + QStringLiteral("Session"), [&form, convertType] {
-            OpenSessionCommand(convertType, &form);
-            form.activateWindow();
-        });
-    }
-    form.ConnectCommand(QStringLiteral("actSelectTask"), [&form] {
-        TStartTaskDlg start(&form);
-        start.OnWizard = [](const QString &convertType) { RunWizardCommand(convertType); };
-        start.OnOpenSession = [&form](const QString &convertType, const QString &file) {
-            if (file.isEmpty())
-                OpenSessionCommand(convertType, &form);
-            else
-                OpenSessionFileCommand(convertType, file);
-        };
-        start.exec();
-    });
-
-    // The wizards' create-table dialog, and their data and files shown as tabs of this window.
-    TWorkspaceWindows::NewCreateTableDialog = [] { return std::make_unique<TCreateTableDlg>(QApplication::activeWindow()); };
-    TWorkspaceWindows::ShowQuery = [&form](bool target, const QString &sql) {
-        TDBObjectFactory *factory = target ? TDBObjectFactory::Dest() : TDBObjectFactory::Source();
-        form.FormManager().ViewData(factory, target ? kTarget : kSource, sql);
-    };
-    TWorkspaceWindows::ShowFile = [&form](const QString &fileName) {
-        auto viewer = std::make_unique<TFileViewerForm>();
-        viewer->LoadFile(fileName);
-        form.FormManager().OpenForm(viewer.release(), QStringLiteral("File: ") + QFileInfo(fileName).fileName());
-    };
-    QObject::connect(&form, &QObject::destroyed, [] {
-        TWorkspaceWindows::NewCreateTableDialog = nullptr;
-        TWorkspaceWindows::ShowQuery = nullptr;
-        TWorkspaceWindows::ShowFile = nullptr;
-    });
-}
-
-namespace {
-
-int RunMainWindow()
-{
-    QApplication::setApplicationDisplayName(QStringLiteral("Ferrymark"));
-    QApplication::setWindowIcon(FerrymarkIcon());
-    TMainForm form;
-    ConnectWizardCommands(form);
-    form.show();
-    return QApplication::exec();
-}
-
-// An SSH server whose key is not known yet: the user decides, and an accepted key is stored.
-bool AskHostKey(const TSshHostKeyInfo &info)
-{
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Ferrymark"), TSSHConnection::HostKeyQuestionText(info),
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
-}
-
-} // namespace
-
-void InstallWindowMode()
-{
-    SetShowErrorFunction(ShowErrorBox);
-    TSSHConnection::SetHostKeyQuestion(AskHostKey);
-    RegisterLogonForms();
-    TLogonBatchFileCreateDlg::Install();
-    TDBToDB::SetWindowRunner(RunMainWindow);
 }

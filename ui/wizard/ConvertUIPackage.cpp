@@ -2,9 +2,9 @@
 
 #include "session/ConvertTypeOptions.h"
 #include "session/SessionObjectFactory.h"
-#include "ui/wizard/ConvertExecuteController.h"
-#include "ui/wizard/ConvertMiscController.h"
-#include "ui/wizard/ConvertRowsSelectController.h"
+#include "ui/wizard/controllers/ConvertExecuteController.h"
+#include "ui/wizard/controllers/ConvertMiscController.h"
+#include "ui/wizard/controllers/ConvertRowsSelectController.h"
 #include "ui/wizard/WizardParts.h"
 
 #include <QPushButton>

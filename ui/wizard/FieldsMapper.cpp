@@ -1,8 +1,8 @@
 #include "ui/wizard/FieldsMapper.h"
 
 #include "db/NameValueList.h"
-#include "ui/wizard/FieldMapController.h"
-#include "ui/wizard/ItemMapDlg.h"
+#include "ui/wizard/controllers/FieldMapController.h"
+#include "ui/wizard/pages/ItemMapDlg.h"
 
 TFieldsMapper::TFieldsMapper(TSourceOptions *source, TDestOptions *dest, TNameValueList *fieldsMaps, QWidget *parent)
     : Dialog(std::make_unique<TMapFieldsDlg>(parent)), Package(std::make_unique<TFieldMapUIPackage>()), Controller(std::make_unique<TTableFieldMapController>()),

@@ -1,0 +1,792 @@
+#include "ui/main/query/SqlForm.h"
+
+#include "db/DBDictionary.h"
+#include "db/DBHelper.h"
+#include "db/DBObjectFactory.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Query.h"
+#include "platform/data/Script.h"
+#include "ui/main/Messages.h"
+#include "ui/main/query/QueryResultModel.h"
+#include "ui/widgets/SqlHighlighter.h"
+#include "ui/main/query/TextViewerForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSqlFilter = QStringLiteral("Sql file (*.sql)");
+
+QString Seconds(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 3);
+}
+
+//! A name as the statement wrote it: quoted names keep their case, others are upper case.
+QString NameAsStored(QString name)
+{
+    name = name.trimmed();
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+        return name.mid(1, name.size() - 2);
+    return name.toUpper();
+}
+
+bool IsNumberType(TFieldType type)
+{
+    return IsIntegerFieldType(type) || IsFractionFieldType(type);
+}
+
+//! A column whose values as read find the row again by equality (no LOB, binary, floating
+//! point or fractional time stamp).
+bool ComparesExactly(const TQueryResultModel &model, int column)
+{
+    const TFieldType type = model.FieldType(column);
+    return !model.IsLongText(column) && !model.IsBinary(column) && type != TFieldType::ftFloat && type != TFieldType::ftSingle &&
+           type != TFieldType::ftTimeStamp;
+}
+
+//! Sets a parameter to a cell's text as the column's type: numbers as exact decimal text (the
+//! database checks them), dates read as TValue reads date text.
+void BindCell(TParam &param, TFieldType type, const QVariant &cell)
+{
+    const QString text = cell.toString().trimmed();
+    const bool date = IsDateTimeFieldType(type);
+    if (cell.isNull() || (text.isEmpty() && (IsNumberType(type) || date))) {
+        param.SetNull(IsNumberType(type) ? TFieldType::ftFMTBcd : date ? TFieldType::ftDateTime : TFieldType::ftWideString);
+        return;
+    }
+    if (IsNumberType(type)) {
+        param.SetDataType(TFieldType::ftFMTBcd);
+        param.Item(0).SetDecimal(text);
+    } else if (date) {
+        TValue value;
+        value.SetText(text);
+        param.SetAsDateTime(value.AsTimeStamp().ToDateTime());
+    } else {
+        param.SetAsWideString(cell.toString());
+    }
+}
+
+} // namespace
+
+TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<TQuery>()), model_(new TQueryResultModel(this))
+{
+    setObjectName(QStringLiteral("SqlForm"));
+    setWindowTitle(QStringLiteral("Query"));
+    mru_.SetSubKey(QStringLiteral("SqlFileList"));
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("tbSql"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto makeAction = [this, tools](const QString &name, const QString &text, const QString &hint, QStyle::StandardPixmap icon) {
+        auto *action = new QAction(style()->standardIcon(icon), text, this);
+        action->setObjectName(name);
+        action->setToolTip(hint);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        tools->addAction(action);
+        addAction(action);
+        return action;
+    };
+    QAction *open = makeAction(QStringLiteral("actOpen"), QStringLiteral("&Open"), QStringLiteral("Open Sql File"), QStyle::SP_DialogOpenButton);
+    open->setShortcut(QKeySequence::Open);
+    recentMenu_ = new QMenu(this);
+    recentMenu_->setObjectName(QStringLiteral("mnuRecentSql"));
+    open->setMenu(recentMenu_);
+    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(open)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TSqlForm::FillRecentMenu);
+    QAction *save = makeAction(QStringLiteral("actSave"), QStringLiteral("&Save"), QStringLiteral("Save Sql"), QStyle::SP_DialogSaveButton);
+    save->setShortcut(QKeySequence::Save);
+    QAction *clear = makeAction(QStringLiteral("actClear"), QStringLiteral("Clear"), QStringLiteral("Clear Text"), QStyle::SP_DialogResetButton);
+    tools->addSeparator();
+    QAction *run = makeAction(QStringLiteral("actRun"), QStringLiteral("&Run"), QStringLiteral("Execute (F8, F5)"), QStyle::SP_MediaPlay);
+    run->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
+    // Rows are fetched as the grid scrolls, so there is no fetch to stop: the button stays off.
+    makeAction(QStringLiteral("actStop"), QStringLiteral("Stop Execute"), QStringLiteral("Stop Fetch"), QStyle::SP_MediaStop)->setEnabled(false);
+    tools->addSeparator();
+    actWordWrap_ = makeAction(QStringLiteral("actWordWrap"), QStringLiteral("Word Wrap"), QStringLiteral("Word Wrap"), QStyle::SP_ArrowForward);
+    actWordWrap_->setCheckable(true);
+
+    editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("memSql"));
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    editor_->setFont(mono);
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    new TSqlHighlighter(editor_->document());
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("grdData"));
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    grid_->verticalHeader()->setMinimumWidth(30);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *font = new QAction(QStringLiteral("Font"), grid_);
+    font->setObjectName(QStringLiteral("actFont"));
+    auto *copy = new QAction(QStringLiteral("Copy"), grid_);
+    copy->setObjectName(QStringLiteral("actCopy"));
+    copy->setToolTip(QStringLiteral("Copy From Grid"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    grid_->addAction(font);
+    grid_->addAction(copy);
+    connect(font, &QAction::triggered, this, &TSqlForm::ChooseFont);
+    connect(copy, &QAction::triggered, this, &TSqlForm::Copy);
+    connect(grid_, &QTableView::clicked, this, &TSqlForm::CellClicked);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { selectMode_ = TSelectMode::Column; });
+    connect(grid_->verticalHeader(), &QHeaderView::sectionClicked, this, [this] { selectMode_ = TSelectMode::Row; });
+    if (auto *corner = grid_->findChild<QAbstractButton *>())
+        connect(corner, &QAbstractButton::clicked, this, [this] { selectMode_ = TSelectMode::All; });
+
+    auto *paste = new QAction(QStringLiteral("Paste"), grid_);
+    paste->setObjectName(QStringLiteral("actPaste"));
+    paste->setToolTip(QStringLiteral("Paste To Grid"));
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setShortcutContext(Qt::WidgetShortcut);
+    grid_->addAction(paste);
+    connect(paste, &QAction::triggered, this, &TSqlForm::Paste);
+
+    // The navigator: moving through the rows, and storing or dropping the grid's edits.
+    gridPanel_ = new QWidget(this);
+    auto *navigator = new QToolBar(gridPanel_);
+    navigator->setObjectName(QStringLiteral("navData"));
+    navigator->setIconSize(QSize(16, 16));
+    auto navAction = [this, navigator](const char *name, const QString &hint, QStyle::StandardPixmap icon) {
+        QAction *action = navigator->addAction(style()->standardIcon(icon), hint);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(hint);
+        return action;
+    };
+    auto moveTo = [this](int row) {
+        if (model_->rowCount() == 0)
+            return;
+        const int column = std::max(0, grid_->currentIndex().column());
+        grid_->setCurrentIndex(model_->index(std::clamp(row, 0, model_->rowCount() - 1), column));
+    };
+    connect(navAction("actFirst", QStringLiteral("First"), QStyle::SP_MediaSkipBackward), &QAction::triggered, this, [moveTo] { moveTo(0); });
+    connect(navAction("actPrior", QStringLiteral("Prior"), QStyle::SP_MediaSeekBackward), &QAction::triggered, this,
+            [this, moveTo] { moveTo(grid_->currentIndex().row() - 1); });
+    connect(navAction("actNext", QStringLiteral("Next"), QStyle::SP_MediaSeekForward), &QAction::triggered, this,
+            [this, moveTo] { moveTo(grid_->currentIndex().row() + 1); });
+    connect(navAction("actLast", QStringLiteral("Last"), QStyle::SP_MediaSkipForward), &QAction::triggered, this, [this, moveTo] {
+        model_->FetchAll();
+        moveTo(model_->rowCount() - 1);
+    });
+    navigator->addSeparator();
+    actPost_ = navAction("actPost", QStringLiteral("Post Edit"), QStyle::SP_DialogApplyButton);
+    actCancel_ = navAction("actCancel", QStringLiteral("Cancel Edit"), QStyle::SP_DialogCancelButton);
+    connect(actPost_, &QAction::triggered, this, [this] { Post(); });
+    connect(actCancel_, &QAction::triggered, this, &TSqlForm::CancelEdits);
+    connect(model_, &TQueryResultModel::EditsChanged, this, &TSqlForm::UpdateEditActions);
+    // An edited value (shown bold) may need more room than the column had, up to the usual 200.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        if (from != to || !from.isValid())
+            return;
+        QFont bold = grid_->font();
+        bold.setBold(true);
+        const int wanted = std::min(QFontMetrics(bold).horizontalAdvance(model_->data(from, Qt::DisplayRole).toString()) + 12, 200);
+        if (wanted > grid_->columnWidth(from.column()))
+            grid_->setColumnWidth(from.column(), wanted);
+    });
+    auto *panelLayout = new QVBoxLayout(gridPanel_);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(navigator);
+    panelLayout->addWidget(grid_, 1);
+    UpdateEditActions();
+
+    info_ = new QTextEdit(this);
+    info_->setObjectName(QStringLiteral("memInfo"));
+    info_->setReadOnly(true);
+
+    results_ = new QStackedWidget(this);
+    results_->addWidget(gridPanel_);
+    results_->addWidget(info_);
+    results_->setCurrentWidget(info_);
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(editor_);
+    split->addWidget(results_);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("stbStatus"));
+    status_->setSizeGripEnabled(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(split, 1);
+    layout->addWidget(status_);
+
+    connect(open, &QAction::triggered, this, &TSqlForm::OpenFile);
+    connect(save, &QAction::triggered, this, &TSqlForm::SaveFile);
+    connect(clear, &QAction::triggered, editor_, &QPlainTextEdit::clear);
+    connect(run, &QAction::triggered, this, &TSqlForm::Run);
+    connect(actWordWrap_, &QAction::toggled, this,
+            [this](bool on) { editor_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); });
+}
+
+void TSqlForm::closeEvent(QCloseEvent *event)
+{
+    if (!SettleEdits()) {
+        event->ignore();
+        return;
+    }
+    // The window is deleted later; its result must not outlive the connection, which a logoff
+    // closes right after closing the windows.
+    model_->Clear();
+    query_->Close();
+    QWidget::closeEvent(event);
+}
+
+TSqlForm::~TSqlForm()
+{
+    model_->Clear();
+    query_->Close();
+}
+
+void TSqlForm::SetFactory(TDBObjectFactory *factory)
+{
+    factory_ = factory;
+    query_->Close();
+    query_->SetConnection(&factory->GetConnection());
+    // The grid reads rows as it scrolls: a small round trip keeps the first rows quick.
+    query_->FetchRows = 200;
+}
+
+QString TSqlForm::SqlText() const
+{
+    return editor_->toPlainText();
+}
+
+void TSqlForm::SetSqlText(const QString &text)
+{
+    QString sql = text;
+    if (factory_ && factory_->GetDBType().compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0
+        && sql.startsWith(QLatin1String("select * from ["))) {
+        // The brackets go only where the name reads the same without them.
+        static const QRegularExpression plain(QStringLiteral("^select \\* from \\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+        const auto m = plain.match(sql);
+        if (m.hasMatch())
+            sql = QStringLiteral("select * from ") + m.captured(1) + sql.mid(m.capturedEnd());
+    }
+    editor_->setPlainText(sql);
+}
+
+void TSqlForm::LoadSqlFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ") + file.errorString());
+    editor_->setPlainText(QString::fromUtf8(file.readAll()));
+}
+
+void TSqlForm::SaveSqlFile(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(editor_->toPlainText().toUtf8()) < 0 || !file.commit())
+        throw Error(QStringLiteral("Cannot write file \"") + path + QStringLiteral("\". ") + file.errorString());
+}
+
+void TSqlForm::OpenFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Sql File"), QString(), kSqlFilter);
+    if (path.isEmpty())
+        return;
+    try {
+        LoadSqlFile(path);
+        mru_.Add(path);
+    } catch (const std::exception &e) {
+        ReportError(ErrorMessage(e));
+    }
+}
+
+void TSqlForm::SaveFile()
+{
+    if (editor_->toPlainText().isEmpty())
+        return;
+    QFileDialog dialog(this, QStringLiteral("Save Sql"), QString(), kSqlFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    try {
+        SaveSqlFile(path);
+        mru_.Add(path);
+        ShowMessage(this, QStringLiteral("Sql File \"") + path + QStringLiteral("\" Saved"));
+    } catch (const std::exception &e) {
+        ReportError(ErrorMessage(e));
+    }
+}
+
+void TSqlForm::FillRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList files = mru_.Items();
+    if (files.isEmpty())
+        recentMenu_->addAction(QStringLiteral("(no recent files)"))->setEnabled(false);
+    for (const QString &file : files)
+        recentMenu_->addAction(QDir::toNativeSeparators(file), this, [this, file] {
+            try {
+                LoadSqlFile(file);
+                mru_.Add(file);
+            } catch (const std::exception &e) {
+                ReportError(ErrorMessage(e));
+            }
+        });
+}
+
+void TSqlForm::AddInfo(const QString &text, const QColor &color)
+{
+    infoLines_.emplace_back(text, color);
+    RenderInfo();
+}
+
+void TSqlForm::RenderInfo()
+{
+    info_->clear();
+    QTextCursor cursor(info_->document());
+    for (size_t i = 0; i < infoLines_.size(); ++i) {
+        QTextCharFormat format;
+        format.setForeground(infoLines_[i].second);
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(infoLines_[i].first, format);
+    }
+}
+
+QString TSqlForm::InfoText() const
+{
+    return info_->toPlainText();
+}
+
+QString TSqlForm::StatusText() const
+{
+    return status_->currentMessage();
+}
+
+bool TSqlForm::GridShown() const
+{
+    return results_->currentWidget() == gridPanel_;
+}
+
+bool TSqlForm::SettleEdits()
+{
+    if (!model_->HasEdits())
+        return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, windowTitle(), QStringLiteral("The grid has changes that are not stored. Store them now?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return Post();
+    model_->CancelEdits();
+    return true;
+}
+
+void TSqlForm::Run()
+{
+    if (!factory_ || !SettleEdits())
+        return;
+    TotalAffected = 0;
+    elapsed_.start();
+    status_->clearMessage();
+    infoLines_.clear();
+    AddInfo(QStringLiteral("Executing..."));
+    results_->setCurrentWidget(info_);
+    const QString selected = editor_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QString sql = selected.isEmpty() ? editor_->toPlainText() : selected;
+    counting_ = factory_->GetDictionary().CanUseRecordCount(sql);
+    lastReturnedRows_ = false;
+    rowsSql_.clear();
+    Execute(sql);
+    if (!infoLines_.empty())
+        infoLines_.erase(infoLines_.begin());
+    RenderInfo();
+    const qint64 ms = elapsed_.elapsed();
+    if (lastReturnedRows_) {
+        model_->SetQuery(query_.get());
+        PrepareEditing(rowsSql_);
+        results_->setCurrentWidget(gridPanel_);
+        NarrowColumns();
+        QString text;
+        if (counting_) {
+            try {
+                text = QString::number(query_->RecordCount()) + QStringLiteral(" record(s)  ");
+            } catch (const std::exception &e) {
+                TLog::GetLogger().Debug(QStringLiteral("Record count: ") + ErrorMessage(e));
+            }
+        }
+        status_->showMessage(text + Seconds(ms) + QStringLiteral(" second(s)"));
+    } else {
+        model_->Clear();
+        PrepareEditing(QString());
+        results_->setCurrentWidget(info_);
+        AddInfo(QString::number(TotalAffected) + QStringLiteral(" Affected"));
+        AddInfo(Seconds(ms) + QStringLiteral(" seconds. "));
+    }
+}
+
+void TSqlForm::NarrowColumns()
+{
+    grid_->resizeColumnsToContents();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (grid_->columnWidth(c) > 200)
+            grid_->setColumnWidth(c, 200);
+}
+
+void TSqlForm::Execute(const QString &sql)
+{
+    QString text = parser_.Substitute(sql);
+    // Every macro left (a name without a DEFINE) gets the value the user types; cancel means empty.
+    if (const QStringList macros = TDefinedValuesParser::FindMacros(text); !macros.isEmpty()) {
+        TNameValueList values;
+        for (const QString &name : macros)
+            values.SetValue(name, QInputDialog::getText(this, QStringLiteral("Set Value"), QStringLiteral("Enter value for \"") + name + QLatin1Char('"')));
+        text = TDefinedValuesParser::SetMacros(text, values);
+    }
+    TLog::GetLogger().Debug(text);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    model_->Clear();
+    query_->Close();
+    const QString lower = text.trimmed().toLower();
+    if (!lower.startsWith(QLatin1String("select")) && !lower.startsWith(QLatin1String("pragma"))) {
+        // The database never sees the DEFINE lines: they are this window's own.
+        RunScript(TDefinedValuesParser::WithoutDefineLines(text));
+    } else {
+        if (lower.startsWith(QLatin1String("pragma")) || lower.contains(QLatin1String(" pivot")))
+            counting_ = false;
+        RunQuery(text, false);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TSqlForm::RunScript(const QString &text)
+{
+    TScript script(&factory_->GetConnection());
+    script.SQL = text;
+    script.SetDataSet(query_.get());
+    script.AfterStatement = [this](const QString &statement, qint64 rows) {
+        lastReturnedRows_ = query_->Active() && query_->SQL() == statement;
+        if (lastReturnedRows_)
+            rowsSql_ = statement;
+        const qint64 before = TotalAffected;
+        // Statements that change no rows (DDL) report none or -1.
+        if (rows > 0)
+            TotalAffected += rows;
+        if (TotalAffected / 1000 > before / 1000) {
+            infoLines_.front().first = QStringLiteral("Executing... ") + QString::number(TotalAffected) + QStringLiteral(" Affected");
+            RenderInfo();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+    script.OnError = [this](const QString &, const QString &message, TErrorAction &action) {
+        lastReturnedRows_ = false;
+        AddInfo(message, Qt::red);
+        AddInfo(QString(), Qt::red);
+        action = TErrorAction::Fail;
+    };
+    try {
+        script.Execute();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &) {
+        // Already in the information box.
+    }
+}
+
+void TSqlForm::RunQuery(const QString &text, bool retried)
+{
+    query_->SetSQL(text);
+    try {
+        query_->Open();
+    } catch (const std::exception &e) {
+        const QString message = ErrorMessage(e).trimmed();
+        if (message == QLatin1String("Invalid expression") && !retried) {
+            RunQuery(text, true);
+            return;
+        }
+        if (counting_ && (message.startsWith(QLatin1String("23")) || message.startsWith(QLatin1String("Cannot access field 'count(*)' as type Integer")))) {
+            counting_ = false;
+            RunQuery(text, retried);
+            return;
+        }
+        AddInfo(message, Qt::red);
+        results_->setCurrentWidget(info_);
+        return;
+    }
+    lastReturnedRows_ = query_->Active();
+    rowsSql_ = text;
+    if (query_->RowsAffected() > 0)
+        AddInfo(QString::number(query_->RowsAffected()) + QStringLiteral(" Affected"));
+}
+
+void TSqlForm::CellClicked(const QModelIndex &index)
+{
+    selectMode_ = TSelectMode::Cell;
+    if (!index.isValid() || model_->data(index, Qt::DisplayRole).toString() == QLatin1String("(null)"))
+        return;
+    if (!model_->IsLongText(index.column()) && !model_->IsBinary(index.column()))
+        return;
+    TTextViewerForm viewer(this);
+    viewer.SetText(model_->Text(index.row(), index.column()));
+    viewer.exec();
+}
+
+void TSqlForm::ChooseFont()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, grid_->font(), this);
+    if (ok)
+        grid_->setFont(font);
+}
+
+void TSqlForm::Copy()
+{
+    if (selectMode_ == TSelectMode::None || model_->rowCount() == 0)
+        return;
+    const QModelIndex current = grid_->currentIndex();
+    const int columns = model_->columnCount();
+    auto label = [this](int c) { return model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    auto rowText = [this, columns](int r) {
+        QStringList values;
+        for (int c = 0; c < columns; ++c)
+            values << model_->Text(r, c);
+        return values.join(QLatin1Char('\t'));
+    };
+    QString text;
+    switch (selectMode_) {
+    case TSelectMode::Column: {
+        // Copying a column asks for every row, so the rest of the result is read now.
+        model_->FetchAll();
+        const int c = std::max(0, current.column());
+        text = label(c) + QLatin1Char('\n');
+        for (int r = 0; r < model_->rowCount(); ++r)
+            text += model_->Text(r, c) + QLatin1Char('\n');
+        break;
+    }
+    case TSelectMode::Row:
+        text = rowText(std::max(0, current.row()));
+        break;
+    case TSelectMode::Cell:
+        text = model_->Text(std::max(0, current.row()), std::max(0, current.column()));
+        break;
+    case TSelectMode::All: {
+        model_->FetchAll();
+        QStringList labels;
+        for (int c = 0; c < columns; ++c)
+            labels << label(c);
+        text = labels.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        for (int r = 0; r < model_->rowCount(); ++r)
+            text += rowText(r) + QLatin1Char('\n');
+        break;
+    }
+    case TSelectMode::None:
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    grid_->setCurrentIndex(current);
+}
+
+void TSqlForm::PrepareEditing(const QString &sql)
+{
+    updateTable_.clear();
+    keyColumns_.clear();
+    readOnlyReason_.clear();
+    auto readOnly = [this](const QString &why) {
+        readOnlyReason_ = why;
+        model_->SetEditable(false);
+        grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        UpdateEditActions();
+    };
+    if (!factory_ || sql.isEmpty())
+        return readOnly(QStringLiteral("There is no result to edit."));
+    if (factory_->GetDBType().compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0)
+        return readOnly(QStringLiteral("Rows of the Access file can not be changed here."));
+    // Rows of one table, as "select <columns> from [schema.]table [where ...] [order by ...]".
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*select\\s+(?!distinct\\b)(?:(?!\\bfrom\\b).)+?\\bfrom\\s+((?:\"[^\"]+\"|[A-Za-z_][\\w$#]*)(?:\\s*\\.\\s*(?:\"[^\"]+\"|[A-Za-z_][\\w$#]*))?)"
+                       "\\s*(?:(?:where|order\\s+by)\\b(?:(?!\\b(?:group\\s+by|union|join|connect\\s+by)\\b).)*)?;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = single.match(sql);
+    if (!m.hasMatch())
+        return readOnly(QStringLiteral("Only rows of one table can be edited (select ... from table [where ...] [order by ...])."));
+    QString schemaPart, tablePart = m.captured(1);
+    static const QRegularExpression dot(QStringLiteral("^((?:\"[^\"]+\"|[^.\"]+))\\s*\\.\\s*(.+)$"));
+    if (const QRegularExpressionMatch d = dot.match(tablePart); d.hasMatch()) {
+        schemaPart = d.captured(1);
+        tablePart = d.captured(2);
+    }
+    try {
+        TDBDictionary &dictionary = factory_->GetDictionary();
+        const QString schema = schemaPart.isEmpty() ? dictionary.GetCurrentSchema() : NameAsStored(schemaPart);
+        const QString table = NameAsStored(tablePart);
+        const std::unique_ptr<TTableInfo> info = dictionary.GetTableInfo(schema, table);
+        if (info->FieldNames.isEmpty())
+            return readOnly(QStringLiteral("The table %1.%2 was not found.").arg(schema, table));
+        QList<int> comparable;
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            if (!info->FieldNames.contains(model_->FieldName(c), Qt::CaseSensitive))
+                return readOnly(QStringLiteral("The column \"%1\" is not a column of %2.%3.").arg(model_->FieldName(c), schema, table));
+            if (ComparesExactly(*model_, c))
+                comparable << c;
+        }
+        // A unique key all of whose columns are in the result finds a row; else every column
+        // that compares exactly does.
+        for (int i = 0; i < info->Indexes.Count() && keyColumns_.isEmpty(); ++i) {
+            if (info->IndexTypes.Value(info->Indexes.Name(i)) != QLatin1String("UNIQUE"))
+                continue;
+            QList<int> key;
+            for (const QString &column : info->Indexes.Columns(i)) {
+                for (int c = 0; c < model_->columnCount(); ++c)
+                    if (model_->FieldName(c) == column)
+                        key << c;
+            }
+            if (key.size() == info->Indexes.Columns(i).size())
+                keyColumns_ = key;
+        }
+        if (keyColumns_.isEmpty())
+            keyColumns_ = comparable;
+        if (keyColumns_.isEmpty())
+            return readOnly(QStringLiteral("The result has no column that finds its rows again."));
+        updateTable_ = dictionary.GetQualifiedName(schema, table);
+    } catch (const std::exception &e) {
+        return readOnly(ErrorMessage(e));
+    }
+    model_->SetEditable(true);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    UpdateEditActions();
+}
+
+void TSqlForm::UpdateEditActions()
+{
+    actPost_->setEnabled(model_->HasEdits());
+    actCancel_->setEnabled(model_->HasEdits());
+}
+
+void TSqlForm::Paste()
+{
+    const QModelIndex current = grid_->currentIndex();
+    if (!model_->Editable()) {
+        status_->showMessage(readOnlyReason_.isEmpty() ? QStringLiteral("The result can not be edited.") : readOnlyReason_);
+        return;
+    }
+    if (!current.isValid() || !model_->setData(current, QApplication::clipboard()->text()))
+        status_->showMessage(QStringLiteral("Choose an editable cell to paste into."));
+}
+
+void TSqlForm::CancelEdits()
+{
+    model_->CancelEdits();
+}
+
+bool TSqlForm::Post()
+{
+    if (!model_->HasEdits() || updateTable_.isEmpty())
+        return true;
+    // Every row is read before writing, so no open cursor meets the writes' transactions.
+    model_->FetchAll();
+    int stored = 0, failed = 0;
+    for (const int row : model_->EditedRows()) {
+        const QString error = PostRow(row);
+        if (error.isEmpty()) {
+            model_->AcceptRow(row);
+            ++stored;
+            continue;
+        }
+        ++failed;
+        AddInfo(QStringLiteral("Row %1: ").arg(row + 1) + error, Qt::red);
+        AddInfo(QString(), Qt::red);
+    }
+    status_->showMessage(failed == 0 ? QStringLiteral("%1 row(s) stored").arg(stored)
+                                     : QStringLiteral("%1 row(s) stored, %2 row(s) not stored: see the messages").arg(stored).arg(failed));
+    if (failed > 0)
+        results_->setCurrentWidget(info_);
+    return failed == 0;
+}
+
+QString TSqlForm::PostRow(int row)
+{
+    const TDBHelper &helper = factory_->GetDictionary().GetHelper();
+    QStringList sets, conditions;
+    QList<std::pair<QString, int>> setParams, whereParams;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->IsEdited(row, c)) {
+            sets << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" = :s") + QString::number(c);
+            setParams.append({QStringLiteral("s") + QString::number(c), c});
+        }
+    // The key finds the row; the edited columns must still hold what was read, so a change
+    // someone made meanwhile is not overwritten.
+    QList<int> compared = keyColumns_;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->IsEdited(row, c) && !compared.contains(c) && ComparesExactly(*model_, c))
+            compared << c;
+    for (const int c : compared) {
+        if (model_->Original(row, c).isNull()) {
+            conditions << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" = :w") + QString::number(c);
+            whereParams.append({QStringLiteral("w") + QString::number(c), c});
+        }
+    }
+    const QString sql = QStringLiteral("UPDATE ") + updateTable_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    TConnection &connection = factory_->GetConnection();
+    TQuery update(&connection);
+    try {
+        update.SetSQL(sql);
+        for (const auto &[name, c] : setParams)
+            BindCell(update.ParamByName(name), model_->FieldType(c), model_->Value(row, c));
+        for (const auto &[name, c] : whereParams)
+            BindCell(update.ParamByName(name), model_->FieldType(c), model_->Original(row, c));
+        TLog::GetLogger().Debug(sql);
+        connection.StartTransaction();
+        update.Execute();
+        const qint64 changed = update.RowsAffected();
+        if (changed != 1) {
+            connection.Rollback();
+            return changed == 0 ? QStringLiteral("the row was not found as it was read; it may have been changed or deleted meanwhile.")
+                                : QStringLiteral("%1 rows have the values that find this row; none was changed.").arg(changed);
+        }
+        connection.Commit();
+    } catch (const std::exception &e) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        return ErrorMessage(e);
+    }
+    return QString();
+}

@@ -1,0 +1,98 @@
+#include "ui/wizard/controllers/ConvertMiscController.h"
+
+#include "session/ConvertMiscOptions.h"
+#include "ui/widgets/FileNameEdit.h"
+#include "ui/wizard/WizardMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
+
+void TConvertMiscUIPackage::Bind(QWidget *form)
+{
+    edtErrorsToAllow = Find<QSpinBox>(form, QStringLiteral("edtErrorsToAllow"));
+    edtLogFile = Find<TFileNameEdit>(form, QStringLiteral("edtLogFile"));
+}
+
+TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage *package) : package_(package)
+{
+    package_->edtLogFile->SetTypingAllowed(false);
+    package_->edtLogFile->SaveDialog = true;
+    package_->edtErrorsToAllow->setValue(0);
+    // A chosen name is checked before the page hears of it, so the options never hold a log
+    // file that cannot be written.
+    connect(package_->edtLogFile, &TFileNameEdit::Changed, this, [this] {
+        if (!EventsDisabled())
+            CheckLogFile();
+    });
+    RegisterEvent(package_->edtLogFile, &TFileNameEdit::Changed, QStringLiteral("OnChange"));
+    RegisterEvent(package_->edtErrorsToAllow, &QSpinBox::valueChanged, QStringLiteral("OnChange"));
+    SetLogFile(TConvertMiscOptions::DefaultLogFile());
+    CheckLogFile();
+}
+
+int TConvertMiscView::ErrorsToAllow() const
+{
+    return package_->edtErrorsToAllow->value();
+}
+
+void TConvertMiscView::SetErrorsToAllow(int count)
+{
+    package_->edtErrorsToAllow->setValue(count);
+}
+
+QString TConvertMiscView::LogFile() const
+{
+    return package_->edtLogFile->FileName();
+}
+
+void TConvertMiscView::SetLogFile(const QString &name)
+{
+    TEventsOff off(this);
+    package_->edtLogFile->ShowFileName(name);
+}
+
+bool TConvertMiscView::CheckLogFile()
+{
+    const QString name = LogFile();
+    if (name.isEmpty())
+        return true;
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile file(name);
+    const bool existed = file.exists();
+    // Appending: a log that is already there keeps every line.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!existed)
+            file.write("\n");
+        return true;
+    }
+    const QString message = QStringLiteral("Can not create log file \"") + name + QStringLiteral("\": ") + file.errorString() +
+                            QStringLiteral(", please select another file.");
+    SetLogFile(QString());
+    TWizardMessages::PageMessage(package_->edtLogFile, message);
+    return false;
+}
+
+TConvertMiscOptions *TConvertMiscController::MiscOptions() const
+{
+    return static_cast<TConvertMiscOptions *>(Options);
+}
+
+std::unique_ptr<TDataConvertView> TConvertMiscController::CreateView()
+{
+    return std::make_unique<TConvertMiscView>(CastPackage<TConvertMiscUIPackage>(Package));
+}
+
+void TConvertMiscController::SaveToOptions()
+{
+    MiscOptions()->ErrorsToAllow = MiscView()->ErrorsToAllow();
+    MiscOptions()->LogFile = MiscView()->LogFile();
+}
+
+void TConvertMiscController::LoadFromOptions()
+{
+    MiscView()->SetErrorsToAllow(MiscOptions()->ErrorsToAllow);
+    MiscView()->SetLogFile(MiscOptions()->LogFile);
+}

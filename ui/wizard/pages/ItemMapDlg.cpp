@@ -1,0 +1,59 @@
+#include "ui/wizard/pages/ItemMapDlg.h"
+
+#include "ui/wizard/pages/DestDlgs.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TItemMapDlg::TItemMapDlg(QWidget *parent) : TWizardDlg(parent)
+{
+    QGridLayout *page = PageLayout();
+    grdTables = NewGrid(this, QStringLiteral("grdTables"),
+                        {QStringLiteral("Include"), QStringLiteral("Source Item"), QStringLiteral("Destination Item"), QStringLiteral("Fields"),
+                         QStringLiteral("Result"), QStringLiteral("Rows")});
+    QHeaderView *header = grdTables->horizontalHeader();
+    header->setSectionResizeMode(colSource, QHeaderView::Stretch);
+    header->setSectionResizeMode(colDest, QHeaderView::Stretch);
+    header->setSectionResizeMode(colFields, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(colResult, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(colRows, QHeaderView::ResizeToContents);
+    // Every table chosen on the source page is mapped: no include column, no buttons.
+    grdTables->setColumnHidden(colInclude, true);
+    grdTables->setColumnHidden(colResult, true);
+    grdTables->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    btnSelectAll = new QPushButton(QStringLiteral("Select &All"), this);
+    btnSelectAll->setObjectName(QStringLiteral("btnSelectAll"));
+    btnSelectNone = new QPushButton(QStringLiteral("Select N&one"), this);
+    btnSelectNone->setObjectName(QStringLiteral("btnSelectNone"));
+    btnSelectAll->hide();
+    btnSelectNone->hide();
+    page->addWidget(grdTables, 0, 0, 1, 3);
+    page->addWidget(btnSelectAll, 1, 0);
+    page->addWidget(btnSelectNone, 1, 1);
+    page->setColumnStretch(2, 1);
+    page->setRowStretch(0, 1);
+    resize(700, 480);
+}
+
+TMapFieldsDlg::TMapFieldsDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Map Fields"));
+    auto *layout = new QVBoxLayout(this);
+    QGroupBox *area = NewFieldMapArea(this, QStringLiteral("Fields"),
+                                      {QStringLiteral("Include"), QStringLiteral("Source Field"), QStringLiteral("Destination Field"), QStringLiteral("Date Format"), QStringLiteral("NULLIF")});
+    grdFields = area->findChild<QTableWidget *>(QStringLiteral("grdFields"));
+    grdFields->setColumnHidden(4, true);
+    layout->addWidget(area, 1);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    Buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    layout->addWidget(Buttons);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(600, 420);
+}
