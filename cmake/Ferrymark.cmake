@@ -4,22 +4,40 @@ set(FERRYMARK_WARNINGS -Wall -Wextra)
 
 # A library made of every .cpp directly in the calling folder (and in the extra
 # folders given), so that adding a class never means editing a shared list.
+#
+# Each library shows only its own headers: they are linked into a tree of the library's own
+# (build/include/<name>/<folder>/<header>), so "db/DBHelper.h" is found from every library that
+# links fm_db and from no other. An include that runs up a layer, or into a library not linked,
+# fails to build.
 function(ferrymark_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
-  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(dir IN LISTS ARG_DIRS)
+  set(folders .)
+  list(APPEND folders ${ARG_DIRS})
+  set(globs)
+  set(include_root ${PROJECT_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${include_root})
+  file(RELATIVE_PATH own ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(dir IN LISTS folders)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${header})
+      get_filename_component(parent ${include_root}/${path} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${header} ${include_root}/${path} SYMBOLIC)
+    endforeach()
   endforeach()
+  file(MAKE_DIRECTORY ${include_root})
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${include_root})
     target_compile_options(${name} PRIVATE ${FERRYMARK_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
   else()
     # A layer whose classes have not arrived yet.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${include_root})
     target_link_libraries(${name} INTERFACE ${ARG_LINK})
   endif()
 endfunction()

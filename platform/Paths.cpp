@@ -47,6 +47,9 @@ QString ExecutableAppName()
     const qsizetype exe = name.indexOf(QLatin1String(".exe"));
     if (exe >= 0)
         name.remove(exe, 4);
+    // The command-line executable is the same program: it shares the window program's folders.
+    if (name.endsWith(QLatin1String("-cli")))
+        name.chop(4);
     return name;
 }
 

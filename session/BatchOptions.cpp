@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 QString ShellQuote(const QString &value)
@@ -50,9 +51,25 @@ bool TBatchOptions::Validate()
     return false;
 }
 
+namespace {
+
+// Scripts run without a display: they call the command-line executable installed beside this
+// one, which loads no window libraries; a build without it falls back to this program.
+QString CommandLineProgram()
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    QString name = QFileInfo(self).fileName();
+    if (name.endsWith(QLatin1String("-cli")))
+        return self;
+    const QString cli = QFileInfo(self).absolutePath() + QLatin1Char('/') + name + QStringLiteral("-cli");
+    return QFileInfo(cli).isExecutable() ? cli : self;
+}
+
+} // namespace
+
 QString TBatchOptions::GetBatchLine() const
 {
-    const QString program = ProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramPath;
+    const QString program = ProgramPath.isEmpty() ? CommandLineProgram() : ProgramPath;
     QString line = QStringLiteral("exec ") + ShellQuote(program) + QStringLiteral("  ") + KeyName + QLatin1Char('=') + ShellQuote(SessionFileName) +
                    QStringLiteral(" logfile=") + ShellQuote(LogFileName);
     if (PassesArguments())

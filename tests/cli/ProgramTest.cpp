@@ -1,10 +1,13 @@
-// The built program on the command line without a display and without a database: help, version,
-// a log file that cannot be written, and the log of a run that cannot log on.
+// The built programs on the command line without a display and without a database: help, version,
+// a log file that cannot be written, and the log of a run that cannot log on; ferrymark-cli answers
+// the same as ferrymark and loads no window library.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,7 +17,7 @@ struct Result {
     QString Err;
 };
 
-Result RunProgram(const QStringList &args)
+Result RunProgram(const QString &program, const QStringList &args)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -22,7 +25,7 @@ Result RunProgram(const QStringList &args)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(FERRYMARK_EXE), args);
+    process.start(program, args);
     Result result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -32,41 +35,72 @@ Result RunProgram(const QStringList &args)
     return result;
 }
 
+// Both executables, with the name each gives itself.
+const std::vector<std::pair<QString, QString>> &Programs()
+{
+    static const std::vector<std::pair<QString, QString>> programs{{QStringLiteral(FERRYMARK_EXE), QStringLiteral("ferrymark")},
+                                                                   {QStringLiteral(FERRYMARK_CLI_EXE), QStringLiteral("ferrymark-cli")}};
+    return programs;
+}
+
 } // namespace
 
 TEST(Program, HelpAndVersionRunNothing)
 {
-    for (const char *flag : {"--help", "-h"}) {
-        const Result r = RunProgram({QStringLiteral("session=/nowhere.uld"), QString::fromLatin1(flag)});
-        EXPECT_EQ(r.ExitCode, 0) << flag;
-        EXPECT_TRUE(r.Out.startsWith(QStringLiteral("Usage: ferrymark key=value"))) << r.Out.toStdString();
-        for (const char *key : {"workspace=", "session=", "source_sql=", "dest_sql=", "sql=", "logfile=", "oracle_password=", "\n  3  "})
-            EXPECT_TRUE(r.Out.contains(QString::fromLatin1(key))) << key;
-        EXPECT_TRUE(r.Err.isEmpty());
+    for (const auto &[program, name] : Programs()) {
+        SCOPED_TRACE(name.toStdString());
+        for (const char *flag : {"--help", "-h"}) {
+            const Result r = RunProgram(program, {QStringLiteral("session=/nowhere.uld"), QString::fromLatin1(flag)});
+            EXPECT_EQ(r.ExitCode, 0) << flag;
+            EXPECT_TRUE(r.Out.startsWith(QStringLiteral("Usage: ") + name + QStringLiteral(" key=value"))) << r.Out.toStdString();
+            for (const char *key : {"workspace=", "session=", "source_sql=", "dest_sql=", "sql=", "logfile=", "oracle_password=", "\n  3  "})
+                EXPECT_TRUE(r.Out.contains(QString::fromLatin1(key))) << key;
+            EXPECT_TRUE(r.Err.isEmpty());
+        }
+        const Result v = RunProgram(program, {QStringLiteral("--version")});
+        EXPECT_EQ(v.ExitCode, 0);
+        EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + name + QStringLiteral(" \\d+\\.\\d+")).match(v.Out).hasMatch()) << v.Out.toStdString();
     }
-    const Result v = RunProgram({QStringLiteral("--version")});
-    EXPECT_EQ(v.ExitCode, 0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ferrymark \\d+\\.\\d+")).match(v.Out).hasMatch()) << v.Out.toStdString();
+}
+
+TEST(Program, TheCommandLineProgramLoadsNoWindowLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(FERRYMARK_CLI_EXE)});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+    for (const char *library : {"libQt6Widgets", "libQt6Gui", "libGL", "libOpenGL", "libEGL", "libxcb"})
+        EXPECT_FALSE(libraries.contains(QString::fromLatin1(library))) << library << "\n" << libraries.toStdString();
+
+    // Without arguments there is nothing to run, and no window to fall back to.
+    const Result none = RunProgram(QStringLiteral(FERRYMARK_CLI_EXE), {});
+    EXPECT_EQ(none.ExitCode, 2);
+    EXPECT_TRUE(none.Err.contains(QStringLiteral("nothing to run"))) << none.Err.toStdString();
 }
 
 TEST(Program, ALogFileThatCannotBeWrittenStopsTheStart)
 {
-    const Result r = RunProgram({QStringLiteral("session=x.uld"), QStringLiteral("logfile=/nonexistent-folder/run.log")});
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("Can not write the log file \"/nonexistent-folder/run.log\""))) << r.Err.toStdString();
+    for (const auto &[program, name] : Programs()) {
+        const Result r = RunProgram(program, {QStringLiteral("session=x.uld"), QStringLiteral("logfile=/nonexistent-folder/run.log")});
+        EXPECT_EQ(r.ExitCode, 1) << name.toStdString();
+        EXPECT_TRUE(r.Err.startsWith(QStringLiteral("Can not write the log file \"/nonexistent-folder/run.log\""))) << r.Err.toStdString();
+    }
 }
 
 TEST(Program, ARunWithoutLogonValuesLogsWhyAndFails)
 {
     // Any argument at all means a run without a window; with nothing to log on with it fails.
-    const Result any = RunProgram({QStringLiteral("anything")});
-    EXPECT_EQ(any.ExitCode, 2);
-    EXPECT_EQ(any.Err, QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.\n"));
+    for (const auto &[program, name] : Programs()) {
+        const Result any = RunProgram(program, {QStringLiteral("anything")});
+        EXPECT_EQ(any.ExitCode, 2) << name.toStdString();
+        EXPECT_EQ(any.Err, QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.\n"));
+    }
 
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("run.log"));
     // A workspace without a "session" argument has no logon sections to read, whatever it lists.
-    const Result r = RunProgram({QStringLiteral("Workspace=") + dir.filePath(QStringLiteral("w.txt")), QStringLiteral("LogFile=") + log});
+    const Result r = RunProgram(QStringLiteral(FERRYMARK_CLI_EXE), {QStringLiteral("Workspace=") + dir.filePath(QStringLiteral("w.txt")), QStringLiteral("LogFile=") + log});
     EXPECT_EQ(r.ExitCode, 2);
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -164,7 +164,7 @@ const std::vector<TNorm> kOrderNorms{TNorm::Exact, TNorm::Text, TNorm::Exact, TN
 
 } // namespace
 
-TEST_F(CommandLine, EveryExampleRunsFromKeysAndAgainFromItsOwnSections)
+TEST_F(CommandLine, EveryExampleRunsFromKeysAndAgainFromItsOwnSectionsInBothPrograms)
 {
     auto oracle = ConnectOracle();
     for (const char *table : {"Orders", "BigOrders", "Sales"})
@@ -184,9 +184,11 @@ TEST_F(CommandLine, EveryExampleRunsFromKeysAndAgainFromItsOwnSections)
         {QStringLiteral("big-orders.ulq"), 1, {{QStringLiteral("BigOrders"), bigOrders}}},
         {QStringLiteral("sales.uls"), 2, {{QStringLiteral("Sales"), 20}}},
     };
+    // ferrymark-cli runs what ferrymark runs on the command line, with the same log and results.
+    for (const QString &program : {QStringLiteral(FERRYMARK_EXE), QStringLiteral(FERRYMARK_CLI_EXE)})
     for (bool fromSections : {false, true}) {
         for (const TExample &example : examples) {
-            SCOPED_TRACE(example.Name.toStdString() + (fromSections ? " from its sections" : " from keys"));
+            SCOPED_TRACE(program.toStdString() + ": " + example.Name.toStdString() + (fromSections ? " from its sections" : " from keys"));
             const QString session = Example(example.Name, folder_);
             const QString log = folder_ + QStringLiteral("/run.log");
             QStringList args{QStringLiteral("session=") + session};
@@ -194,7 +196,7 @@ TEST_F(CommandLine, EveryExampleRunsFromKeysAndAgainFromItsOwnSections)
                 WriteLogonSections(session, shop_);
             else
                 args += LogonKeys(shop_);
-            const TRun run = Ferrymark(args, log);
+            const TRun run = RunProcess(program, args + QStringList{QStringLiteral("logfile=") + log}, log);
             ASSERT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString() << run.Err.toStdString();
             ASSERT_GE(run.Log.size(), 4);
             EXPECT_EQ(run.Log.first(), QStringLiteral("[info]\t") + session);
