@@ -103,7 +103,9 @@ TEST(Samples, EveryTableOfTheSharedSamplesArrivesUnchanged)
     InitEngineProcess();
     auto oracle = ConnectOracle();
     ASSERT_TRUE(oracle->Connected());
-    const QStringList files = QDir(SamplesDir()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name);
+    QStringList files = QDir(SamplesDir()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name);
+    // Files protected by a password (password-*, encrypted-*) open only with it: their own tests read them.
+    files.removeIf([](const QString &name) { return name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-")); });
     ASSERT_FALSE(files.isEmpty()) << SamplesDir().toStdString();
     int copied = 0;
     for (const QString &name : files) {
