@@ -9,7 +9,7 @@ namespace {
 bool ReturnsRows(const QString &statement)
 {
     const QString word = FirstSqlWord(statement);
-    return word == QLatin1String("select") || word == QLatin1String("with");
+    return word == QLatin1String("select") || word == QLatin1String("with") || word == QLatin1String("transform");
 }
 
 } // namespace

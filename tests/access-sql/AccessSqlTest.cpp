@@ -493,7 +493,7 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
         return count(c, QStringLiteral("Products"), [&](const TRecord &p) { return !p.at("discontinued").AsBoolean() && categories.contains(Key(p, "categoryid")); });
     };
     // Order lines of orders shipped (or placed) in 1995: distinct values of what `key` gives.
-    const auto lines1995 = [](TConnection &c, bool shipped, const std::function<QString(const TRecord &line, const TRecord &product)> &key) {
+    const auto lines1995 = [](TConnection &c, bool shipped, const std::function<QString(const TRecord &line, const TRecord &product, const TRecord &order)> &key) {
         std::map<QString, TRecord> orders, products;
         for (TRecord &o : ReadTable(c, QStringLiteral("Orders")))
             orders[Key(o, "orderid")] = o;
@@ -504,7 +504,7 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
             const auto o = orders.find(Key(line, "orderid"));
             const auto p = products.find(Key(line, "productid"));
             if (o != orders.end() && p != products.end() && In1995(o->second.at(shipped ? "shippeddate" : "orderdate")))
-                seen.insert(key(line, p->second));
+                seen.insert(key(line, p->second, o->second));
         }
         return qint64(seen.size());
     };
@@ -534,11 +534,11 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
         {"northwind-jet3.mdb", "Current Product List",
          [&](TConnection &c) { return count(c, QStringLiteral("Products"), [](const TRecord &p) { return !p.at("discontinued").AsBoolean(); }); }, ""},
         {"northwind-jet3.mdb", "Category Sales for 1995",
-         [&](TConnection &c) { return lines1995(c, true, [](const TRecord &, const TRecord &p) { return Key(p, "categoryid"); }); }, ""},
+         [&](TConnection &c) { return lines1995(c, true, [](const TRecord &, const TRecord &p, const TRecord &) { return Key(p, "categoryid"); }); }, ""},
         {"northwind-jet3.mdb", "Product Sales for 1995",
-         [&](TConnection &c) { return lines1995(c, true, [](const TRecord &, const TRecord &p) { return Key(p, "productid"); }); }, ""},
+         [&](TConnection &c) { return lines1995(c, true, [](const TRecord &, const TRecord &p, const TRecord &) { return Key(p, "productid"); }); }, ""},
         {"northwind-jet3.mdb", "Sales by Category",
-         [&](TConnection &c) { return lines1995(c, false, [](const TRecord &, const TRecord &p) { return Key(p, "productid"); }); }, ""},
+         [&](TConnection &c) { return lines1995(c, false, [](const TRecord &, const TRecord &p, const TRecord &) { return Key(p, "productid"); }); }, ""},
         {"northwind-jet3.mdb", "Customers and Suppliers by City",
          [&](TConnection &c) {
              QSet<QString> rows;
@@ -617,7 +617,11 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
         {"northwind-jet3.mdb", "Employee Sales by Country", {}, "is a parameter query ([Beginning Date], [Ending Date])"},
         {"northwind-jet3.mdb", "Sales by Year", {}, "is a parameter query"},
         {"northwind-jet3.mdb", "Invoices Filter", {}, "Unknown name [Forms]![Orders]![OrderID]"},
-        {"northwind-jet3.mdb", "Quarterly Orders by Product", {}, "is a crosstab query"},
+        // A crosstab: a row per product, customer and year of the orders placed in 1995.
+        {"northwind-jet3.mdb", "Quarterly Orders by Product",
+         [&](TConnection &c) {
+             return lines1995(c, false, [](const TRecord &, const TRecord &p, const TRecord &o) { return Key(p, "productname") + QLatin1Char('|') + Key(o, "customerid"); });
+         }, ""},
         {"queryTestV2003.mdb", "SelectQuery", [](TConnection &) { return qint64(0); }, ""},
         // Its parts have no FROM: Access would ask for their columns as parameters.
         {"queryTestV2003.mdb", "UnionQuery", {}, "Unknown name [Table1].[col1]"},
@@ -692,6 +696,36 @@ TEST(AccessSavedQueries, ResultColumnsAreDescribedAsATablesColumns)
                                                  meta.FieldByName(QStringLiteral("DATA_TYPE")).AsString());
     // The order number as the table has it; a sum of amounts is an amount.
     EXPECT_EQ(columns, QStringList({QStringLiteral("Order Subtotals OrderID INTEGER"), QStringLiteral("Order Subtotals Subtotal CURRENCY")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AccessSavedQueries, ASavedCrosstabHasItsRowHeadingsAndItsFixedColumnHeadings)
+{
+    if (SamplesDir().isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    TConnection connection;
+    connection.ProviderName = QStringLiteral("Access");
+    connection.Database = SamplesDir() + QStringLiteral("/northwind-jet3.mdb");
+    connection.Connect();
+    TQuery query(&connection);
+    const QStringList rows = QueryRows(connection, QStringLiteral("SELECT * FROM [Quarterly Orders by Product]"), &query);
+    QStringList columns;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        columns << query.Fields()[i].FieldName();
+    EXPECT_EQ(columns, QStringList({"ProductName", "CustomerID", "OrderYear", "Qtr 1", "Qtr 2", "Qtr 3", "Qtr 4"}));
+    EXPECT_EQ(FieldTypeName(query.Fields()[3].DataType()), FieldTypeName(TFieldType::ftCurrency));
+    // Every row has an amount in some quarter and only 1995's orders count.
+    for (const QString &row : rows) {
+        const QStringList values = row.split(QLatin1Char('|'));
+        ASSERT_EQ(values.size(), 7) << row.toStdString();
+        EXPECT_EQ(values[2], QStringLiteral("1995")) << row.toStdString();
+        EXPECT_TRUE(values[3] != QLatin1String("NULL") || values[4] != QLatin1String("NULL") || values[5] != QLatin1String("NULL")
+                    || values[6] != QLatin1String("NULL"))
+            << row.toStdString();
+    }
 }
 
 } // namespace

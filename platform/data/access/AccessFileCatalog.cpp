@@ -15,7 +15,8 @@
 //                                   8 DISTINCTROW, 16 TOP Name1, 32 PERCENT
 //   4 other database (Name1)      5 source: table or query Name1 with alias Name2; a union
 //                                   part's SQL in Expression
-//   6 result column Expression AS Name1
+//   6 result column Expression AS Name1; in a crosstab Flag 0 is the TRANSFORM value, 1 the
+//     PIVOT expression (with its IN list), 2 a row heading
 //   7 join of Name1 and Name2 on Expression, Flag 1 inner, 2 left, 3 right
 //   8 WHERE   9 GROUP BY   10 HAVING   11 ORDER BY (Name1 "D": descending)
 struct TAccessFileCatalog::TQueryRow {
@@ -160,7 +161,8 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
     qint64 kind = 1;
     for (const TQueryRow *r : all(kKind))
         kind = r->Flag;
-    if (kind != 1 && kind != 9)
+    constexpr qint64 kCrosstab = 6;
+    if (kind != 1 && kind != 9 && kind != kCrosstab)
         throw Error(QStringLiteral("%1 is %2; only queries that select rows can be read").arg(name, KindName(kind)));
     if (!all(kParameter).empty()) {
         QStringList names;
@@ -200,10 +202,20 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
     if ((options & 16) && !top.isEmpty())
         sql += QStringLiteral("TOP ") + top + ((options & 32) ? QStringLiteral(" PERCENT ") : QStringLiteral(" "));
     QStringList columns;
+    QString transform, pivot;
     if (options & 1)
         columns << QStringLiteral("*");
-    for (const TQueryRow *r : all(kColumn))
-        columns << (r->Name1.isEmpty() ? r->Expression : r->Expression + QStringLiteral(" AS ") + Bracket(r->Name1));
+    for (const TQueryRow *r : all(kColumn)) {
+        const QString column = r->Name1.isEmpty() ? r->Expression : r->Expression + QStringLiteral(" AS ") + Bracket(r->Name1);
+        if (kind == kCrosstab && r->Flag == 0 && transform.isEmpty())
+            transform = column;
+        else if (kind == kCrosstab && r->Flag == 1)
+            pivot = r->Expression;
+        else
+            columns << column;
+    }
+    if (kind == kCrosstab && (transform.isEmpty() || pivot.isEmpty()))
+        throw Error(QStringLiteral("The crosstab query %1 has no %2 in its definition").arg(name, transform.isEmpty() ? QStringLiteral("value") : QStringLiteral("column heading")));
     if (columns.isEmpty())
         columns << QStringLiteral("*");
     sql += columns.join(QStringLiteral(", "));
@@ -275,7 +287,9 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     QStringList group;
     for (const TQueryRow *r : all(kGroupBy))
-        group << r->Expression;
+        // The column heading of a crosstab is grouped by PIVOT.
+        if (kind != kCrosstab || r->Flag != 1)
+            group << r->Expression;
     if (!group.isEmpty())
         sql += QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     QStringList having;
@@ -283,5 +297,7 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
         having << r->Expression;
     if (!having.isEmpty())
         sql += QStringLiteral(" HAVING ") + having.join(QStringLiteral(" AND "));
+    if (kind == kCrosstab)
+        return QStringLiteral("TRANSFORM ") + transform + QLatin1Char(' ') + sql + orderBy + QStringLiteral(" PIVOT ") + pivot;
     return sql + orderBy;
 }

@@ -337,6 +337,8 @@ TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAcces
             // Row counts let the planner put the small table on the indexed side of a join.
             Exec(QStringLiteral("ANALYZE main"));
         }
+        if (translation_.Pivot.Crosstab && translation_.Sql.isEmpty())
+            ReadPivotValues();
         const QByteArray sql = translation_.Sql.toUtf8();
         if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement_, nullptr) != SQLITE_OK)
             Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -358,6 +360,45 @@ TAccessSqlCursor::~TAccessSqlCursor()
 {
     sqlite3_finalize(statement_);
     sqlite3_close(db_);
+}
+
+void TAccessSqlCursor::ReadPivotValues()
+{
+    sqlite3_stmt *values = nullptr;
+    const QByteArray sql = translation_.Pivot.ValuesSql.toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &values, nullptr) != SQLITE_OK)
+        Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+    QStringList literals, names;
+    int rc;
+    while ((rc = sqlite3_step(values)) == SQLITE_ROW) {
+        const auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(values, i)), sqlite3_column_bytes(values, i));
+        };
+        switch (sqlite3_column_type(values, 0)) {
+        case SQLITE_NULL:
+            literals << QStringLiteral("NULL");
+            break;
+        case SQLITE_INTEGER:
+            literals << QString::number(sqlite3_column_int64(values, 0));
+            break;
+        case SQLITE_FLOAT:
+            literals << QString::number(sqlite3_column_double(values, 0), 'g', 17);
+            break;
+        case SQLITE_BLOB:
+            literals << QStringLiteral("X'%1'").arg(QString::fromLatin1(
+                QByteArray(static_cast<const char *>(sqlite3_column_blob(values, 0)), sqlite3_column_bytes(values, 0)).toHex()));
+            break;
+        default:
+            literals << QLatin1Char('\'') + text(0).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        }
+        // Access heads the column of rows without a value "<>".
+        names << (sqlite3_column_type(values, 1) == SQLITE_NULL ? QStringLiteral("<>") : text(1));
+    }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(values);
+    if (rc != SQLITE_DONE)
+        Fail(error);
+    SetPivotValues(translation_, literals, names);
 }
 
 void TAccessSqlCursor::Exec(const QString &sql)

@@ -27,6 +27,8 @@ public:
 
 private:
     void Exec(const QString &sql);
+    //! Lists a crosstab's pivot values, which give its columns and complete its statement.
+    void ReadPivotValues();
     [[noreturn]] void Fail(const QString &what);
 
     std::unique_ptr<TContext> context_;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
@@ -1213,6 +1214,45 @@ void SpreadFinal(sqlite3_context *ctx)
 
 // ---- text comparison -------------------------------------------------------------------
 
+// Access's "General" sort order: texts compare by their letters without regard to case or
+// accents, so that accented letters sort beside their base letters ("Pâté" before "Pavlova");
+// accents decide only between texts that are otherwise the same; case never does ('abc' =
+// 'ABC'). Primary holds the folded base letters, Secondary one unit per character: 1 for a
+// plain one, else the folded character itself.
+void AppendSortKey(char32_t c, QString &primary, QString &secondary)
+{
+    if (c < 0x80) {
+        primary += QChar(char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c));
+        secondary += QChar(char16_t(1));
+        return;
+    }
+    const QString one = QString::fromUcs4(&c, 1);
+    const QString folded = one.toCaseFolded();
+    // Letters that decompose to no base letter but sort as one or two.
+    static const QHash<QString, QString> spelled{
+        {QStringLiteral("ß"), QStringLiteral("ss")}, {QStringLiteral("æ"), QStringLiteral("ae")},
+        {QStringLiteral("œ"), QStringLiteral("oe")}, {QStringLiteral("ø"), QStringLiteral("o")},    {QStringLiteral("đ"), QStringLiteral("d")},
+        {QStringLiteral("ł"), QStringLiteral("l")},  {QStringLiteral("þ"), QStringLiteral("th")},   {QStringLiteral("ð"), QStringLiteral("d")}};
+    QString base;
+    if (const auto it = spelled.constFind(folded); it != spelled.constEnd()) {
+        base = *it;
+    } else {
+        for (const QChar ch : one.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing && ch.category() != QChar::Mark_Enclosing && ch.category() != QChar::Mark_SpacingCombining)
+                base += ch;
+        base = base.toCaseFolded();
+    }
+    primary += base;
+    secondary += base == folded ? QString(QChar(char16_t(1))) : folded;
+}
+
+void SortKey(const unsigned char *text, int size, QString &primary, QString &secondary)
+{
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(text), size);
+    for (const char32_t c : s.toUcs4())
+        AppendSortKey(c, primary, secondary);
+}
+
 int CompareText(void *, int n1, const void *p1, int n2, const void *p2)
 {
     const auto *a = static_cast<const unsigned char *>(p1);
@@ -1220,9 +1260,13 @@ int CompareText(void *, int n1, const void *p1, int n2, const void *p2)
     const int n = std::min(n1, n2);
     for (int i = 0; i < n; ++i) {
         if (a[i] >= 0x80 || b[i] >= 0x80) {
-            const QString x = QString::fromUtf8(reinterpret_cast<const char *>(a + i), n1 - i);
-            const QString y = QString::fromUtf8(reinterpret_cast<const char *>(b + i), n2 - i);
-            const int c = x.compare(y, Qt::CaseInsensitive);
+            // The equal plain prefix decides nothing; the rest is compared by its sort keys.
+            QString x1, x2, y1, y2;
+            SortKey(a + i, n1 - i, x1, x2);
+            SortKey(b + i, n2 - i, y1, y2);
+            int c = x1.compare(y1);
+            if (c == 0)
+                c = x2.compare(y2);
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         const int x = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
@@ -1235,7 +1279,45 @@ int CompareText(void *, int n1, const void *p1, int n2, const void *p2)
 
 using TFn = void (*)(sqlite3_context *, int, sqlite3_value **);
 
+// Format takes the date flag as a third argument from the translator.
+const TAccessSqlFunction kFunctions[] = {
+    {"iif", 3, 3, '2', nullptr, true},          {"nz", 1, 2, '1', nullptr, true},
+    {"isnull", 1, 1, 'B', nullptr, true},       {"switch", 2, 254, 'V', nullptr, true},
+    {"choose", 2, 254, 'V', nullptr, true},     {"len", 1, 1, 'I', Len, true},
+    {"left", 2, 2, 'T', Left, true},            {"right", 2, 2, 'T', Right, true},
+    {"mid", 2, 3, 'T', Mid, true},              {"instr", 2, 4, 'I', InStr, true},
+    {"ucase", 1, 1, 'T', UCase, true},          {"lcase", 1, 1, 'T', LCase, true},
+    {"trim", 1, 1, 'T', Trim<true, true>, true}, {"ltrim", 1, 1, 'T', Trim<true, false>, true},
+    {"rtrim", 1, 1, 'T', Trim<false, true>, true}, {"replace", 3, 3, 'T', Replace, true},
+    {"format", 1, 2, 'T', Format, true},        {"year", 1, 1, 'I', DatePartOf<0>, true},
+    {"month", 1, 1, 'I', DatePartOf<1>, true},  {"day", 1, 1, 'I', DatePartOf<2>, true},
+    {"hour", 1, 1, 'I', DatePartOf<3>, true},   {"minute", 1, 1, 'I', DatePartOf<4>, true},
+    {"second", 1, 1, 'I', DatePartOf<5>, true}, {"weekday", 1, 2, 'I', Weekday, true},
+    {"dateserial", 3, 3, 'D', DateSerial, true}, {"timeserial", 3, 3, 'D', TimeSerial, true},
+    {"dateadd", 3, 3, 'D', DateAdd, true},      {"datediff", 3, 5, 'I', DateDiff, true},
+    {"datepart", 2, 4, 'I', DatePart, true},    {"date", 0, 0, 'D', Clock<0>, false},
+    {"now", 0, 0, 'D', Clock<1>, false},        {"time", 0, 0, 'D', Clock<2>, false},
+    {"datevalue", 1, 1, 'D', CDate<true>, true}, {"cstr", 1, 1, 'T', CStr, true},
+    {"cint", 1, 1, 'I', CInteger<16>, true},    {"clng", 1, 1, 'I', CInteger<32>, true},
+    {"cdbl", 1, 1, 'F', CDbl, true},            {"csng", 1, 1, 'F', CSng, true},
+    {"ccur", 1, 1, 'C', CCur, true},            {"cdate", 1, 1, 'D', CDate<false>, true},
+    {"cbool", 1, 1, 'B', CBool, true},          {"int", 1, 1, '1', Whole<0>, true},
+    {"fix", 1, 1, '1', Whole<1>, true},         {"round", 1, 2, '1', Round, true},
+    {"abs", 1, 1, '1', Whole<2>, true},         {"val", 1, 1, 'F', Val, true},
+    {"sgn", 1, 1, 'I', Sgn, true},              {"space", 1, 1, 'T', Space, true},
+    {"chr", 1, 1, 'T', Chr, true},              {"asc", 1, 1, 'I', Asc, true},
+    {"sqr", 1, 1, 'F', Sqr, true},              {"str", 1, 1, 'T', Str, true},
+};
+
 } // namespace
+
+const TAccessSqlFunction *FindAccessSqlFunction(const QString &name)
+{
+    for (const TAccessSqlFunction &f : kFunctions)
+        if (name == QLatin1String(f.Name))
+            return &f;
+    return nullptr;
+}
 
 double StampToAccessDays(const TTimeStamp &stamp)
 {
@@ -1244,30 +1326,57 @@ double StampToAccessDays(const TTimeStamp &stamp)
 
 bool ParseAccessDateText(const QString &text, double &days)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(?:(\d{4})[-/](\d{1,2})[-/](\d{1,2})|(\d{1,2})[-/](\d{1,2})[-/](\d{2,4}))?\s*(?:(\d{1,2}):(\d{2})(?::(\d{2}))?\s*(am|pm)?)?\s*$)"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(?:(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})|(\d{1,2})[-/.](\d{1,2})[-/.](\d{2,4})|(\d{1,2})[-\s]([a-z]{3,9})\.?[-\s](\d{2,4})|([a-z]{3,9})\.?\s+(\d{1,2}),?\s+(\d{2,4}))?)"
+                       R"(\s*(?:(\d{1,2}):(\d{2})(?::(\d{2}))?\s*(am|pm)?)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch() || text.trimmed().isEmpty())
         return false;
+    // Two-digit years: 00-29 are this century, 30-99 the last.
+    auto year = [&](int group) {
+        int y = m.captured(group).toInt();
+        if (m.captured(group).size() <= 2)
+            y += y < 30 ? 2000 : 1900;
+        return y;
+    };
+    auto month = [&](int group) {
+        static const QStringList names{QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
+                                       QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
+                                       QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+        static const QStringList full{QStringLiteral("january"), QStringLiteral("february"), QStringLiteral("march"), QStringLiteral("april"),
+                                      QStringLiteral("may"), QStringLiteral("june"), QStringLiteral("july"), QStringLiteral("august"),
+                                      QStringLiteral("september"), QStringLiteral("october"), QStringLiteral("november"), QStringLiteral("december")};
+        const QString name = m.captured(group).toLower();
+        for (int i = 0; i < 12; ++i)
+            if (name == names[i] || name == full[i] || (i == 8 && name == QLatin1String("sept")))
+                return i + 1;
+        return 0;
+    };
     QDate date = kEpoch;
     if (!m.captured(1).isEmpty()) {
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     } else if (!m.captured(4).isEmpty()) {
-        // Dates in SQL text are month/day/year, as Access reads them.
-        int year = m.captured(6).toInt();
-        if (m.captured(6).size() <= 2)
-            year += year < 30 ? 2000 : 1900;
-        date = QDate(year, m.captured(4).toInt(), m.captured(5).toInt());
+        // Month first, as Access reads dates in SQL text; a first number that cannot be a
+        // month is the day (13/1/2003 is the 13th of January).
+        int first = m.captured(4).toInt();
+        int second = m.captured(5).toInt();
+        if (first > 12 && second <= 12)
+            std::swap(first, second);
+        date = QDate(year(6), first, second);
+    } else if (!m.captured(7).isEmpty()) {
+        date = QDate(year(9), month(8), m.captured(7).toInt());
+    } else if (!m.captured(10).isEmpty()) {
+        date = QDate(year(12), month(10), m.captured(11).toInt());
     }
     if (!date.isValid())
         return false;
     int seconds = 0;
-    if (!m.captured(7).isEmpty()) {
-        int hour = m.captured(7).toInt();
-        const int minute = m.captured(8).toInt();
-        const int second = m.captured(9).isEmpty() ? 0 : m.captured(9).toInt();
-        const QString half = m.captured(10).toLower();
+    if (!m.captured(13).isEmpty()) {
+        int hour = m.captured(13).toInt();
+        const int minute = m.captured(14).toInt();
+        const int second = m.captured(15).isEmpty() ? 0 : m.captured(15).toInt();
+        const QString half = m.captured(16).toLower();
         if (!half.isEmpty()) {
             if (hour < 1 || hour > 12)
                 return false;
@@ -1294,39 +1403,22 @@ void RegisterAccessSqlFunctions(sqlite3 *db)
         TFn Fn;
         bool Deterministic;
     };
+    // Operators and conversions the translator writes around Access's functions.
     const TScalar scalars[] = {
-        {"acc_cat", 2, Concat, true},           {"acc_datetext", 1, DateToText, true},
-        {"acc_booltext", 1, BoolToText, true},  {"acc_divide", 2, Divide, true},
-        {"acc_mod", 2, IntegerOp<true>, true},  {"acc_intdiv", 2, IntegerOp<false>, true},
-        {"acc_power", 2, Power, true},          {"acc_like", 2, Like, true},
-        {"acc_len", 1, Len, true},              {"acc_left", 2, Left, true},
-        {"acc_right", 2, Right, true},          {"acc_mid", -1, Mid, true},
-        {"acc_instr", -1, InStr, true},         {"acc_ucase", 1, UCase, true},
-        {"acc_lcase", 1, LCase, true},          {"acc_trim", 1, Trim<true, true>, true},
-        {"acc_ltrim", 1, Trim<true, false>, true}, {"acc_rtrim", 1, Trim<false, true>, true},
-        {"acc_replace", 3, Replace, true},      {"acc_space", 1, Space, true},
-        {"acc_chr", 1, Chr, true},              {"acc_asc", 1, Asc, true},
-        {"acc_format", 3, Format, true},        {"acc_year", 1, DatePartOf<0>, true},
-        {"acc_month", 1, DatePartOf<1>, true},  {"acc_day", 1, DatePartOf<2>, true},
-        {"acc_hour", 1, DatePartOf<3>, true},   {"acc_minute", 1, DatePartOf<4>, true},
-        {"acc_second", 1, DatePartOf<5>, true}, {"acc_weekday", -1, Weekday, true},
-        {"acc_dateserial", 3, DateSerial, true}, {"acc_timeserial", 3, TimeSerial, true},
-        {"acc_dateadd", 3, DateAdd, true},      {"acc_datediff", -1, DateDiff, true},
-        {"acc_datepart", -1, DatePart, true},   {"acc_date", 0, Clock<0>, false},
-        {"acc_now", 0, Clock<1>, false},        {"acc_time", 0, Clock<2>, false},
-        {"acc_cdate", 1, CDate<false>, true},   {"acc_datevalue", 1, CDate<true>, true},
-        {"acc_cstr", 1, CStr, true},            {"acc_str", 1, Str, true},
-        {"acc_cint", 1, CInteger<16>, true},    {"acc_clng", 1, CInteger<32>, true},
-        {"acc_cdbl", 1, CDbl, true},            {"acc_csng", 1, CSng, true},
-        {"acc_ccur", 1, CCur, true},            {"acc_cbool", 1, CBool, true},
-        {"acc_int", 1, Whole<0>, true},         {"acc_fix", 1, Whole<1>, true},
-        {"acc_abs", 1, Whole<2>, true},         {"acc_round", -1, Round, true},
-        {"acc_sgn", 1, Sgn, true},              {"acc_sqr", 1, Sqr, true},
-        {"acc_val", 1, Val, true},
+        {"acc_cat", 2, Concat, true},          {"acc_datetext", 1, DateToText, true}, {"acc_booltext", 1, BoolToText, true},
+        {"acc_divide", 2, Divide, true},       {"acc_mod", 2, IntegerOp<true>, true}, {"acc_intdiv", 2, IntegerOp<false>, true},
+        {"acc_power", 2, Power, true},         {"acc_like", 2, Like, true},
     };
     for (const TScalar &s : scalars)
         sqlite3_create_function_v2(db, s.Name, s.Args, SQLITE_UTF8 | (s.Deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, s.Fn,
                                    nullptr, nullptr, nullptr);
+    for (const TAccessSqlFunction &f : kFunctions) {
+        if (!f.Fn)
+            continue;
+        const QByteArray name = QByteArrayLiteral("acc_") + f.Name;
+        sqlite3_create_function_v2(db, name.constData(), f.MinArgs == f.MaxArgs ? f.MinArgs : -1,
+                                   SQLITE_UTF8 | (f.Deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.Fn, nullptr, nullptr, nullptr);
+    }
     struct TAggregate {
         const char *Name;
         TFn Step;

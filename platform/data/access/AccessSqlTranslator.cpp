@@ -4,6 +4,7 @@
 #include "platform/data/access/AccessSqlFunctions.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <functional>
 #include <map>
@@ -162,7 +163,8 @@ const QSet<QString> &Reserved()
         QStringLiteral("is"), QStringLiteral("xor"), QStringLiteral("mod"), QStringLiteral("outer"),
         QStringLiteral("distinct"), QStringLiteral("distinctrow"), QStringLiteral("top"), QStringLiteral("all"),
         QStringLiteral("with"), QStringLiteral("asc"), QStringLiteral("desc"), QStringLiteral("exists"),
-        QStringLiteral("null"), QStringLiteral("parameters"), QStringLiteral("full"), QStringLiteral("cross")};
+        QStringLiteral("null"), QStringLiteral("parameters"), QStringLiteral("full"), QStringLiteral("cross"),
+        QStringLiteral("transform"), QStringLiteral("pivot")};
     return words;
 }
 
@@ -207,6 +209,9 @@ struct TExpr {
     std::optional<QString> Literal;
     //! The result name Access gives the expression when it has no alias ("SumOfFreight").
     QString DefaultName;
+    //! Columns of the query's own sources the expression reads outside any aggregate, which
+    //! a totals query must group by.
+    QStringList Free;
 };
 
 //! One source of a FROM clause: a table, a saved query or a subquery, under its alias.
@@ -260,7 +265,7 @@ public:
     {
         if (IsWord("parameters"))
             throw Error(QStringLiteral("Parameter queries are not supported (PARAMETERS at position %1) in: %2").arg(Peek().Pos + 1).arg(sql_));
-        TQueryText q = Query(nullptr, true);
+        TQueryText q = IsWord("transform") ? Crosstab() : Query(nullptr, true);
         while (IsSymbol(";"))
             ++pos_;
         if (Peek().Kind != TTok::End)
@@ -269,8 +274,96 @@ public:
     }
 
     bool simpleCandidate_ = false;
+    //! The statement is a crosstab.
+    TAccessSqlTranslation::TPivot pivot_;
+    QStringList pivotLiterals_;
+    QStringList pivotNames_;
 
 private:
+    //! Where the TRANSFORM value stands; it is read once the SELECT's sources are known.
+    struct TCrosstab {
+        int ValueStart = 0;
+        int ValueEnd = 0;
+    };
+
+    TQueryText Crosstab()
+    {
+        ExpectWord("transform");
+        TCrosstab crosstab;
+        crosstab.ValueStart = pos_;
+        int depth = 0;
+        while (Peek().Kind != TTok::End && !(depth == 0 && IsWord("select"))) {
+            if (IsSymbol("("))
+                ++depth;
+            else if (IsSymbol(")"))
+                --depth;
+            ++pos_;
+        }
+        crosstab.ValueEnd = pos_;
+        if (crosstab.ValueEnd == crosstab.ValueStart)
+            SyntaxError(QStringLiteral("a value expected after TRANSFORM"));
+        crosstab_ = &crosstab;
+        return Select(nullptr, false, false);
+    }
+
+    //! The value and the column heading of a crosstab: the value's aggregates count only the
+    //! rows of one pivot value (kPivotValue) each.
+    void Pivot(TScope &scope, const TCrosstab &crosstab, const std::vector<TAccessSqlColumn> &heads, const QString &select,
+               const QString &from, const QString &where, const QString &after)
+    {
+        ExpectWord("pivot");
+        // The heading is read without comparisons: its IN is the list of fixed headings.
+        const TExpr heading = Concat(scope);
+        std::vector<std::pair<QString, QString>> fixed;
+        const bool isFixed = AcceptWord("in");
+        if (isFixed) {
+            ExpectSymbol("(");
+            do {
+                const int valueAt = Peek().Pos;
+                const TToken first = Peek();
+                const TExpr v = Concat(scope);
+                // A heading is named by its text as written (a date without its #s).
+                const QString text = v.Literal ? *v.Literal
+                    : first.Kind == TTok::Date && Peek().Pos == first.Pos + first.Text.size() + 2 ? first.Text
+                                                                                             : sql_.mid(valueAt, Peek().Pos - valueAt).trimmed();
+                fixed.emplace_back(Value(AsComparable(v, heading), false), text);
+            } while (AcceptSymbol(","));
+            ExpectSymbol(")");
+        }
+        const int end = pos_;
+        pos_ = crosstab.ValueStart;
+        const QString filter = QLatin1Char('(') + Value(heading, false) + QStringLiteral(" IS ") + kPivotValue + QLatin1Char(')');
+        pivotFilter_ = filter;
+        const TExpr value = Expression(scope);
+        pivotFilter_.clear();
+        if (AcceptWord("as"))
+            TakeName();
+        if (pos_ != crosstab.ValueEnd)
+            SyntaxError();
+        if (!value.Aggregate)
+            Fail(QStringLiteral("The TRANSFORM value must be an aggregate (Sum, Count, …)"), tokens_[size_t(crosstab.ValueStart)].Pos);
+        pos_ = end;
+
+        pivot_.Crosstab = true;
+        pivot_.Before = select;
+        pivot_.After = after;
+        // A cell without rows is empty, whatever the aggregate (a Count too).
+        pivot_.Cell = QStringLiteral("(CASE WHEN count(CASE WHEN %1 THEN 1 END) > 0 THEN %2 END)").arg(filter, Value(value, false));
+        pivot_.CellType = value.Type;
+        pivot_.Heads = heads;
+        pivot_.ValuesSql = QStringLiteral("SELECT DISTINCT %1 AS v, acc_cstr(%2) AS t FROM %3%4 ORDER BY 1")
+                               .arg(Value(heading, false), AsText(heading), from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        if (isFixed) {
+            pivot_.ValuesSql.clear();
+            for (const auto &[literal, name] : fixed) {
+                pivotLiterals_ << literal;
+                pivotNames_ << name;
+            }
+        }
+        // Both the values and the rows read the tables.
+        out_.TableReads *= 2;
+    }
+
     // ---- tokens -------------------------------------------------------------------------
     const TToken &Peek(int ahead = 0) const
     {
@@ -320,6 +413,11 @@ private:
             message += QStringLiteral(": ") + detail;
         throw Error(message + QStringLiteral(" in: ") + sql_);
     }
+    //! An error Access gives for the whole statement, in its own words.
+    [[noreturn]] void Refuse(const QString &message) const
+    {
+        throw Error(message + QStringLiteral(" in: ") + sql_);
+    }
     [[noreturn]] void Fail(const QString &what, int pos) const
     {
         throw Error(QStringLiteral("%1 (position %2) in: %3").arg(what).arg(pos + 1).arg(sql_));
@@ -342,11 +440,12 @@ private:
     {
         std::vector<TQueryText> parts;
         std::vector<bool> all;
-        parts.push_back(Select(outer, top));
+        parts.push_back(Select(outer, top, false));
         while (AcceptWord("union")) {
             all.push_back(AcceptWord("all"));
             const bool paren = AcceptSymbol("(");
-            parts.push_back(Select(outer, false));
+            // A trailing ORDER BY sorts the whole union by the names of the first part.
+            parts.push_back(Select(outer, false, !paren));
             if (paren)
                 ExpectSymbol(")");
         }
@@ -399,8 +498,11 @@ private:
         return result;
     }
 
-    TQueryText Select(const TScope *outer, bool top)
+    TQueryText Select(const TScope *outer, bool top, bool unionPart)
     {
+        // Only the crosstab's own SELECT, not its subqueries, has the PIVOT.
+        const TCrosstab *crosstab = crosstab_;
+        crosstab_ = nullptr;
         ExpectWord("select");
         bool distinct = false;
         bool distinctRow = false;
@@ -429,7 +531,7 @@ private:
                     break;
                 --depth;
             } else if (depth == 0 && (IsWord("from") || IsWord("where") || IsWord("group") || IsWord("having")
-                                      || IsWord("order") || IsWord("union") || IsSymbol(";")))
+                                      || IsWord("order") || IsWord("union") || IsWord("pivot") || IsSymbol(";")))
                 break;
             ++pos_;
         }
@@ -445,9 +547,10 @@ private:
         std::vector<TExpr> items;
         std::vector<QString> names;
         std::vector<bool> explicitName;
+        std::vector<QString> itemTexts;
         const bool outerList = inSelectList_;
         inSelectList_ = true;
-        SelectList(*scope, items, names, explicitName);
+        SelectList(*scope, items, names, explicitName, itemTexts);
         inSelectList_ = outerList;
         if (pos_ != listStop)
             SyntaxError();
@@ -459,36 +562,96 @@ private:
             aggregate = aggregate || e.Aggregate;
         if (AcceptWord("where"))
             where = Condition(*scope);
+        std::vector<TExpr> groups;
         if (AcceptWord("group")) {
             ExpectWord("by");
             QStringList terms;
-            do
-                terms << Value(Expression(*scope), true);
-            while (AcceptSymbol(","));
+            do {
+                groups.push_back(Expression(*scope));
+                terms << Value(groups.back(), true);
+            } while (AcceptSymbol(","));
             groupBy = terms.join(QStringLiteral(", "));
             aggregate = true;
         }
+        std::optional<TExpr> havingExpr;
+        QString havingText;
         if (AcceptWord("having")) {
-            having = Condition(*scope);
+            const int at = Peek().Pos;
+            havingExpr = Expression(*scope);
+            havingText = sql_.mid(at, Peek().Pos - at).trimmed();
+            having = havingExpr->Sql;
             aggregate = true;
         }
-        if (AcceptWord("order")) {
+        struct TOrderTerm {
+            QString Sql;
+            QString Direction;
+            //! The select-list item the term names, or -1.
+            int Item = -1;
+            std::optional<TExpr> Expr;
+            QString Text;
+        };
+        std::vector<TOrderTerm> order;
+        if (!unionPart && AcceptWord("order")) {
             ExpectWord("by");
-            QStringList terms;
             do {
-                QString term;
+                TOrderTerm term;
+                const int at = Peek().Pos;
                 if (Peek().Kind == TTok::Number && (IsSymbol(",", 1) || IsWord("desc", 1) || IsWord("asc", 1) || Peek(1).Kind == TTok::End || IsSymbol(";", 1) || IsSymbol(")", 1))) {
-                    term = tokens_[size_t(pos_++)].Text;
+                    term.Item = tokens_[size_t(pos_++)].Text.toInt() - 1;
+                    if (term.Item < 0 || term.Item >= int(items.size()))
+                        Fail(QStringLiteral("ORDER BY %1 names no column of the result").arg(term.Item + 1), at);
+                    term.Sql = Value(items[size_t(term.Item)], true);
                 } else {
-                    term = Value(Expression(*scope), true);
+                    term.Expr = Expression(*scope);
+                    term.Sql = Value(*term.Expr, true);
+                    for (size_t i = 0; i < items.size() && term.Item < 0; ++i)
+                        if (Value(items[i], true) == term.Sql || QLatin1Char('(') + items[i].Sql + QLatin1Char(')') == term.Expr->Sql)
+                            term.Item = int(i);
                 }
+                term.Text = sql_.mid(at, Peek().Pos - at).trimmed();
                 if (AcceptWord("desc"))
-                    term += QStringLiteral(" DESC");
+                    term.Direction = QStringLiteral(" DESC");
                 else
                     AcceptWord("asc");
-                terms << term;
+                order.push_back(term);
             } while (AcceptSymbol(","));
+            QStringList terms;
+            for (const TOrderTerm &t : order) {
+                // With DISTINCT there is no row to take a value from that the result lacks.
+                if (distinct && t.Item < 0)
+                    Refuse(QStringLiteral("ORDER BY clause (%1) conflicts with DISTINCT.").arg(t.Text));
+                terms << t.Sql + t.Direction;
+            }
             orderBy = terms.join(QStringLiteral(", "));
+        }
+        if (aggregate) {
+            // A totals query can show only what it groups by or aggregates.
+            auto grouped = [&](const TExpr &e) {
+                const QString value = Value(e, true);
+                // An earlier result column named again is the same expression in parentheses.
+                for (const TExpr &g : groups)
+                    if (Value(g, true) == value || QLatin1Char('(') + g.Sql + QLatin1Char(')') == e.Sql)
+                        return true;
+                for (const QString &column : e.Free) {
+                    bool found = false;
+                    for (const TExpr &g : groups)
+                        found = found || (!g.Column.isEmpty() && g.Sql == column);
+                    if (!found)
+                        return false;
+                }
+                return true;
+            };
+            auto refuse = [&](const QString &text) {
+                Refuse(QStringLiteral("You tried to execute a query that does not include the specified expression '%1' as part of an aggregate function.").arg(text));
+            };
+            for (size_t i = 0; i < items.size(); ++i)
+                if (!grouped(items[i]))
+                    refuse(itemTexts[i]);
+            if (havingExpr && !grouped(*havingExpr))
+                refuse(havingText);
+            for (const TOrderTerm &t : order)
+                if (t.Expr && !grouped(*t.Expr))
+                    refuse(t.Text);
         }
         if (distinctRow && !aggregate) {
             // DISTINCTROW gives one row per combination of the records its result columns come
@@ -523,26 +686,62 @@ private:
                 columns[i].Name = items[i].Source + QLatin1Char('.') + names[i];
         }
 
-        QStringList list;
-        for (size_t i = 0; i < items.size(); ++i)
-            list << Value(items[i], false) + QStringLiteral(" AS ") + Quote(columns[i].Name);
-        QString text = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) + list.join(QStringLiteral(", "));
+        QString clauses;
         if (!from.isEmpty())
-            text += QStringLiteral(" FROM ") + from;
+            clauses += QStringLiteral(" FROM ") + from;
         if (!where.isEmpty())
-            text += QStringLiteral(" WHERE ") + where;
+            clauses += QStringLiteral(" WHERE ") + where;
         if (!groupBy.isEmpty())
-            text += QStringLiteral(" GROUP BY ") + groupBy;
+            clauses += QStringLiteral(" GROUP BY ") + groupBy;
         if (!having.isEmpty())
-            text += QStringLiteral(" HAVING ") + having;
-        const QString unordered = text;
-        if (!orderBy.isEmpty())
-            text += QStringLiteral(" ORDER BY ") + orderBy;
-        if (!limit.isEmpty()) {
-            if (percent)
-                text += QStringLiteral(" LIMIT (SELECT CAST((count(*) * %1 + 99.9999999) / 100 AS INTEGER) FROM (%2))").arg(limit, unordered);
-            else
-                text += QStringLiteral(" LIMIT ") + QString::number(qint64(limit.toDouble()));
+            clauses += QStringLiteral(" HAVING ") + having;
+        const QString select = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString());
+        QString text;
+        if (crosstab) {
+            QStringList list;
+            for (size_t i = 0; i < items.size(); ++i)
+                list << Value(items[i], false) + QStringLiteral(" AS ") + Quote(columns[i].Name);
+            Pivot(*scope, *crosstab, columns, select + list.join(QStringLiteral(", ")), from, where,
+                  clauses + (orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy));
+            simpleCandidate_ = false;
+            return {QString(), columns};
+        }
+        if (!limit.isEmpty() && !percent && !order.empty()) {
+            // TOP n gives the rows tied with the n-th as well: the rows ranked n or better.
+            QStringList inner, outer, ranking;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const QString slot = QStringLiteral("acc_c%1").arg(i);
+                inner << Value(items[i], false) + QStringLiteral(" AS ") + slot;
+                outer << slot + QStringLiteral(" AS ") + Quote(columns[i].Name);
+            }
+            for (const TOrderTerm &t : order) {
+                if (distinct) {
+                    const QString slot = QStringLiteral("acc_c%1").arg(t.Item);
+                    ranking << (IsAccessTextType(items[size_t(t.Item)].Type.Type) ? slot + QStringLiteral(" COLLATE acc_text") : slot) + t.Direction;
+                } else {
+                    ranking << t.Sql + t.Direction;
+                }
+            }
+            const QString rank = QStringLiteral("rank() OVER (ORDER BY ") + ranking.join(QStringLiteral(", ")) + QStringLiteral(") AS acc_rank");
+            const QString ranked = distinct
+                ? QStringLiteral("SELECT *, %1 FROM (%2)").arg(rank, select + inner.join(QStringLiteral(", ")) + clauses)
+                : select + inner.join(QStringLiteral(", ")) + QStringLiteral(", ") + rank + clauses;
+            text = QStringLiteral("SELECT %1 FROM (%2) WHERE acc_rank <= %3 ORDER BY acc_rank")
+                       .arg(outer.join(QStringLiteral(", ")), ranked, QString::number(qint64(limit.toDouble())));
+        } else {
+            QStringList list;
+            for (size_t i = 0; i < items.size(); ++i)
+                list << Value(items[i], false) + QStringLiteral(" AS ") + Quote(columns[i].Name);
+            text = select + list.join(QStringLiteral(", ")) + clauses;
+            const QString unordered = text;
+            if (!orderBy.isEmpty())
+                text += QStringLiteral(" ORDER BY ") + orderBy;
+            if (!limit.isEmpty()) {
+                if (percent)
+                    text += QStringLiteral(" LIMIT (SELECT CAST((count(*) * %1 + 99.9999999) / 100 AS INTEGER) FROM (%2))").arg(limit, unordered);
+                else
+                    text += QStringLiteral(" LIMIT ") + QString::number(qint64(limit.toDouble()));
+            }
         }
 
         // A plain read of one table's columns needs no SQL engine.
@@ -572,7 +771,8 @@ private:
         return {text, columns};
     }
 
-    void SelectList(TScope &scope, std::vector<TExpr> &items, std::vector<QString> &names, std::vector<bool> &explicitName)
+    void SelectList(TScope &scope, std::vector<TExpr> &items, std::vector<QString> &names, std::vector<bool> &explicitName,
+                    std::vector<QString> &texts)
     {
         int unnamed = 1000;
         do {
@@ -594,6 +794,7 @@ private:
                         items.push_back(ColumnRef(source, int(c)));
                         names.push_back(source.Columns[c].Name);
                         explicitName.push_back(false);
+                        texts.push_back(source.Columns[c].Name);
                     }
                 }
                 if (!any)
@@ -602,6 +803,7 @@ private:
             }
             const int at = Peek().Pos;
             TExpr e = Expression(scope);
+            texts.push_back(sql_.mid(at, Peek().Pos - at).trimmed());
             QString name;
             bool named = false;
             // Access wants AS before a column's name.
@@ -617,7 +819,6 @@ private:
                 else
                     name = QStringLiteral("Expr%1").arg(unnamed++);
             }
-            Q_UNUSED(at);
             items.push_back(e);
             names.push_back(name);
             explicitName.push_back(named);
@@ -635,6 +836,7 @@ private:
         e.Type = c.Type;
         e.Column = c.Name;
         e.Source = source.Alias;
+        e.Free << e.Sql;
         if (source.Table >= 0) {
             std::vector<int> &used = out_.Tables[size_t(source.Table)].Columns;
             if (std::find(used.begin(), used.end(), column) == used.end())
@@ -735,6 +937,18 @@ private:
                 } catch (const Error &e) {
                     throw Error(QStringLiteral("Saved query %1: %2").arg(canonical, e.Message()));
                 }
+                if (nested.pivot_.Crosstab) {
+                    // Another query can read a crosstab only when PIVOT … IN fixes its columns.
+                    if (!nested.pivot_.ValuesSql.isEmpty())
+                        Fail(QStringLiteral("The crosstab query %1 has a column for each value of its data; it can be read by itself "
+                                            "(SELECT * FROM [%1]) or with PIVOT … IN fixing its columns")
+                                 .arg(canonical),
+                             at);
+                    TAccessSqlTranslation fixed;
+                    fixed.Pivot = nested.pivot_;
+                    SetPivotValues(fixed, nested.pivotLiterals_, nested.pivotNames_);
+                    text = {fixed.Sql, fixed.Columns};
+                }
                 shared_.Expanding.remove(key);
                 shared_.Ctes.insert(key, Quote(canonical) + QStringLiteral(" AS (") + text.Sql + QLatin1Char(')'));
                 shared_.Order << key;
@@ -750,12 +964,15 @@ private:
 
     // ---- expressions --------------------------------------------------------------------
     //! The SQL of an expression used as a value.
-    static QString Value(const TExpr &e, bool ordering)
+    //! Text carries Access's comparison with it, so that DISTINCT, GROUP BY, UNION, Min and
+    //! Max treat a computed text as they treat a text column.
+    static QString Value(const TExpr &e, bool /*ordering*/)
     {
-        QString sql = e.Logical ? QStringLiteral("(-") + e.Sql + QLatin1Char(')') : e.Sql;
-        if (ordering && IsAccessTextType(e.Type.Type))
-            sql += QStringLiteral(" COLLATE acc_text");
-        return sql;
+        if (e.Logical)
+            return QStringLiteral("(-") + e.Sql + QLatin1Char(')');
+        if (IsAccessTextType(e.Type.Type))
+            return QLatin1Char('(') + e.Sql + QStringLiteral(" COLLATE acc_text)");
+        return e.Sql;
     }
 
     QString Condition(TScope &scope)
@@ -822,6 +1039,9 @@ private:
     static TExpr Combine(TExpr result, const TExpr &a, const TExpr &b)
     {
         result.Aggregate = a.Aggregate || b.Aggregate;
+        result.Free = a.Free;
+        if (&a != &b)
+            result.Free += b.Free;
         return result;
     }
 
@@ -868,6 +1088,10 @@ private:
                 const QString op = t.Text == QLatin1String("!=") ? QStringLiteral("<>") : t.Text;
                 comparePos_ = t.Pos;
                 ++pos_;
+                if ((IsWord("any") || IsWord("some") || IsWord("all")) && IsSymbol("(", 1)) {
+                    left = Quantified(scope, left, op);
+                    continue;
+                }
                 const TExpr right = Concat(scope);
                 left = Combine(Logical(Compare(left, op, right)), left, right);
                 continue;
@@ -893,7 +1117,7 @@ private:
                     + QStringLiteral(" AND ") + Value(h, false);
                 if (IsAccessTextType(left.Type.Type))
                     sql += QStringLiteral(" COLLATE acc_text");
-                left = Combine(Logical(sql + QLatin1Char(')')), left, low);
+                left = Combine(Combine(Logical(sql + QLatin1Char(')')), left, low), left, high);
                 continue;
             }
             if (AcceptWord("in")) {
@@ -926,6 +1150,35 @@ private:
             }
             return left;
         }
+    }
+
+    //! x op ANY|SOME|ALL (subquery). ALL is NOT ANY of the opposite comparison; ANY is true
+    //! when a row compares true, false when none can, unknown (NULL) otherwise.
+    TExpr Quantified(TScope &scope, const TExpr &left, const QString &op)
+    {
+        const bool all = IsWord("all");
+        ++pos_;
+        ExpectSymbol("(");
+        if (!IsWord("select"))
+            SyntaxError(QStringLiteral("a subquery expected"));
+        const int at = Peek().Pos;
+        const TQueryText sub = Query(&scope, false);
+        ExpectSymbol(")");
+        if (sub.Columns.size() != 1)
+            Fail(QStringLiteral("The subquery of ANY, SOME or ALL must give one column, not %1").arg(sub.Columns.size()), at);
+        static const QHash<QString, QString> opposite{{QStringLiteral("="), QStringLiteral("<>")}, {QStringLiteral("<>"), QStringLiteral("=")},
+                                                      {QStringLiteral("<"), QStringLiteral(">=")}, {QStringLiteral(">="), QStringLiteral("<")},
+                                                      {QStringLiteral(">"), QStringLiteral("<=")}, {QStringLiteral("<="), QStringLiteral(">")}};
+        const QString alias = Quote(QStringLiteral("acc_q%1").arg(++quantifiers_));
+        TExpr row;
+        row.Sql = alias + QLatin1Char('.') + Quote(sub.Columns.front().Name);
+        row.Type = sub.Columns.front().Type;
+        const QString rows = QLatin1Char('(') + sub.Sql + QStringLiteral(") AS ") + alias;
+        const QString match = Compare(left, all ? opposite.value(op) : op, row);
+        const QString any = QStringLiteral("(CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2) THEN 1 WHEN NOT EXISTS (SELECT 1 FROM %1) THEN 0 "
+                                           "WHEN %3 IS NULL OR EXISTS (SELECT 1 FROM %1 WHERE %4 IS NULL) THEN NULL ELSE 0 END)")
+                                .arg(rows, match, Value(left, false), row.Sql);
+        return Combine(Logical(all ? QStringLiteral("(NOT ") + any + QLatin1Char(')') : any), left, left);
     }
 
     TExpr Concat(TScope &scope)
@@ -1067,12 +1320,30 @@ private:
         return Power(scope);
     }
 
+    //! What follows ^: a sign is allowed there (2^-1).
+    TExpr Exponent(TScope &scope)
+    {
+        if (AcceptSymbol("+"))
+            return Exponent(scope);
+        if (AcceptSymbol("-")) {
+            TExpr e = Exponent(scope);
+            e.Sql = QStringLiteral("(-") + Value(e, false) + QLatin1Char(')');
+            e.Logical = false;
+            e.Column.clear();
+            e.Literal.reset();
+            if (e.Type.Type == TFieldType::ftBoolean)
+                e.Type = kInteger;
+            return e;
+        }
+        return Primary(scope);
+    }
+
     TExpr Power(TScope &scope)
     {
         TExpr left = Primary(scope);
         while (IsSymbol("^")) {
             ++pos_;
-            const TExpr right = Primary(scope);
+            const TExpr right = Exponent(scope);
             TExpr e;
             e.Sql = QStringLiteral("acc_power(") + Value(left, false) + QStringLiteral(", ") + Value(right, false) + QLatin1Char(')');
             e.Type = kFloat;
@@ -1181,12 +1452,28 @@ private:
                      .arg(QLatin1Char('[') + parts.join(QStringLiteral("]![")) + QLatin1Char(']')),
                  at);
         for (const TScope *s = &scope; s; s = s->Outer) {
+            const TSource *found = nullptr;
+            int foundColumn = -1;
             for (const TSource &source : s->Sources) {
                 if (parts.size() == 2 && source.Alias.compare(parts[0], Qt::CaseInsensitive) != 0)
                     continue;
                 for (size_t c = 0; c < source.Columns.size(); ++c)
-                    if (source.Columns[c].Name.compare(parts.back(), Qt::CaseInsensitive) == 0)
-                        return ColumnRef(source, int(c));
+                    if (source.Columns[c].Name.compare(parts.back(), Qt::CaseInsensitive) == 0) {
+                        if (found && found != &source)
+                            Refuse(QStringLiteral("The specified field '%1' could refer to more than one table listed in the FROM clause of your SQL statement.")
+                                       .arg(sql_.mid(at, Peek().Pos - at).trimmed()));
+                        if (!found) {
+                            found = &source;
+                            foundColumn = int(c);
+                        }
+                    }
+            }
+            if (found) {
+                TExpr e = ColumnRef(*found, foundColumn);
+                // A column of an enclosing query is a constant to this one.
+                if (s != &scope)
+                    e.Free.clear();
+                return e;
             }
             if (parts.size() == 1)
                 for (const auto &[name, expr] : s->Aliases)
@@ -1232,14 +1519,19 @@ private:
         e.Aggregate = true;
         if (lower == QLatin1String("count") && AcceptSymbol("*")) {
             ExpectSymbol(")");
-            e.Sql = QStringLiteral("count(*)");
+            e.Sql = pivotFilter_.isEmpty() ? QStringLiteral("count(*)") : QStringLiteral("count(CASE WHEN %1 THEN 1 END)").arg(pivotFilter_);
             e.Type = kInteger;
             return e;
         }
-        const TExpr arg = Expression(scope);
+        TExpr arg = Expression(scope);
         ExpectSymbol(")");
         if (arg.Aggregate)
             Fail(QStringLiteral("%1 of an aggregate").arg(name), at);
+        if (!pivotFilter_.isEmpty()) {
+            // A crosstab cell aggregates the rows of its pivot value only.
+            arg.Sql = QStringLiteral("(CASE WHEN %1 THEN %2 END)").arg(pivotFilter_, Value(arg, false));
+            arg.Logical = false;
+        }
         static const QHash<QString, QString> sql{
             {QStringLiteral("sum"), QStringLiteral("acc_sum")},     {QStringLiteral("avg"), QStringLiteral("acc_avg")},
             {QStringLiteral("count"), QStringLiteral("count")},     {QStringLiteral("min"), QStringLiteral("min")},
@@ -1279,48 +1571,16 @@ private:
         if (aggregates.contains(lower))
             return Aggregate(scope, t.Text, lower, t.Pos);
 
-        struct TSpec {
-            int Min;
-            int Max;
-            // Result type: 'T' text, 'I' integer, 'F' float, 'D' date, 'B' boolean, 'C' currency,
-            // '1' the type of the first argument, '2' of the second.
-            char Result;
-        };
-        static const QHash<QString, TSpec> functions{
-            {QStringLiteral("iif"), {3, 3, '2'}},      {QStringLiteral("nz"), {1, 2, '1'}},
-            {QStringLiteral("isnull"), {1, 1, 'B'}},   {QStringLiteral("len"), {1, 1, 'I'}},
-            {QStringLiteral("left"), {2, 2, 'T'}},     {QStringLiteral("right"), {2, 2, 'T'}},
-            {QStringLiteral("mid"), {2, 3, 'T'}},      {QStringLiteral("instr"), {2, 4, 'I'}},
-            {QStringLiteral("ucase"), {1, 1, 'T'}},    {QStringLiteral("lcase"), {1, 1, 'T'}},
-            {QStringLiteral("trim"), {1, 1, 'T'}},     {QStringLiteral("ltrim"), {1, 1, 'T'}},
-            {QStringLiteral("rtrim"), {1, 1, 'T'}},    {QStringLiteral("replace"), {3, 3, 'T'}},
-            {QStringLiteral("format"), {1, 2, 'T'}},   {QStringLiteral("year"), {1, 1, 'I'}},
-            {QStringLiteral("month"), {1, 1, 'I'}},    {QStringLiteral("day"), {1, 1, 'I'}},
-            {QStringLiteral("hour"), {1, 1, 'I'}},     {QStringLiteral("minute"), {1, 1, 'I'}},
-            {QStringLiteral("second"), {1, 1, 'I'}},   {QStringLiteral("weekday"), {1, 2, 'I'}},
-            {QStringLiteral("dateserial"), {3, 3, 'D'}}, {QStringLiteral("timeserial"), {3, 3, 'D'}},
-            {QStringLiteral("dateadd"), {3, 3, 'D'}},  {QStringLiteral("datediff"), {3, 5, 'I'}},
-            {QStringLiteral("datepart"), {2, 4, 'I'}}, {QStringLiteral("date"), {0, 0, 'D'}},
-            {QStringLiteral("now"), {0, 0, 'D'}},      {QStringLiteral("time"), {0, 0, 'D'}},
-            {QStringLiteral("datevalue"), {1, 1, 'D'}}, {QStringLiteral("cstr"), {1, 1, 'T'}},
-            {QStringLiteral("cint"), {1, 1, 'I'}},     {QStringLiteral("clng"), {1, 1, 'I'}},
-            {QStringLiteral("cdbl"), {1, 1, 'F'}},     {QStringLiteral("csng"), {1, 1, 'F'}},
-            {QStringLiteral("ccur"), {1, 1, 'C'}},     {QStringLiteral("cdate"), {1, 1, 'D'}},
-            {QStringLiteral("cbool"), {1, 1, 'B'}},    {QStringLiteral("int"), {1, 1, '1'}},
-            {QStringLiteral("fix"), {1, 1, '1'}},      {QStringLiteral("round"), {1, 2, '1'}},
-            {QStringLiteral("abs"), {1, 1, '1'}},      {QStringLiteral("val"), {1, 1, 'F'}},
-            {QStringLiteral("sgn"), {1, 1, 'I'}},      {QStringLiteral("space"), {1, 1, 'T'}},
-            {QStringLiteral("chr"), {1, 1, 'T'}},      {QStringLiteral("asc"), {1, 1, 'I'}},
-            {QStringLiteral("sqr"), {1, 1, 'F'}},      {QStringLiteral("str"), {1, 1, 'T'}}};
-        const auto found = functions.constFind(lower);
-        if (found == functions.constEnd()) {
+        const TAccessSqlFunction *found = FindAccessSqlFunction(lower);
+        if (!found)
             Fail(QStringLiteral("Unknown function %1").arg(t.Text), t.Pos);
-        }
-        const TSpec spec = *found;
-        std::vector<TExpr> args = Arguments(scope, t.Text, t.Pos, spec.Min, spec.Max);
+        const TAccessSqlFunction &spec = *found;
+        std::vector<TExpr> args = Arguments(scope, t.Text, t.Pos, spec.MinArgs, spec.MaxArgs);
         TExpr e;
-        for (const TExpr &a : args)
+        for (const TExpr &a : args) {
             e.Aggregate = e.Aggregate || a.Aggregate;
+            e.Free += a.Free;
+        }
         switch (spec.Result) {
         case 'T':
             e.Type = kText;
@@ -1350,13 +1610,33 @@ private:
         case '2':
             e.Type = args[1].Type.Type != TFieldType::ftUnknown ? args[1].Type : args[2].Type;
             break;
+        case 'V':
+            // Switch(condition, value, ...) and Choose(index, value, ...): the type of the
+            // first value that has one.
+            e.Type = Typed(TFieldType::ftUnknown);
+            for (size_t i = 1; i < args.size() && e.Type.Type == TFieldType::ftUnknown; i += lower == QLatin1String("switch") ? 2 : 1)
+                e.Type = args[i].Type;
+            break;
         }
         auto v = [&](size_t i) { return Value(args[i], false); };
         QStringList values;
         for (size_t i = 0; i < args.size(); ++i)
             values << v(i);
         const QString joined = values.join(QStringLiteral(", "));
-        if (lower == QLatin1String("iif")) {
+        if (lower == QLatin1String("switch")) {
+            if (args.size() % 2 != 0)
+                Fail(QStringLiteral("Switch takes pairs of a condition and a value, not %1 arguments").arg(args.size()), t.Pos);
+            QString sql = QStringLiteral("(CASE");
+            for (size_t i = 0; i < args.size(); i += 2)
+                sql += QStringLiteral(" WHEN ") + args[i].Sql + QStringLiteral(" THEN ") + v(i + 1);
+            e.Sql = sql + QStringLiteral(" END)");
+        } else if (lower == QLatin1String("choose")) {
+            // A fractional index is rounded first; outside the choices the result is Null.
+            QString sql = QStringLiteral("(CASE acc_round(") + v(0) + QLatin1Char(')');
+            for (size_t i = 1; i < args.size(); ++i)
+                sql += QStringLiteral(" WHEN %1 THEN ").arg(i) + v(i);
+            e.Sql = sql + QStringLiteral(" END)");
+        } else if (lower == QLatin1String("iif")) {
             e.Sql = QStringLiteral("(CASE WHEN ") + args[0].Sql + QStringLiteral(" THEN ") + v(1) + QStringLiteral(" ELSE ") + v(2) + QStringLiteral(" END)");
         } else if (lower == QLatin1String("isnull")) {
             e = Combine(Logical(QLatin1Char('(') + v(0) + QStringLiteral(" IS NULL)")), args[0], args[0]);
@@ -1393,6 +1673,12 @@ private:
     int comparePos_ = 0;
     //! The select list is being read.
     bool inSelectList_ = false;
+    //! ANY/ALL subqueries so far, which name their rows apart.
+    int quantifiers_ = 0;
+    //! The crosstab whose SELECT comes next.
+    const TCrosstab *crosstab_ = nullptr;
+    //! Set while a crosstab's value is read: the condition of its cells.
+    QString pivotFilter_;
 };
 
 } // namespace
@@ -1423,8 +1709,39 @@ QString SqliteDeclaredType(TFieldType type)
     return QStringLiteral("BLOB");
 }
 
-TAccessSqlTranslation TranslateAccessSql(const QString &sql, TAccessSqlCatalog &catalog)
+const QString kPivotValue = QStringLiteral("\x01pivot\x01");
+
+void SetPivotValues(TAccessSqlTranslation &translation, const QStringList &literals, const QStringList &names)
 {
+    TAccessSqlTranslation::TPivot &pivot = translation.Pivot;
+    QStringList cells;
+    translation.Columns = pivot.Heads;
+    for (int i = 0; i < literals.size(); ++i) {
+        QString cell = pivot.Cell;
+        cell.replace(kPivotValue, literals[i]);
+        cells << cell + QStringLiteral(" AS ") + Quote(names[i]);
+        translation.Columns.push_back({names[i], pivot.CellType});
+    }
+    QString sql = pivot.Before;
+    if (!cells.isEmpty())
+        sql += (pivot.Heads.empty() ? QString() : QStringLiteral(", ")) + cells.join(QStringLiteral(", "));
+    translation.Sql = sql + pivot.After;
+}
+
+TAccessSqlTranslation TranslateAccessSql(const QString &statement, TAccessSqlCatalog &catalog)
+{
+    // A saved crosstab read whole is run as the crosstab it is: its columns are its values.
+    QString sql = statement;
+    static const QRegularExpression whole(QStringLiteral(R"(^\s*select\s+\*\s+from\s+(?:\[([^\]]+)\]|([\w$]+))\s*;?\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = whole.match(statement); m.hasMatch()) {
+        const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        QString canonical, saved;
+        std::vector<TAccessSqlColumn> ignored;
+        if (!catalog.FindTable(name, canonical, ignored) && catalog.FindQuery(name, canonical, saved)
+            && saved.trimmed().startsWith(QLatin1String("transform"), Qt::CaseInsensitive))
+            sql = saved;
+    }
     TAccessSqlTranslation out;
     TShared shared;
     TTranslator translator(sql, catalog, out, shared);
@@ -1438,6 +1755,17 @@ TAccessSqlTranslation TranslateAccessSql(const QString &sql, TAccessSqlCatalog &
     QStringList with;
     for (const QString &key : shared.Order)
         with << shared.Ctes.value(key);
-    out.Sql = with.isEmpty() ? text.Sql : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text.Sql;
+    const QString prefix = with.isEmpty() ? QString() : QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    if (translator.pivot_.Crosstab) {
+        out.Simple = false;
+        out.Pivot = translator.pivot_;
+        out.Pivot.Before.prepend(prefix);
+        if (out.Pivot.ValuesSql.isEmpty())
+            SetPivotValues(out, translator.pivotLiterals_, translator.pivotNames_);
+        else
+            out.Pivot.ValuesSql.prepend(prefix);
+        return out;
+    }
+    out.Sql = prefix + text.Sql;
     return out;
 }

@@ -51,11 +51,35 @@ struct TAccessSqlTranslation {
     qint64 SimpleLimit = -1;
     //! Result column i of the simple form is table column SimpleColumns[i].
     std::vector<int> SimpleColumns;
+
+    //! A crosstab (TRANSFORM … PIVOT) has a column per pivot value after its row headings.
+    //! Unless PIVOT … IN names them, the values come from the data: Sql is empty until
+    //! SetPivotValues gives them, in the order ValuesSql lists them.
+    struct TPivot {
+        bool Crosstab = false;
+        //! Rows of the pivot values in column order: the value (v) and its text (t).
+        QString ValuesSql;
+        //! The statement is Before + the cells + After.
+        QString Before;
+        QString After;
+        //! One cell, with kPivotValue standing for the value's SQL.
+        QString Cell;
+        TAccessSqlType CellType;
+        //! The row headings.
+        std::vector<TAccessSqlColumn> Heads;
+    } Pivot;
 };
+
+//! Stands for a pivot value in TAccessSqlTranslation::TPivot::Cell.
+extern const QString kPivotValue;
+
+//! Completes a crosstab's statement and columns with its pivot values: SQL literals and the
+//! column names (the values' texts, "<>" for Null).
+void SetPivotValues(TAccessSqlTranslation &translation, const QStringList &literals, const QStringList &names);
 
 //! Translates an Access SELECT statement (brackets, #dates#, "strings", &, Access functions and
 //! wildcards, joins in Access's parentheses, TOP, DISTINCTROW, UNION, subqueries, saved
-//! queries) to SQLite SQL that runs over tables of the same names and the functions of
+//! queries) or a crosstab (TRANSFORM … PIVOT) to SQLite SQL that runs over tables of the same names and the functions of
 //! RegisterAccessSqlFunctions. Errors name the construct and its position in the text.
 TAccessSqlTranslation TranslateAccessSql(const QString &sql, TAccessSqlCatalog &catalog);
 

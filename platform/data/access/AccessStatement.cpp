@@ -19,7 +19,8 @@ std::unique_ptr<TProviderCursor> TAccessStatement::Open(const TParams &params, i
     while (text.endsWith(QLatin1Char(';')))
         text = text.chopped(1).trimmed();
     const QString first = FirstSqlWord(text);
-    if (first != QLatin1String("select") && first != QLatin1String("parameters") && !text.startsWith(QLatin1Char('(')))
+    if (first != QLatin1String("select") && first != QLatin1String("parameters") && first != QLatin1String("transform")
+        && !text.startsWith(QLatin1Char('(')))
         throw Error(QStringLiteral("The Access provider is read-only and runs only SELECT statements: %1").arg(sql_));
     if (params.Count() > 0)
         throw Error(QStringLiteral("The Access query engine does not take parameters: %1").arg(sql_));

@@ -484,7 +484,7 @@ void TSqlForm::Execute(const QString &sql)
     model_->Clear();
     query_->Close();
     const QString lower = text.trimmed().toLower();
-    if (!lower.startsWith(QLatin1String("select")) && !lower.startsWith(QLatin1String("pragma"))) {
+    if (!lower.startsWith(QLatin1String("select")) && !lower.startsWith(QLatin1String("transform")) && !lower.startsWith(QLatin1String("pragma"))) {
         // The database never sees the DEFINE lines: they are this window's own.
         RunScript(TDefinedValuesParser::WithoutDefineLines(text));
     } else {
