@@ -966,13 +966,17 @@ private:
     //! The SQL of an expression used as a value.
     //! Text carries Access's comparison with it, so that DISTINCT, GROUP BY, UNION, Min and
     //! Max treat a computed text as they treat a text column.
-    static QString Value(const TExpr &e, bool /*ordering*/)
+    static QString Value(const TExpr &e, bool ordering)
     {
         if (e.Logical)
             return QStringLiteral("(-") + e.Sql + QLatin1Char(')');
-        if (IsAccessTextType(e.Type.Type))
-            return QLatin1Char('(') + e.Sql + QStringLiteral(" COLLATE acc_text)");
-        return e.Sql;
+        if (!IsAccessTextType(e.Type.Type))
+            return e.Sql;
+        // A column has the comparison in its declaration (and keeps it through subqueries);
+        // naming it where SQLite sorts lets the planner see it.
+        if (!e.Column.isEmpty())
+            return ordering ? e.Sql + QStringLiteral(" COLLATE acc_text") : e.Sql;
+        return QLatin1Char('(') + e.Sql + QStringLiteral(" COLLATE acc_text)");
     }
 
     QString Condition(TScope &scope)
