@@ -21,8 +21,12 @@ QStringList SampleFiles()
     const QString dir = SamplesDir();
     if (dir.isEmpty())
         return files;
-    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name))
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name)) {
+        // Files protected by a password (password-*, encrypted-*) open only with it: their own tests read them.
+        if (name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-")))
+            continue;
         files << dir + QLatin1Char('/') + name;
+    }
     return files;
 }
 
