@@ -1,5 +1,6 @@
 #include "app/DBConvertCmdLineProcessor.h"
 
+#include "app/CmdLineSecrets.h"
 #include "app/ConvertSessionCmdHandler.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
@@ -106,6 +107,7 @@ bool TDBConvertCmdLineProcessor::Logon()
             fromParams = true;
     }
     try {
+        AddSecretParams(Params);
         const bool shared = SourceDBObjectFactory == DestDBObjectFactory;
         if (SourceDBObjectFactory &&
             !LogonSide(*SourceDBObjectFactory, fromParams, QStringLiteral("SourceDB"), shared ? QStringLiteral("TargetDB") : QString(),

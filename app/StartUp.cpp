@@ -15,6 +15,11 @@ bool PrintInfoArgument(int argc, char *argv[], const char *programName, const ch
             const QString generic = QStringLiteral("Usage: ferrymark ");
             if (usage.startsWith(generic))
                 usage.replace(0, generic.size(), QStringLiteral("Usage: ") + QString::fromLocal8Bit(programName) + QLatin1Char(' '));
+            // The window program says what it does without arguments; ferrymark-cli has no window.
+            const qsizetype description = usage.indexOf(QLatin1Char('\n'), usage.indexOf(QLatin1Char('\n')) + 1);
+            if (std::strcmp(programName, "ferrymark") == 0 && description > 0)
+                usage.insert(description + 1, QStringLiteral("Without arguments it opens its main window. ferrymark-cli runs the same\n"
+                                                             "without any window library, for scripts and cron.\n"));
             std::fputs(usage.toLocal8Bit().constData(), stdout);
             return true;
         }

@@ -82,8 +82,14 @@ void TBatchOptions::CreateBatchFile()
     QSaveFile file(BatchFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Can not create batch file \"") + BatchFileName + QStringLiteral("\": ") + file.errorString());
-    const QByteArray text = (QStringLiteral("#!/bin/sh\n") + GetBatchLine() + QLatin1Char('\n')).toLocal8Bit();
-    if (file.write(text) != text.size() || !file.commit())
+    QString text = QStringLiteral("#!/bin/sh\n");
+    if (PassesArguments())
+        // A password given as an argument can be read by every user of the machine while the run lasts.
+        text += QStringLiteral("# The logon's password is not saved. Give it without showing it to other users:\n"
+                               "# FERRYMARK_ORACLE_PASSWORD / FERRYMARK_ACCESS_PASSWORD in the environment, or\n"
+                               "# oracle_password_file=FILE / access_password_file=FILE (a file only you can read).\n");
+    const QByteArray bytes = (text + GetBatchLine() + QLatin1Char('\n')).toLocal8Bit();
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Can not write batch file \"") + BatchFileName + QStringLiteral("\": ") + file.errorString());
     QFile::setPermissions(BatchFileName, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
                                              QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);

@@ -159,6 +159,8 @@ TEST(BatchFile, LogonSectionsGoIntoTheSessionFileOwnerOnly)
     // Without "Save Password" the session file keeps no password: the script passes its own
     // arguments on, so the password can be given when it runs.
     EXPECT_TRUE(script.trimmed().endsWith("\"$@\"")) << script.toStdString();
+    // ... and says how to give it without putting it where ps shows it.
+    EXPECT_TRUE(script.contains("# FERRYMARK_ORACLE_PASSWORD / FERRYMARK_ACCESS_PASSWORD in the environment")) << script.toStdString();
     oracle.SavePassword = true;
     options->CreateBatchFile();
     EXPECT_FALSE(ReadFile(options->BatchFileName).contains("$@"));

@@ -49,11 +49,13 @@ QStringList LogLines(const QString &logFile)
     return lines;
 }
 
-TRun RunProcess(const QString &program, const QStringList &args, const QString &logFile)
+TRun RunProcess(const QString &program, const QStringList &args, const QString &logFile, const QProcessEnvironment &extra = {})
 {
     QFile::remove(logFile);
     QProcess process;
-    process.setProcessEnvironment(NoDisplay());
+    QProcessEnvironment env = NoDisplay();
+    env.insert(extra);
+    process.setProcessEnvironment(env);
     process.start(program, args);
     TRun run;
     if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
@@ -301,4 +303,42 @@ TEST_F(CommandLine, BatchScriptInAFolderWithABlankAndADollarRuns)
     EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_BATCH")), 2500);
     EXPECT_EQ(TIniFile(session).ReadSectionValues(QStringLiteral("Load")), load) << "the session itself is untouched";
     EXPECT_EQ(QFile::permissions(session) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+}
+
+TEST_F(CommandLine, PasswordsFromTheEnvironmentOrAnOwnerOnlyFile)
+{
+    const QString session = OrdersInto(QStringLiteral("ORDERS_SECRET"), folder_);
+    const QString log = folder_ + QStringLiteral("/secret.log");
+    const QString cli = QStringLiteral(FERRYMARK_CLI_EXE);
+    QStringList keys = LogonKeys(shop_);
+    keys.removeIf([](const QString &key) { return key.startsWith(QLatin1String("oracle_password=")); });
+    keys << QStringLiteral("session=") + session << QStringLiteral("logfile=") + log;
+
+    // The environment variable is the password: a wrong one fails the logon, the right one runs.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("FERRYMARK_ORACLE_PASSWORD"), QStringLiteral("wrong"));
+    EXPECT_EQ(RunProcess(cli, keys, log, env).ExitCode, 2);
+    env.insert(QStringLiteral("FERRYMARK_ORACLE_PASSWORD"), kPassword);
+    TRun run = RunProcess(cli, keys, log, env);
+    EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_SECRET")), 2500);
+    EXPECT_FALSE(run.Log.join(QLatin1Char('\n')).contains(kPassword));
+
+    // A password file others can read is refused, saying why; the owner's own file is used.
+    const QString file = folder_ + QStringLiteral("/oracle.pw");
+    QFile pw(file);
+    ASSERT_TRUE(pw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pw.write(kPassword.toUtf8() + "\n");
+    pw.close();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QStringList withFile = keys;
+    withFile << QStringLiteral("oracle_password_file=") + file;
+    run = RunProcess(cli, withFile, log);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Log.join(QLatin1Char('\n')).contains(QStringLiteral("can be read or written by other users"))) << run.Log.join(QLatin1Char('\n')).toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    run = RunProcess(cli, withFile, log);
+    EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString();
+    // The suite checks that no file of its folder holds the password.
+    QFile::remove(file);
 }

@@ -10,9 +10,11 @@
 
 QString HelpFolder()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
-    if (QFileInfo(beside + QStringLiteral("/index.html")).exists())
-        return beside;
+    // Beside the program in a build folder; under share/ferrymark when installed.
+    const QString program = QCoreApplication::applicationDirPath();
+    for (const QString &folder : {program + QStringLiteral("/help"), program + QStringLiteral("/../share/ferrymark/help")})
+        if (QFileInfo(folder + QStringLiteral("/index.html")).exists())
+            return QDir(folder).absolutePath();
     return QStringLiteral(FERRYMARK_BUILD_HELP_DIR);
 }
 
