@@ -19,6 +19,10 @@ using namespace jet;
 
 namespace {
 
+//! Header version bytes of the Access versions that brought calculated and Date/Time Extended columns.
+constexpr uint8_t AccessVersion2010 = 0x03;
+constexpr uint8_t AccessVersion2019 = 0x06;
+
 // Catalog ids of the containers every database has; tables are children of "Tables".
 constexpr int64_t RootId = 0x0F000000;
 constexpr int64_t TablesId = 0x0F000001;
@@ -277,6 +281,20 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
         throw Error(QStringLiteral("Table \"%1\" already exists.").arg(definition.Name));
     TJetTableDef table = definition;
     int32_t nextComplexId = int32_t(complexColumns_.size() + 1);
+    // Calculated columns came with Access 2010, Date/Time Extended with Access 2019: an .accdb
+    // holding them is written as a file of that version, an .mdb cannot hold them.
+    uint8_t version = version_;
+    for (const TJetColumn &column : table.Columns) {
+        const bool calculated = !column.Expression.isEmpty();
+        const bool extended = column.Type == TJetColumnType::DateTimeExtended;
+        if (!calculated && !extended)
+            continue;
+        if (format_ != TJetFormat::Ace12)
+            throw Error(QStringLiteral("Column \"%1\" of table \"%2\": %3 columns need an .accdb file.")
+                            .arg(column.Name, table.Name,
+                                 calculated ? QStringLiteral("calculated") : QStringLiteral("Date/Time Extended")));
+        version = std::max<uint8_t>(version, extended ? AccessVersion2019 : AccessVersion2010);
+    }
     for (TJetColumn &column : table.Columns) {
         if (column.Type != TJetColumnType::Complex)
             continue;
@@ -301,6 +319,7 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
             flats.push_back(ComplexFlatDefinition(table.Name, column));
         }
     tables_.push_back(std::make_unique<TJetTableWriter>(*file_, *maps_, table, false, options_.IndexRunBytes));
+    version_ = version;
     TJetTableWriter &writer = *tables_.back();
 
     for (size_t i = 0, k = 0; i < table.Columns.size(); ++i) {
@@ -400,7 +419,7 @@ void TJetDatabase::Close()
     WriteSingleRowPage(*file_, 1, 0, map.data(), int(map.size()));
 
     std::array<uint8_t, PageSize> header{};
-    BuildHeaderPage(format_, options_.Password, created_, header.data());
+    BuildHeaderPage(format_, options_.Password, created_, header.data(), version_);
     file_->Write(0, header.data());
     file_->Close();
 }

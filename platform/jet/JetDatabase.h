@@ -56,6 +56,9 @@ private:
 
     QString path_;
     TJetFormat format_;
+    //! The header's version byte: raised to the Access version that has every column kind the
+    //! file's tables use (0 for the format's own).
+    uint8_t version_ = 0;
     TOptions options_;
     double created_ = 0;
     std::unique_ptr<TJetPageFile> file_;

@@ -28,14 +28,14 @@ constexpr uint16_t GeneralSortOrder = 0x0409;
 
 } // namespace
 
-void BuildHeaderPage(TJetFormat format, const QString &password, double creationDate, uint8_t *page)
+void BuildHeaderPage(TJetFormat format, const QString &password, double creationDate, uint8_t *page, uint8_t version)
 {
     std::memset(page, 0, PageSize);
     page[0] = uint8_t(TPageType::Header);
     page[1] = 0x01;
     const char *signature = format == TJetFormat::Ace12 ? "Standard ACE DB" : "Standard Jet DB";
     std::memcpy(page + 4, signature, std::strlen(signature) + 1);
-    page[0x14] = format == TJetFormat::Ace12 ? 0x02 : 0x01;
+    page[0x14] = version != 0 ? version : format == TJetFormat::Ace12 ? 0x02 : 0x01;
 
     Put16(page + CodePageOffset, CodePage1252);
     Put32(page + EncodingKeyOffset, 0);

@@ -245,17 +245,19 @@ TJetValue ParseValue(const TJetColumn &column, const QString &text, bool null)
         return d;
     }
     case T::DateTime: {
-        QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        if (!dt.isValid()) {
-            const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
+        // Access date/times have no time zone: the date and the time are read as written, never
+        // through the local zone (whose daylight-saving gaps would refuse valid times, and whose
+        // look-ups cost more than the rest of the write).
+        const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        QTime time(0, 0);
+        if (t.size() > 10) {
+            if (t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T'))
+                throw fail();
+            time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
         }
-        if (!dt.isValid())
+        if (!date.isValid() || !time.isValid())
             throw fail();
-        return QDateTime(dt.date(), dt.time(), Qt::UTC);
+        return QDateTime(date, time, Qt::UTC);
     }
     case T::Text:
     case T::Memo:

@@ -6,6 +6,7 @@
 #include "platform/jet/JetUsageMap.h"
 #include "platform/jet/JetValueCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -107,11 +108,19 @@ void ValidateDefinition(const TJetTableDef &table)
                             .arg(c.Name, table.Name)
                             .arg(int(c.Type)));
         }
+        if (c.Number < -1 || c.Number >= MaxColumns)
+            throw Error(TypeError(table, c, QStringLiteral("column number %1 is not allowed (0 to %2).").arg(c.Number).arg(MaxColumns - 1)));
         if (c.AutoNumber && c.Type != TJetColumnType::LongInteger)
             throw Error(TypeError(table, c, QStringLiteral("only a Long Integer column can be an AutoNumber.")));
         if (!c.Expression.isEmpty() && (c.AutoNumber || c.Type == TJetColumnType::Binary || c.Type == TJetColumnType::OleObject ||
                                         c.Type == TJetColumnType::DateTimeExtended || c.Type == TJetColumnType::Complex))
             throw Error(TypeError(table, c, QStringLiteral("a calculated column can not be of this type.")));
+    }
+    std::set<int> numbers;
+    for (size_t i = 0; i < table.Columns.size(); ++i) {
+        const int number = table.Columns[i].Number >= 0 ? table.Columns[i].Number : int(i);
+        if (!numbers.insert(number).second)
+            throw Error(QStringLiteral("Table \"%1\" has two columns numbered %2.").arg(table.Name).arg(number));
     }
     if (table.Indexes.size() > size_t(MaxIndexes))
         throw Error(QStringLiteral("Table \"%1\" has more than %2 indexes.").arg(table.Name).arg(MaxIndexes));
@@ -177,19 +186,28 @@ TJetTableWriter::TJetTableWriter(TJetPageFile &file, TJetDataPageWriter &maps, T
       definitionPage_((ValidateDefinition(definition_), file.Allocate())), rows_(file, definitionPage_)
 {
     layout_.resize(definition_.Columns.size());
+    numbers_.resize(definition_.Columns.size());
     complexTables_.resize(definition_.Columns.size(), nullptr);
     longValues_.resize(definition_.Columns.size());
     longValueChains_.resize(definition_.Columns.size());
-    for (size_t i = 0; i < definition_.Columns.size(); ++i) {
+    for (size_t i = 0; i < definition_.Columns.size(); ++i)
+        numbers_[i] = definition_.Columns[i].Number >= 0 ? definition_.Columns[i].Number : int(i);
+    // Places in a row go by column number, so that a column added later comes after those that
+    // rows written before it hold.
+    std::vector<size_t> byNumber(definition_.Columns.size());
+    for (size_t i = 0; i < byNumber.size(); ++i)
+        byNumber[i] = i;
+    std::sort(byNumber.begin(), byNumber.end(), [this](size_t a, size_t b) { return numbers_[a] < numbers_[b]; });
+    for (const size_t i : byNumber) {
         const TJetColumn &c = definition_.Columns[i];
-        if (IsVariable(c.Type)) {
+        // Access keeps every calculated result, whatever its type, in the variable part.
+        if (IsVariable(c.Type) || !c.Expression.isEmpty()) {
             layout_[i] = {false, variableCount_++};
             if (IsLongValue(c.Type))
                 longValues_[i] = std::make_unique<TJetDataPageWriter>(file_, TJetDataPageWriter::LongValueOwner);
         } else {
             layout_[i] = {true, fixedSize_};
-            // A calculated column of a fixed type always takes the same room, its result wrapped.
-            fixedSize_ += c.Expression.isEmpty() ? FixedSize(c.Type) : CalculatedFixedSize;
+            fixedSize_ += FixedSize(c.Type);
         }
     }
     for (const TJetIndex &index : definition_.Indexes)
@@ -316,7 +334,7 @@ void TJetTableWriter::SetComplexTable(size_t column, TJetTableWriter &hidden)
     complexTables_.at(column) = &hidden;
 }
 
-TJetValue TJetTableWriter::AddComplexValue(size_t column, const TJetValue &value)
+TJetValue TJetTableWriter::AddComplexValue(size_t column, const TJetValue &value, int64_t link)
 {
     const TJetColumn &c = definition_.Columns[column];
     TJetTableWriter *hidden = complexTables_[column];
@@ -325,10 +343,8 @@ TJetValue TJetTableWriter::AddComplexValue(size_t column, const TJetValue &value
     const auto *complex = std::get_if<std::shared_ptr<const TJetComplexValue>>(&value);
     if (!std::holds_alternative<std::monostate>(value) && !(complex && *complex))
         throw Error(TypeError(definition_, c, QStringLiteral("the value is not of the column's type.")));
-    // Every row gets a link of its own, also when it holds no values; the hidden table's rows
-    // carry it in their first column, then the value's parts, then their own number (left to
-    // the AutoNumber).
-    const int64_t link = nextComplexValue_++;
+    // The hidden table's rows carry the row's link in their first column, then the value's
+    // parts, then their own number (left to the AutoNumber).
     const size_t width = hidden->Definition().Columns.size();
     if (complex && *complex) {
         for (const std::vector<TJetValue> &entry : (*complex)->Entries) {
@@ -375,13 +391,27 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
                                 .arg(definition_.Columns[size_t(ic.Column)].Name, definition_.Name));
     }
     // Complex values go to their hidden tables only once the rest of the row is known to fit.
-    for (size_t i = 0; i < columns; ++i)
-        if (definition_.Columns[i].Type == TJetColumnType::Complex)
-            values_[i] = AddComplexValue(i, values_[i]);
+    // Access gives every row one link, also when it holds no values, that all complex columns
+    // of the table share.
+    if (std::any_of(definition_.Columns.begin(), definition_.Columns.end(), [](const TJetColumn &c) { return c.Type == TJetColumnType::Complex; })) {
+        const int64_t link = nextComplexValue_++;
+        for (size_t i = 0; i < columns; ++i)
+            if (definition_.Columns[i].Type == TJetColumnType::Complex)
+                values_[i] = AddComplexValue(i, values_[i], link);
+    }
 
-    const size_t maskBytes = (columns + 7) / 8;
+    // A row counts the columns the table had when it was written, deleted ones included: one
+    // more than the highest number among them. Its null mask has a bit for each.
+    int rowColumns = 0, rowVariables = 0;
+    for (size_t i = 0; i < columns; ++i)
+        if (definition_.Columns[i].AddedAfterRows <= rowCount_) {
+            rowColumns = std::max(rowColumns, numbers_[i] + 1);
+            if (!layout_[i].Fixed)
+                rowVariables = std::max(rowVariables, layout_[i].Offset + 1);
+        }
+    const size_t maskBytes = size_t(rowColumns + 7) / 8;
     row_.assign(2 + size_t(fixedSize_), 0);
-    Put16(row_.data(), uint32_t(columns));
+    Put16(row_.data(), uint32_t(rowColumns));
     std::array<uint8_t, 32> mask{};
     variable_.clear();
     variableOffsets_.assign(size_t(variableCount_), 0);
@@ -389,25 +419,29 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
     for (size_t i = 0; i < columns; ++i) {
         const TJetColumn &c = definition_.Columns[i];
         const TJetValue &v = values_[i];
-        const bool isNull = std::holds_alternative<std::monostate>(v);
         const TColumnLayout &where = layout_[i];
+        // A column the row was written without is NULL in it.
+        const bool carried = c.AddedAfterRows <= rowCount_;
+        const bool isNull = std::holds_alternative<std::monostate>(v) || !carried;
+        const int bit = numbers_[i];
+        if (!where.Fixed && where.Offset < rowVariables)
+            variableOffsets_[size_t(where.Offset)] = uint16_t(variableStart + int(variable_.size()));
         if (!c.Expression.isEmpty()) {
+            // The result behind its header; a NULL result is a cleared bit and no bytes.
             if (isNull)
                 continue;
-            mask[i / 8] |= uint8_t(1u << (i % 8));
-            if (where.Fixed) {
-                std::vector<uint8_t> result(size_t(std::max(FixedSize(c.Type), 1)), 0);
-                if (c.Type == TJetColumnType::Boolean)
-                    result[0] = std::get<bool>(v) ? 0xFF : 0x00;
-                else
-                    EncodeFixed(c, v, result.data());
-                const std::vector<uint8_t> wrapped = WrapCalculated(result);
-                std::memcpy(row_.data() + 2 + where.Offset, wrapped.data(), std::min<size_t>(wrapped.size(), CalculatedFixedSize));
-                continue;
-            }
-            variableOffsets_[size_t(where.Offset)] = uint16_t(variableStart + int(variable_.size()));
+            mask[size_t(bit / 8)] |= uint8_t(1u << (bit % 8));
             std::vector<uint8_t> result;
-            EncodeText(std::get<QString>(v), false, result);
+            if (c.Type == TJetColumnType::Boolean) {
+                result.push_back(std::get<bool>(v) ? 0xFF : 0x00);
+            } else if (c.Type == TJetColumnType::Decimal) {
+                EncodeCalculatedDecimal(c, std::get<TJetDecimal>(v), result);
+            } else if (IsVariable(c.Type)) {
+                EncodeText(std::get<QString>(v), false, result);
+            } else {
+                result.resize(size_t(FixedSize(c.Type)));
+                EncodeFixed(c, v, result.data());
+            }
             const std::vector<uint8_t> wrapped = WrapCalculated(result);
             if (IsLongValue(c.Type))
                 AppendLongValue(i, QByteArray(reinterpret_cast<const char *>(wrapped.data()), qsizetype(wrapped.size())));
@@ -418,20 +452,19 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
         if (c.Type == TJetColumnType::Boolean) {
             // A Boolean is its bit in the null mask.
             if (!isNull && std::get<bool>(v))
-                mask[i / 8] |= uint8_t(1u << (i % 8));
+                mask[size_t(bit / 8)] |= uint8_t(1u << (bit % 8));
             continue;
         }
         if (where.Fixed) {
             if (!isNull) {
                 EncodeFixed(c, v, row_.data() + 2 + where.Offset);
-                mask[i / 8] |= uint8_t(1u << (i % 8));
+                mask[size_t(bit / 8)] |= uint8_t(1u << (bit % 8));
             }
             continue;
         }
-        variableOffsets_[size_t(where.Offset)] = uint16_t(variableStart + int(variable_.size()));
         if (isNull)
             continue;
-        mask[i / 8] |= uint8_t(1u << (i % 8));
+        mask[size_t(bit / 8)] |= uint8_t(1u << (bit % 8));
         if (IsLongValue(c.Type)) {
             AppendLongValue(i, v);
         } else if (auto *text = std::get_if<QString>(&v)) {
@@ -446,9 +479,9 @@ void TJetTableWriter::AddRow(const std::vector<TJetValue> &row)
         row_.insert(row_.end(), variable_.begin(), variable_.end());
         // The end of the variable data, the offsets last to first, then their count.
         Append16(row_, uint32_t(end));
-        for (int k = variableCount_ - 1; k >= 0; --k)
+        for (int k = rowVariables - 1; k >= 0; --k)
             Append16(row_, variableOffsets_[size_t(k)]);
-        Append16(row_, uint32_t(variableCount_));
+        Append16(row_, uint32_t(rowVariables));
     }
     row_.insert(row_.end(), mask.begin(), mask.begin() + long(maskBytes));
     if (row_.size() > size_t(TJetDataPageWriter::MaxRowSize) || row_.size() > 0xFFFF)
@@ -527,7 +560,7 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
     Append32(out, uint32_t(nextComplexValue_ - 1)); // last link given to a complex column's values
     out.insert(out.end(), 8, 0);
     out.push_back(system_ ? 0x53 : 0x4E);
-    Append16(out, uint32_t(columns.size())); // most columns a row has
+    Append16(out, uint32_t(*std::max_element(numbers_.begin(), numbers_.end()) + 1)); // most columns a row has
     Append16(out, uint32_t(variableCount_));
     Append16(out, uint32_t(columns.size()));
     Append32(out, uint32_t(indexDefs.size())); // logical indexes
@@ -544,9 +577,9 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         const bool fixed = layout_[i].Fixed;
         out.push_back(uint8_t(c.Type));
         Append32(out, 0);
-        Append16(out, uint32_t(i));                             // column number
+        Append16(out, uint32_t(numbers_[i]));                   // column number
         Append16(out, fixed ? 0 : uint32_t(layout_[i].Offset)); // place in the variable offsets
-        Append16(out, uint32_t(i));
+        Append16(out, uint32_t(i));                             // place in the list
         if (c.Type == TJetColumnType::Complex) {
             Append32(out, uint32_t(c.ComplexId)); // its row in MSysComplexColumns
         } else {
@@ -579,8 +612,10 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         case TJetColumnType::OleObject: size = 0; break;
         default: size = uint32_t(FixedSize(c.Type)); break;
         }
+        // A calculated column declares its result's room plus the header around it; Access
+        // declares every result of a fixed-size type as 39 bytes.
         if (!c.Expression.isEmpty())
-            size = fixed ? uint32_t(CalculatedFixedSize) : size + 23;
+            size = IsVariable(c.Type) ? size + uint32_t(CalculatedOverhead) : uint32_t(CalculatedFixedSize);
         Append16(out, size);
     }
     for (const TJetColumn &c : columns)
@@ -590,7 +625,7 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
         Append32(out, 0);
         for (int slot = 0; slot < MaxIndexColumns; ++slot) {
             if (size_t(slot) < index.Columns.size()) {
-                Append16(out, uint32_t(index.Columns[size_t(slot)].Column));
+                Append16(out, uint32_t(numbers_[size_t(index.Columns[size_t(slot)].Column)]));
                 out.push_back(index.Columns[size_t(slot)].Ascending ? 0x01 : 0x02);
             } else {
                 Append16(out, 0xFFFF);
@@ -628,7 +663,7 @@ std::vector<uint8_t> TJetTableWriter::BuildDefinition()
             continue;
         std::vector<uint32_t> pages = longValues_[i]->Pages();
         pages.insert(pages.end(), longValueChains_[i].begin(), longValueChains_[i].end());
-        Append16(out, uint32_t(i));
+        Append16(out, uint32_t(numbers_[i]));
         Append32(out, mapRecord(pages));
         Append32(out, mapRecord(noPages));
     }

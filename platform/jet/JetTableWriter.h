@@ -46,8 +46,8 @@ private:
 
     void CheckValue(const TJetColumn &column, const TJetValue &value) const;
     void AppendLongValue(size_t column, const TJetValue &value);
-    //! Writes a complex column's values to its hidden table; gives the row's link to them.
-    TJetValue AddComplexValue(size_t column, const TJetValue &value);
+    //! Writes a complex column's values to its hidden table under the row's link; gives the link.
+    TJetValue AddComplexValue(size_t column, const TJetValue &value, int64_t link);
     std::vector<uint8_t> BuildDefinition();
 
     TJetPageFile &file_;
@@ -56,6 +56,8 @@ private:
     bool system_;
     uint32_t definitionPage_;
     std::vector<TColumnLayout> layout_;
+    //! Each column's number in rows (see TJetColumn::Number); rows count one more than the highest.
+    std::vector<int> numbers_;
     int fixedSize_ = 0;
     int variableCount_ = 0;
     TJetDataPageWriter rows_;

@@ -80,6 +80,13 @@ struct TJetColumn {
     QString Versions;
     //! Complex columns: the number that MSysComplexColumns knows the column by; set by the database.
     int32_t ComplexId = 0;
+    //! The column's number in rows (its null-mask bit, what indexes name it by); -1 for its place
+    //! in the list. Access gives a column inserted between others the next free number and keeps
+    //! the numbers of deleted columns unused, so the two differ in edited tables.
+    int Number = -1;
+    //! Rows added before this many rows were written before the column was added to the table:
+    //! they do not carry it (Access does not rewrite them), so it reads as NULL (No for Yes/No).
+    int64_t AddedAfterRows = 0;
 };
 
 //! One column of an index and its direction.

@@ -236,6 +236,17 @@ std::vector<uint8_t> WrapCalculated(const std::vector<uint8_t> &result)
     return out;
 }
 
+void EncodeCalculatedDecimal(const TJetColumn &column, const TJetDecimal &value, std::vector<uint8_t> &out)
+{
+    constexpr int Digits = 12;
+    Append16(out, Digits + 2);
+    out.push_back(uint8_t(column.Scale));
+    out.push_back(value.Negative && value.Unscaled != 0 ? 0x80 : 0x00);
+    Append32(out, uint32_t(value.Unscaled >> 64));
+    Append32(out, uint32_t(value.Unscaled));
+    Append32(out, uint32_t(value.Unscaled >> 32));
+}
+
 bool IsIndexable(TJetColumnType type)
 {
     switch (type) {

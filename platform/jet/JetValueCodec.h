@@ -39,8 +39,14 @@ void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out)
 QByteArray DateTimeExtendedBytes(const TJetValue &value);
 //! A calculated column's stored form of a result: a header, the result, a trailer.
 std::vector<uint8_t> WrapCalculated(const std::vector<uint8_t> &result);
-//! Bytes a calculated column takes in the fixed part of a row, whatever its result type.
+//! Bytes a calculated column's header and trailer add to its result.
+constexpr int CalculatedOverhead = 23;
+//! The length a calculated column of a fixed-size result type declares, whatever the type.
 constexpr int CalculatedFixedSize = 39;
+//! A calculated Decimal result as Access keeps it inside the wrapper: the length of what follows
+//! (2 bytes), the scale, a sign byte (0x80 when negative), then the unscaled magnitude in 12
+//! bytes: its high 32 bits, then its low 64 bits, each little-endian.
+void EncodeCalculatedDecimal(const TJetColumn &column, const TJetDecimal &value, std::vector<uint8_t> &out);
 
 //! True when the writer can build index keys for the type.
 bool IsIndexable(TJetColumnType type);

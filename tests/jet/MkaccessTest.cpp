@@ -81,6 +81,31 @@ TEST(Mkaccess, FillsADescribedTableFromADelimitedFile)
     EXPECT_EQ(third.at(4).toString(), QStringLiteral("123456.78"));
 }
 
+TEST(Mkaccess, DateTimesOfADelimitedFileHaveNoTimeZone)
+{
+    // Access date/times are wall-clock values: one that falls in a daylight-saving gap or
+    // repeat of the local zone is written as it stands.
+    const QString folder = FreshFolder(QStringLiteral("mkaccess-dates"));
+    const QString data = DataFile(folder + QStringLiteral("/rows.txt"),
+                                  "Id,When\n1,2024-03-31 02:30:00\n2,2024-10-27 02:30:00\n3,2024-03-31T02:59:59\n4,2024-03-31\n");
+    ASSERT_FALSE(data.isEmpty());
+    const QString file = folder + QStringLiteral("/dates.mdb");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const TToolResult made = Mkaccess({file, QStringLiteral("--table"), QStringLiteral("T"), QStringLiteral("--columns"),
+                                       QStringLiteral("Id:long,When:datetime"), QStringLiteral("--data"), data});
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+    QStringList when;
+    for (const QJsonValue &row : RowsOf(MdbReaderDump(file, {QStringLiteral("T")}), QStringLiteral("T")))
+        when << row.toArray().at(1).toString();
+    EXPECT_EQ(when, QStringList({"2024-03-31T02:30:00.000Z", "2024-10-27T02:30:00.000Z", "2024-03-31T02:59:59.000Z",
+                                 "2024-03-31T00:00:00.000Z"}));
+}
+
 TEST(Mkaccess, GeneratesRowsOfAWideDescribedTable)
 {
     // 200 columns need a table definition longer than one page.
@@ -194,6 +219,12 @@ TEST(Mkaccess, ComplexColumnsKeepTheirValuesInHiddenTablesThatTheCatalogueNames)
         names.insert(qint64(row.toArray().at(0).toDouble()), row.toArray().at(2).toString());
     const std::vector<QStringList> things = MdbExportRows(file, QStringLiteral("Things"));
     ASSERT_EQ(things.size(), 2u);
+    // Access gives each row one link, which all complex columns of the table share.
+    for (const QStringList &row : things) {
+        EXPECT_EQ(row.at(2), row.at(1));
+        EXPECT_EQ(row.at(4), row.at(1));
+    }
+    EXPECT_NE(things[0].at(1), things[1].at(1));
 
     // Column name, its position in Things, the hidden table's column with the value shown.
     struct TCase {
