@@ -198,18 +198,48 @@ bool TAccessTableCursor::NextRow()
         if (length == 0)
             Damaged(QStringLiteral("row %1 of page %2 is empty").arg(row).arg(page_));
         start &= kOffsetMask;
-        const int fields = mdb_crack_row(def, start, length, cracked_.data());
-        if (fields < 0)
+        const int rowColumns = mdb_crack_row(def, start, length, cracked_.data());
+        if (rowColumns < 0)
             Damaged(QStringLiteral("row %1 of page %2 cannot be decoded").arg(row).arg(page_));
-        std::fill(crackedIndex_.begin(), crackedIndex_.end(), -1);
-        for (int i = 0; i < fields && i < int(cracked_.size()); ++i) {
-            const int colnum = cracked_[size_t(i)].colnum;
-            if (colnum >= 0 && colnum < int(crackedIndex_.size()))
-                crackedIndex_[size_t(colnum)] = i;
-        }
+        PlaceColumns(start, int(length), rowColumns);
         return true;
     }
     return false;
+}
+
+void TAccessTableCursor::PlaceColumns(int start, int length, int rowColumns)
+{
+    // A row counts the columns the table had when it was written, deleted ones included, and
+    // keeps one null-mask bit per column number. A column's number, not its place in the list,
+    // says whether the row has it (a column inserted between others takes the next free number)
+    // and which bit is its. libmdb finds fixed-length values by counting them in list order,
+    // which loses the last ones when an inserted column comes before them: they are found by
+    // their offsets.
+    MdbHandle *mdb = handle_->Handle();
+    const bool jet3 = handle_->IsJet3();
+    const unsigned char *row = mdb->pg_buf + start;
+    const int maskBytes = (rowColumns + 7) / 8;
+    const int fixedStart = jet3 ? 1 : 2;
+    for (size_t i = 0; i < cracked_.size(); ++i) {
+        const MdbColumn &column = *table_->Column(unsigned(i));
+        MdbField &field = cracked_[i];
+        if (column.col_num >= rowColumns || maskBytes > length) {
+            crackedIndex_[i] = -1;
+            continue;
+        }
+        crackedIndex_[i] = int(i);
+        field.is_null = (row[length - maskBytes + column.col_num / 8] & (1u << (column.col_num % 8))) ? 0 : 1;
+        if (column.is_fixed && !field.value && column.col_type != MDB_BOOL) {
+            if (fixedStart + column.fixed_offset + column.col_size > length - maskBytes)
+                Damaged(QStringLiteral("row %1 of page %2 is too short for column %3").arg(nextRow_ - 1).arg(page_).arg(table_->ColumnName(unsigned(i))));
+            field.value = const_cast<unsigned char *>(row) + fixedStart + column.fixed_offset;
+            field.siz = column.col_size;
+            field.start = start + fixedStart + column.fixed_offset;
+        }
+        // A variable-length column past the row's table of offsets has no value.
+        if (!field.value && column.col_type != MDB_BOOL)
+            field.is_null = 1;
+    }
 }
 
 void TAccessTableCursor::DecodeRow(const std::vector<int> &which)
@@ -218,7 +248,11 @@ void TAccessTableCursor::DecodeRow(const std::vector<int> &which)
     for (const int index : which) {
         const int at = crackedIndex_[size_t(index)];
         if (at < 0) {
-            values_[size_t(index)].SetNull();
+            // Written before the column was added: no value (a Yes/No reads as No, as in Access).
+            if (table_->Column(unsigned(index))->col_type == MDB_BOOL && !calculated_[size_t(index)])
+                values_[size_t(index)].SetBoolean(false);
+            else
+                values_[size_t(index)].SetNull();
             continue;
         }
         try {
@@ -262,7 +296,47 @@ bool TAccessTableCursor::Fetch(TFields &fields)
     // that count for user tables; its system tables (MSys…) may hold more rows than it says.
     if (!filter_ && limit_ < 0 && delivered_ < qint64(table_->Def()->num_rows) && !tableName_.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
         Damaged(QStringLiteral("%1 rows could be read, its definition holds %2").arg(delivered_).arg(table_->Def()->num_rows));
+    if (!filter_ && limit_ < 0)
+        WarnOfStoredCount(delivered_);
     return false;
+}
+
+void TAccessTableCursor::WarnOfStoredCount(qint64 rows)
+{
+    const qint64 stored = table_->Def()->num_rows;
+    if (countWarned_ || rows <= stored || tableName_.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+        return;
+    countWarned_ = true;
+    TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("Table %1 holds %2 rows, but its definition says %3; every row is read.")
+                                               .arg(tableName_)
+                                               .arg(rows)
+                                               .arg(stored));
+}
+
+qint64 TAccessTableCursor::CountRows() const
+{
+    // The rows the table's pages hold, counted as NextRow finds them (on a handle of its own,
+    // so that the page being read stays where it is): the count the definition stores can be
+    // behind them.
+    TMdbFile counter(*handle_, 0);
+    MdbHandle *mdb = counter.Handle();
+    const MdbTableDef *def = table_->Def();
+    const int pageSize = int(mdb->fmt->pg_size);
+    const int rowCountOffset = int(mdb->fmt->row_count_offset);
+    qint64 rows = 0;
+    for (const quint32 page : pages_) {
+        if (!mdb_read_pg(mdb, page))
+            break;
+        if (mdb->pg_buf[0] != kDataPage || mdb_get_int32(mdb->pg_buf, 4) != long(def->entry->table_pg))
+            continue;
+        const int onPage = mdb_get_int16(mdb->pg_buf, rowCountOffset);
+        if (onPage < 0 || rowCountOffset + 2 + onPage * 2 > pageSize)
+            break;
+        for (int row = 0; row < onPage; ++row)
+            if (!(mdb_get_int16(mdb->pg_buf, rowCountOffset + 2 + row * 2) & kDeletedRow))
+                ++rows;
+    }
+    return rows;
 }
 
 qint64 TAccessTableCursor::RecordCount()
@@ -270,7 +344,8 @@ qint64 TAccessTableCursor::RecordCount()
     if (count_ >= 0)
         return count_;
     if (!filter_) {
-        count_ = table_->Def()->num_rows;
+        count_ = std::max(CountRows(), qint64(table_->Def()->num_rows));
+        WarnOfStoredCount(count_);
     } else {
         // Count with a reader of its own so that the rows being read stay where they are.
         TAccessTableCursor counter(std::make_unique<TMdbFile>(*handle_, 0), tableName_, {}, filter_, -1, useUnicode_);

@@ -40,7 +40,14 @@ private:
     //! the table, page and row, on a page or row that cannot be read.
     bool NextRow();
     [[noreturn]] void Damaged(const QString &what) const;
+    //! Says which columns the cracked row (at start, length bytes, rowColumns columns) holds
+    //! and where its fixed-length values are.
+    void PlaceColumns(int start, int length, int rowColumns);
     void DecodeRow(const std::vector<int> &which);
+    //! Rows the table's pages hold (the definition's count may be smaller).
+    qint64 CountRows() const;
+    //! Says once in the log that the table holds more rows than its definition's count.
+    void WarnOfStoredCount(qint64 rows);
 
     std::unique_ptr<TMdbFile> handle_;
     std::unique_ptr<TMdbTable> table_;
@@ -70,5 +77,6 @@ private:
     int nextRow_ = 0;
     qint64 delivered_ = 0;
     qint64 count_ = -1;
+    bool countWarned_ = false;
     QString tableName_;
 };

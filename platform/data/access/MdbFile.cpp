@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,34 @@ quint16 Le16(const unsigned char *p)
 quint32 Le32At(const unsigned char *p)
 {
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+//! The size of a calculated column's result: its declared length less the 23 bytes around a
+//! text result; the storage size of a fixed-size type.
+int CalculatedResultSize(const MdbColumn &column)
+{
+    switch (column.col_type) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT:
+        return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    case MDB_TEXT:
+        return std::max(column.col_size - 23, 0);
+    default:
+        return column.col_size;
+    }
 }
 
 } // namespace
@@ -248,9 +277,13 @@ void TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
         for (unsigned i = 0; i < ColumnCount(); ++i) {
             if (unsigned(Column(i)->col_num) != numbers.back())
                 continue;
-            // Extra flags 0xC0 mark a calculated column (Access 2010 and later).
-            if (definition[at + 16] & 0xC0)
+            // Extra flags 0xC0 mark a calculated column (Access 2010 and later). Its declared
+            // length counts the wrapper around the result (all 39 bytes for a fixed-size
+            // type): the column is described by its result's own size.
+            if (definition[at + 16] & 0xC0) {
                 calculated_[i] = true;
+                Column(i)->col_size = CalculatedResultSize(*Column(i));
+            }
             if (definition[at] == MDB_COMPLEX)
                 complexIds_[i] = qint32(Le32At(definition.data() + at + 11));
         }

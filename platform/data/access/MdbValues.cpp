@@ -375,6 +375,44 @@ QByteArray CalculatedResult(const unsigned char *b, int size)
                       qsizetype(std::min<quint32>(length, quint32(size - kCalculatedDataOffset))));
 }
 
+// A calculated Decimal result: the length of what follows (2 bytes), the scale, a sign byte
+// (0x80 when negative), then the unscaled magnitude in a multiple of 4 bytes (at most 16): a
+// leading 4-byte little-endian word when the count is not a multiple of 8, then 8-byte
+// little-endian words, the most significant first.
+bool CalculatedDecimalText(const QByteArray &result, QString &text)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(result.constData());
+    const int size = int(result.size());
+    if (size < 4)
+        return false;
+    const int length = b[0] | (b[1] << 8);
+    int digits = (length > 0 ? length : size - 2) - 2;
+    digits = std::min(digits / 4 * 4, 16);
+    if (digits <= 0 || 4 + digits > size)
+        return false;
+    const int scale = b[2];
+    if (scale > 28)
+        return false;
+    unsigned __int128 magnitude = 0;
+    int at = 4;
+    if (digits % 8 != 0) {
+        magnitude = Le32(b + at);
+        at += 4;
+    }
+    for (; at + 8 <= 4 + digits; at += 8)
+        magnitude = (magnitude << 64) | quint64(Le64(b + at));
+    // The plain Numeric layout: a sign byte and four words, the most significant first.
+    unsigned char plain[17];
+    plain[0] = b[3] ? 0x80 : 0x00;
+    for (int word = 0; word < 4; ++word) {
+        const quint32 w = quint32(magnitude >> (32 * (3 - word)));
+        for (int k = 0; k < 4; ++k)
+            plain[1 + 4 * word + k] = (unsigned char)(w >> (8 * k));
+    }
+    text = NumericText(plain, scale);
+    return true;
+}
+
 } // namespace
 
 void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &field, TValue &value, qint64 fileSize,
@@ -391,21 +429,36 @@ void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &fie
             ? ReadMdbLongValue(mdb, static_cast<const unsigned char *>(field.value), field.siz, fileSize)
             : QByteArray(static_cast<const char *>(field.value), field.siz);
         QByteArray result = CalculatedResult(reinterpret_cast<const unsigned char *>(stored.constData()), int(stored.size()));
+        if (column.col_type == MDB_MEMO || column.col_type == MDB_TEXT) {
+            value.SetText(DecodeMdbText(mdb, reinterpret_cast<const unsigned char *>(result.constData()), int(result.size())));
+            return;
+        }
+        if (column.col_type == MDB_OLE) {
+            value.SetBytes(result);
+            return;
+        }
+        // A result of any other type with no bytes is no result.
+        if (result.isEmpty()) {
+            value.SetNull();
+            return;
+        }
+        // A Yes/No result is a byte of its own, not a bit of the null mask.
         if (column.col_type == MDB_BOOL) {
-            value.SetBoolean(!result.isEmpty() && result[0] != 0);
+            value.SetBoolean(result[0] != 0);
+            return;
+        }
+        if (column.col_type == MDB_NUMERIC) {
+            QString text;
+            if (!CalculatedDecimalText(result, text))
+                throw Error(QStringLiteral("A calculated Decimal result of column %1 is not readable; the database is damaged")
+                                .arg(QString::fromUtf8(column.name)));
+            value.SetDecimal(text);
             return;
         }
         MdbField plain = field;
         plain.value = result.data();
         plain.siz = int(result.size());
         plain.is_null = 0;
-        if (column.col_type == MDB_MEMO || column.col_type == MDB_OLE) {
-            if (column.col_type == MDB_MEMO)
-                value.SetText(DecodeMdbText(mdb, reinterpret_cast<const unsigned char *>(result.constData()), int(result.size())));
-            else
-                value.SetBytes(result);
-            return;
-        }
         DecodeMdbValue(mdb, column, plain, value, fileSize, false);
         return;
     }
