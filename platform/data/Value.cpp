@@ -177,8 +177,16 @@ double TValue::AsFloat() const
     case TValueKind::Boolean:
         return double(int_);
     case TValueKind::Float:
-    case TValueKind::Single:
         return float_;
+    case TValueKind::Single: {
+        // The number the Single stands for, not the binary fraction it is kept in: the double
+        // of its shortest decimal text (0.2f gives 0.2, not 0.20000000298023224).
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(float_));
+        double real = float_;
+        std::from_chars(buffer, written.ptr, real);
+        return real;
+    }
     case TValueKind::Currency:
         return double(int_) / 10000.0;
     default: {

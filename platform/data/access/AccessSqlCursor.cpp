@@ -88,8 +88,11 @@ void ResultValue(sqlite3_context *ctx, const TValue &v)
         sqlite3_result_int(ctx, v.RawInt() ? -1 : 0);
         break;
     case TValueKind::Float:
-    case TValueKind::Single:
         sqlite3_result_double(ctx, v.RawFloat());
+        break;
+    case TValueKind::Single:
+        // A Single travels as its shortest decimal, so that a query gives what the table holds.
+        sqlite3_result_double(ctx, v.AsFloat());
         break;
     case TValueKind::Currency:
         // The nearest double brings back the exact amount while it has at most 15 digits;
