@@ -12,6 +12,46 @@
 #include "platform/ProcessFlags.h"
 
 #include <QFile>
+#include <QSet>
+#include <QThread>
+
+namespace {
+
+//! Hands the warnings logged while a session runs (a column copied as bytes, an index left out,
+//! a row count the file has wrong) to the run's outputer, each text once: the readers say them
+//! each time they open a table, and a run opens one several times.
+class TWarningRelay : public TLogAppender {
+public:
+    explicit TWarningRelay(TOutputer *outputer) : outputer_(outputer), thread_(QThread::currentThread())
+    {
+        Level = TLogLevel::Warn;
+        TLog::GetLogger().AddAppender(this);
+    }
+    ~TWarningRelay() override { TLog::GetLogger().RemoveAppender(this); }
+    TWarningRelay(const TWarningRelay &) = delete;
+    TWarningRelay &operator=(const TWarningRelay &) = delete;
+
+    void Append(const QString &text) override
+    {
+        // Errors reach the outputer their own way; a line from another thread (the tunnel's)
+        // is not the run's to show.
+        const QString prefix = LogLevelPrefix(TLogLevel::Warn);
+        if (!outputer_ || QThread::currentThread() != thread_ || !text.startsWith(prefix))
+            return;
+        const QString warning = text.mid(prefix.size());
+        if (seen_.contains(warning))
+            return;
+        seen_.insert(warning);
+        outputer_->WriteLine(warning);
+    }
+
+private:
+    TOutputer *outputer_;
+    QThread *thread_;
+    QSet<QString> seen_;
+};
+
+} // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor() : Converter(std::make_unique<TGridDataConverter>()) {}
 
@@ -71,6 +111,7 @@ bool TConvertSessionExecutor::Execute()
             throw Error(QStringLiteral("TConvertSessionExecutor.Execute: the outputer must be a convert outputer."));
         convertOutputer->SetStatus(Converter->Status.get());
         convertOutputer->BindStatus();
+        const TWarningRelay warnings(Outputer);
         Convert();
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e);
