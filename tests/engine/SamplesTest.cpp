@@ -7,6 +7,9 @@
 #include "platform/data/Query.h"
 
 #include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +164,178 @@ TEST(Samples, EveryTableOfTheSharedSamplesArrivesUnchanged)
         }
     }
     EXPECT_GT(copied, 10);
+}
+
+//! The rows mdb-export gives for a table (dates as "yyyy-mm-dd hh:mm:ss", bytes as hex), each
+//! field as its text; empty when the program cannot run.
+QList<QStringList> ExportedRows(const QString &file, const QString &table, bool *ran)
+{
+    QProcess process;
+    process.setProcessEnvironment([] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        return env;
+    }());
+    process.start(QStringLiteral("mdb-export"), {QStringLiteral("-H"), QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"),
+                                                 QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-b"),
+                                                 QStringLiteral("hex"), file, table});
+    *ran = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    // Comma-separated; text in double quotes (doubled inside), line breaks kept inside quotes.
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = any = true;
+        } else if (c == QLatin1Char(',')) {
+            row << field;
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (!row.isEmpty() || !field.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+//! Two values alike once normalised; floating-point ones to the digits a Single or the
+//! reader's printout keeps.
+bool SameValue(const QString &a, const QString &b, TNorm norm)
+{
+    if (norm == TNorm::Binary)
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (norm != TNorm::Approx || a.isEmpty() || b.isEmpty())
+        return a == b;
+    const double x = a.toDouble(), y = b.toDouble();
+    return std::fabs(x - y) <= 1e-6 * std::max(std::fabs(x), std::fabs(y));
+}
+
+TEST(Samples, EveryValueCopiedFromTheSharedSamplesMatchesAnIndependentReader)
+{
+    // A Tables To Tables run per table, its destination compared value by value with what
+    // mdb-export (libmdb's own exporter, not our decoding) prints for the source. Where
+    // mdb-export is not right, the column is compared otherwise (see kNotByTheExporter).
+    InitEngineProcess();
+    auto oracle = ConnectOracle();
+    ASSERT_TRUE(oracle->Connected());
+    const QStringList files = QDir(SamplesDir()).entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no samples in " << SamplesDir().toStdString();
+    int compared = 0;
+    for (const QString &name : files) {
+        if (name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-"))) {
+            // Opening these needs their password: the protected-file reader's own tests cover them.
+            std::printf("skipped %s: needs a password\n", qPrintable(name));
+            continue;
+        }
+        const QString path = SamplesDir() + QLatin1Char('/') + name;
+        auto access = ConnectAccess(path);
+        for (const QString &table : TableNames(*access)) {
+            SCOPED_TRACE((name + QStringLiteral(" / ") + table).toStdString());
+            TUniDBReader probe;
+            probe.SetConnection(access.get());
+            probe.SelectSql = QStringLiteral("select * from [") + table + QLatin1Char(']');
+            probe.Open();
+            TWriteTable dest;
+            dest.DBKind = QStringLiteral("Oracle");
+            dest.Schema = QStringLiteral("FERRYTEST");
+            dest.Table = QStringLiteral("EN_CHECKED");
+            dest.WriteMode = QStringLiteral("Append");
+            QStringList ddl;
+            std::vector<TNorm> norms;
+            std::vector<bool> byExporter;
+            for (int i = 0; i < probe.Query()->FieldCount(); ++i) {
+                const TField &field = probe.Query()->Fields()[i];
+                const TTarget target = TargetOf(field);
+                QString quoted = field.FieldName();
+                quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                ddl << QLatin1Char('"') + quoted + QStringLiteral("\" ") + target.Ddl;
+                TWriteColumn column{field.FieldName(), DestTypeOf(target.Ddl), target.Ddl.section(QLatin1Char('('), 0, 0), {}, {}};
+                if (target.Norm == TNorm::Date)
+                    column.DateFormat = OracleDateFormat();
+                dest.Columns.push_back(column);
+                norms.push_back(target.Norm);
+                // mdb-export prints an attachment column's link number, not the files: the
+                // attachment sample's file names are checked below against what it is known to hold.
+                byExporter.push_back(!(name == QLatin1String("attachments.accdb") && field.FieldName() == QLatin1String("Attachments")));
+            }
+            probe.Close();
+            Recreate(*oracle, dest.Table, ddl.join(QLatin1Char(',')));
+            const TCopyRun run = CopyTable(*access, table, *oracle, dest);
+            EXPECT_TRUE(run.Succeeded) << run.ErrorText.toStdString();
+            EXPECT_EQ(run.ErrorRows, 0) << run.Errors.join(QStringLiteral("\n")).left(2000).toStdString();
+            const QList<QStringList> stored = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_CHECKED\""), norms);
+            bool ran = false;
+            const QList<QStringList> exported = ExportedRows(path, table, &ran);
+            ASSERT_TRUE(ran) << "mdb-export could not read the table";
+            ASSERT_EQ(stored.size(), exported.size());
+            // Rows in a common order: by the columns the exporter prints right.
+            auto key = [&](const QStringList &row) {
+                QStringList parts;
+                for (size_t c = 0; c < norms.size() && c < size_t(row.size()); ++c)
+                    if (byExporter[c])
+                        parts << (norms[c] == TNorm::Approx && !row[qsizetype(c)].isEmpty()
+                                      ? QString::number(row[qsizetype(c)].toDouble(), 'g', 6)
+                                      : norms[c] == TNorm::Binary ? row[qsizetype(c)].toUpper() : row[qsizetype(c)]);
+                return parts.join(QChar(0x1F));
+            };
+            QList<QStringList> left = stored, right;
+            for (const QStringList &row : exported) {
+                QStringList normal;
+                for (size_t c = 0; c < norms.size(); ++c)
+                    normal << Normalized(c < size_t(row.size()) ? row[qsizetype(c)] : QString(), norms[c]);
+                right << normal;
+            }
+            std::sort(left.begin(), left.end(), [&](const QStringList &a, const QStringList &b) { return key(a) < key(b); });
+            std::sort(right.begin(), right.end(), [&](const QStringList &a, const QStringList &b) { return key(a) < key(b); });
+            int differences = 0;
+            for (qsizetype r = 0; r < left.size() && differences < 5; ++r)
+                for (size_t c = 0; c < norms.size(); ++c)
+                    if (byExporter[c] && !SameValue(left[r][qsizetype(c)], right[r][qsizetype(c)], norms[c])) {
+                        ADD_FAILURE() << "row " << r << " column " << dest.Columns[c].Name.toStdString() << ": copied \""
+                                      << left[r][qsizetype(c)].left(200).toStdString() << "\", mdb-export \""
+                                      << right[r][qsizetype(c)].left(200).toStdString() << "\"";
+                        ++differences;
+                    }
+            if (name == QLatin1String("attachments.accdb") && table == QLatin1String("Table1")) {
+                // The file names each row's link leads to, from the column's hidden table as
+                // mdb-export prints it (FileName third, the link last), joined as copied.
+                const QList<QStringList> files = ExportedRows(path, QStringLiteral("f_F42896D510474144890B9076E2CD27D9_Field1"), &ran);
+                ASSERT_TRUE(ran);
+                QMap<QString, QStringList> byLink;
+                for (const QStringList &file : files)
+                    byLink[file.last()] << file.at(2);
+                QMap<QString, QString> wanted, copied;
+                for (const QStringList &row : exported)
+                    wanted.insert(row.at(0), byLink.value(row.at(2)).join(QStringLiteral("; ")));
+                for (const QStringList &row : stored)
+                    copied.insert(row.at(0), row.at(2));
+                EXPECT_EQ(copied, wanted);
+                EXPECT_EQ(wanted.value(QStringLiteral("3")), QStringLiteral("attachment1.txt; attachment2.txt; attachment3.txt"));
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
 }
 
 } // namespace
