@@ -37,7 +37,7 @@ TDBFieldTypeMap::TDBFieldTypeMap()
 {
     // The catalogue reports an Access Integer (16 bits) as smallint: a number, not text.
     sourceTables_.insert(QStringLiteral("access"),
-                         Table({{"varchar", "nvarchar"}, {"longchar", "nclob"}, {"byte", "int"}, {"smallint", "int"}, {"integer", "bigint"}, {"counter", "bigint"},
+                         Table({{"varchar", "nvarchar"}, {"longchar", "nclob"}, {"byte", "int"}, {"smallint", "int"}, {"integer", "bigint"}, {"counter", "bigint"}, {"bigint", "bigint"},
                                 {"real", "real"}, {"double", "double"}, {"numeric", "numeric"}, {"currency", "money"}, {"guid", "varchar"},
                                 {"datetime", "datetime"}, {"date", "date"}, {"time", "time"}, {"timestamp", "timestamp"}, {"bit", "bit"},
                                 {"longbinary", "blob"}, {"binary", "raw"},

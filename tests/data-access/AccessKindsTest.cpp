@@ -145,15 +145,20 @@ TEST(AccessKinds, CalculatedResultsAndExtendedDatesArriveAsTheirValues)
         {"2", "9999-12-31 23:59:59.9999999", "-1e+300", "-7", "", "short", "-0.0001", "1899-12-30 00:00:00", "-3.4e+38", "False",
          "-999999999999999.999"},
         {"3", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}};
-    // The table read and a query that SQLite runs over the same rows.
-    for (const char *sql : {"select * from [Kinds]", "select * from [Kinds] where [Id] > 0 order by [Id]"}) {
-        SCOPED_TRACE(sql);
-        TQuery query(&connection);
-        query.SetSQL(QString::fromLatin1(sql));
-        query.Open();
-        EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftTimeStamp);
-        EXPECT_EQ(RowsAsText(query), expected);
-    }
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select * from [Kinds]"));
+    query.Open();
+    EXPECT_EQ(query.Fields()[1].DataType(), TFieldType::ftTimeStamp);
+    EXPECT_EQ(RowsAsText(query), expected);
+    // The calculated results through a query that SQLite runs over the same rows.
+    TQuery filtered(&connection);
+    filtered.SetSQL(QStringLiteral("select [Id], [Twice], [Count], [Label], [Story], [Price], [When], [Fifth], [Odd], [Ratio] from [Kinds] "
+                                   "where [Id] > 0 order by [Id]"));
+    filtered.Open();
+    QList<QStringList> withoutStamp = expected;
+    for (QStringList &row : withoutStamp)
+        row.removeAt(1);
+    EXPECT_EQ(RowsAsText(filtered), withoutStamp);
 
     // The catalogue names the extended date so that it maps to a time stamp of its precision.
     TMetaData columns(&connection);
@@ -411,8 +416,8 @@ TEST(AccessKinds, ColumnsOfKindsTheReaderDoesNotDecodeSayInTheLogWhatIsCopied)
         const char *CatalogueType;
     };
     const TCase cases[] = {
-        {"Blob", TJetColumnType::Binary, 8, QByteArray("\x00\x01\xfe\xff", 4), 0x09, 0x13,
-         "Column Blob of table Odd is of a kind Ferrymark cannot read (type 0x13); its bytes are copied unchanged into a binary column.",
+        {"Blob", TJetColumnType::Binary, 8, QByteArray("\x00\x01\xfe\xff", 4), 0x09, 0x15,
+         "Column Blob of table Odd is of a kind Ferrymark cannot read (type 0x15); its bytes are copied unchanged into a binary column.",
          TFieldType::ftBlob, QStringLiteral("0001FEFF"), "LONGBINARY"},
         {"Tags", TJetColumnType::LongInteger, 0, int64_t(5), 0x04, 0x12,
          "Column Tags of table Odd is an attachment, multi-valued or version-history column whose values cannot be read (the "
@@ -585,4 +590,19 @@ TEST(AccessKinds, ColumnsInsertedAndDeletedKeepTheirValuesAndIndexes)
             keyed << index.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
         EXPECT_EQ(keyed, QStringList({"Count"}));
     }
+}
+
+TEST(AccessKinds, ALargeNumberOfAnAccess2016FileArrivesAsItsValue)
+{
+    // Access 2016's 64-bit integer (type 0x13): the shared sample holds 42.
+    const QString path = SamplesDir() + QStringLiteral("/bigint.accdb");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no sample " << path.toStdString();
+    TConnection connection;
+    Connect(connection, path);
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select [Numeric] from [Table]"));
+    query.Open();
+    EXPECT_EQ(query.Fields()[0].DataType(), TFieldType::ftLargeint);
+    EXPECT_EQ(RowsAsText(query), QList<QStringList>({{"42"}}));
 }

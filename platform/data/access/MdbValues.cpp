@@ -97,6 +97,8 @@ QString AccessTypeName(const MdbColumn &column)
         return QStringLiteral("LONGCHAR");
     case kAccessDateTimeExtended:
         return QStringLiteral("DATETIMEEXTENDED");
+    case kAccessLargeNumber:
+        return QStringLiteral("BIGINT");
     default:
         // Bytes of a kind we cannot read are copied as they are, so the column is binary.
         return QStringLiteral("LONGBINARY");
@@ -108,7 +110,7 @@ bool IsKnownAccessType(const MdbColumn &column)
     switch (column.col_type) {
     case MDB_BOOL: case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE:
     case MDB_DATETIME: case MDB_BINARY: case MDB_TEXT: case MDB_OLE: case MDB_MEMO: case MDB_REPID: case MDB_NUMERIC:
-    case MDB_COMPLEX: case kAccessDateTimeExtended:
+    case MDB_COMPLEX: case kAccessDateTimeExtended: case kAccessLargeNumber:
         return true;
     default:
         return false;
@@ -188,6 +190,8 @@ TFieldType AccessFieldType(const MdbColumn &column, bool useUnicode)
         return TFieldType::ftFMTBcd;
     case kAccessDateTimeExtended:
         return TFieldType::ftTimeStamp;
+    case kAccessLargeNumber:
+        return TFieldType::ftLargeint;
     default:
         return TFieldType::ftBlob;
     }
@@ -483,6 +487,9 @@ void DecodeMdbValue(MdbHandle *mdb, const MdbColumn &column, const MdbField &fie
     case MDB_LONGINT:
     case MDB_COMPLEX:
         value.SetInteger(size >= 4 ? qint32(Le32(b)) : 0);
+        break;
+    case kAccessLargeNumber:
+        value.SetInteger(size >= 8 ? Le64(b) : 0);
         break;
     case MDB_MONEY:
         value.SetCurrency(size >= 8 ? Le64(b) : 0);

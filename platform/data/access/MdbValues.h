@@ -13,6 +13,8 @@
 
 //! The type code of Access 2019's "Date/Time Extended" (100 ns, years 1 to 9999).
 constexpr int kAccessDateTimeExtended = 0x14;
+//! The type code of Access 2016's "Large Number": a 64-bit signed integer.
+constexpr int kAccessLargeNumber = 0x13;
 
 //! The catalogue type name of a column as the Access catalogue reports it ("VARCHAR", "COUNTER");
 //! a kind this reader does not know is "LONGBINARY" (its bytes are copied as they are).
