@@ -17,7 +17,9 @@
 //    not UTF-16);
 //  - binary (not OLE) values are cut at their first zero byte;
 //  - with "-b hex" replication ids come out as the hex digits of their text, and that text
-//    lacks the dash before the last group ({8-4-4-4-12} is written {8-4-4-16}).
+//    lacks the dash before the last group ({8-4-4-4-12} is written {8-4-4-16});
+//  - Large Number (Access 2016) values come out as NULL;
+//  - attachment and multi-valued columns come out as their link numbers.
 #include "TestSupport.h"
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
@@ -25,6 +27,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -69,6 +72,14 @@ Difference Compare(const TField &field, const QString &theirs, bool theirsNull)
     if (theirsNull && !field.IsNull() && ((kind == TValueKind::Text && field.Value().RawText().isEmpty())
                                           || (kind == TValueKind::Bytes && field.Value().RawBytes().isEmpty())))
         return {true, QStringLiteral("mdb-export writes empty values as NULL")};
+    if (theirsNull && !field.IsNull() && field.DataType() == TFieldType::ftLargeint && kind == TValueKind::Integer)
+        return {true, QStringLiteral("mdb-export writes Large Number (Access 2016) values as NULL")};
+    // An attachment or multi-valued column holds a link number per row: mdb-export writes it, we
+    // copy what it links to (checked against the hidden table in the engine's samples test).
+    static const QRegularExpression link(QStringLiteral("^[0-9]+$"));
+    if ((field.DataType() == TFieldType::ftWideMemo || field.DataType() == TFieldType::ftMemo) && !theirsNull
+        && link.match(theirs).hasMatch() && (field.IsNull() || field.AsString() != theirs))
+        return {true, QStringLiteral("mdb-export writes the link number of an attachment or multi-valued column")};
     if (field.IsNull() || theirsNull) {
         if (field.IsNull() && theirsNull)
             return {};
@@ -207,6 +218,12 @@ void CrossCheckFiles(const QStringList &files, int minimumTables)
     int tables = 0;
     int defects = 0;
     for (const QString &file : files) {
+        // Files protected by a password open only with it: the protected-file reader's tests read them.
+        const QString name = QFileInfo(file).fileName();
+        if (name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-"))) {
+            std::printf("skipped %s: needs a password\n", name.toUtf8().constData());
+            continue;
+        }
         TConnection connection;
         connection.ProviderName = QStringLiteral("Access");
         connection.Database = file;
