@@ -31,6 +31,7 @@ bool TDBLogon::LogonFromIniFile(const QString &fileName, const QString &section,
     // A session file written without "Save Password" leaves the password to the command line.
     if (option_->Password.isEmpty())
         option_->LoadPasswordFromParams(params);
+    option_->LoadParameterValuesFromParams(params);
     option_->AssignToConnection(*connection_, *ssh_);
     if (option_->UseSSH) {
         try {

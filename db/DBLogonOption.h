@@ -61,6 +61,9 @@ public:
     virtual void LoadFromParams(const QStringList &params) = 0;
     //! Reads only the kind's password key of the command line.
     virtual void LoadPasswordFromParams(const QStringList & /*params*/) {}
+    //! Reads the values of query parameters given on the command line, which outrank those of
+    //! a session file.
+    virtual void LoadParameterValuesFromParams(const QStringList & /*params*/) {}
     //! " key=\"value\"" for each logon parameter of the kind.
     virtual QString GetCmdLineParams() const = 0;
     virtual QString GetDescription() const;

@@ -4,10 +4,46 @@
 #include "platform/IniFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/data/Connection.h"
+#include "platform/data/access/AccessSqlTranslator.h"
 #include "platform/jet/AccessCreator.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+//! The "param:<name>=<value>" lines among key=value lines.
+QStringList ParameterLines(const QStringList &lines)
+{
+    const QString prefix = AccessParameterKey(QString());
+    QStringList found;
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+        if (eq > prefix.size() && trimmed.startsWith(prefix, Qt::CaseInsensitive))
+            found << trimmed;
+    }
+    return found;
+}
+
+//! Lines of `over` replace those of `base` with the same name.
+QStringList MergeParameterLines(QStringList base, const QStringList &over)
+{
+    for (const QString &line : over) {
+        const QString name = line.left(line.indexOf(QLatin1Char('=')));
+        bool replaced = false;
+        for (QString &old : base)
+            if (old.left(old.indexOf(QLatin1Char('='))).compare(name, Qt::CaseInsensitive) == 0) {
+                old = line;
+                replaced = true;
+            }
+        if (!replaced)
+            base << line;
+    }
+    return base;
+}
+
+} // namespace
 
 bool TAccessDBLogonOption::Validate()
 {
@@ -46,6 +82,7 @@ void TAccessDBLogonOption::LoadFromIniFile(const QString &fileName, const QStrin
     const TIniFile ini(QFileInfo(fileName).absoluteFilePath());
     Username = ini.ReadString(section, QStringLiteral("Username"));
     Database = ini.ReadString(section, QStringLiteral("Database"));
+    ParameterValues = ParameterLines(ini.ReadSectionValues(section));
 }
 
 void TAccessDBLogonOption::SaveToIniFile(const QString &fileName, const QString &section)
@@ -55,6 +92,10 @@ void TAccessDBLogonOption::SaveToIniFile(const QString &fileName, const QString 
     ini.SetOwnerOnly(true);
     ini.WriteString(section, QStringLiteral("Username"), Username);
     ini.WriteString(section, QStringLiteral("Database"), Database);
+    for (const QString &line : ParameterValues) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        ini.WriteString(section, line.left(eq), line.mid(eq + 1));
+    }
 }
 
 void TAccessDBLogonOption::LoadFromParams(const QStringList &params)
@@ -65,6 +106,12 @@ void TAccessDBLogonOption::LoadFromParams(const QStringList &params)
     UseUnicode = ParamValue(params, QStringLiteral("access_unicode")).toLower();
     if (UseUnicode.isEmpty())
         UseUnicode = QStringLiteral("False");
+    LoadParameterValuesFromParams(params);
+}
+
+void TAccessDBLogonOption::LoadParameterValuesFromParams(const QStringList &params)
+{
+    ParameterValues = MergeParameterLines(ParameterValues, ParameterLines(params));
 }
 
 void TAccessDBLogonOption::LoadPasswordFromParams(const QStringList &params)
@@ -75,7 +122,14 @@ void TAccessDBLogonOption::LoadPasswordFromParams(const QStringList &params)
 QString TAccessDBLogonOption::GetCmdLineParams() const
 {
     return CmdLineParam(QStringLiteral("access_username"), Username) + CmdLineParam(QStringLiteral("access_password"), Password) +
-           CmdLineParam(QStringLiteral("access_database"), Database) + CmdLineParam(QStringLiteral("access_unicode"), UseUnicode);
+           CmdLineParam(QStringLiteral("access_database"), Database) + CmdLineParam(QStringLiteral("access_unicode"), UseUnicode) + [this] {
+               QString keys;
+               for (const QString &line : ParameterValues) {
+                   const qsizetype eq = line.indexOf(QLatin1Char('='));
+                   keys += CmdLineParam(line.left(eq), line.mid(eq + 1));
+               }
+               return keys;
+           }();
 }
 
 void TAccessDBLogonOption::WriteToConnection(TConnection &connection) const
@@ -86,6 +140,10 @@ void TAccessDBLogonOption::WriteToConnection(TConnection &connection) const
     connection.SetSpecificOption(QStringLiteral("UseUnicode"), UseUnicode);
     const bool accdb = QFileInfo(Database).suffix().toLower() == QLatin1String("accdb");
     connection.SetSpecificOption(QStringLiteral("DriverVersion"), accdb ? QStringLiteral("dvAccdb") : QStringLiteral("dvAuto"));
+    for (const QString &line : ParameterValues) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        connection.SetSpecificOption(line.left(eq), line.mid(eq + 1));
+    }
 }
 
 void TAccessDBLogonOption::ReadFromConnection(const TConnection &connection)
@@ -94,6 +152,7 @@ void TAccessDBLogonOption::ReadFromConnection(const TConnection &connection)
     Password = connection.Password;
     Database = connection.Database;
     UseUnicode = connection.SpecificOption(QStringLiteral("UseUnicode"));
+    ParameterValues = ParameterLines(connection.SpecificOptions);
 }
 
 bool TAccessDBLogonOption::CheckInput(TLogonInputProblem &problem) const

@@ -13,6 +13,7 @@ public:
     void SaveToIniFile(const QString &fileName, const QString &section) override;
     void LoadFromParams(const QStringList &params) override;
     void LoadPasswordFromParams(const QStringList &params) override;
+    void LoadParameterValuesFromParams(const QStringList &params) override;
     QString GetCmdLineParams() const override;
     void ReadFromConnection(const TConnection &connection) override;
     void WriteToConnection(TConnection &connection) const override;
@@ -24,4 +25,7 @@ public:
 
     //! The full path of the Access file.
     QString Database;
+    //! Values of the queries' parameters: "param:<name>=<value>" lines, as the session file
+    //! and the command line give them ("param:Enter date=2024-01-31").
+    QStringList ParameterValues;
 };

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
+#include "platform/data/access/AccessSqlTranslator.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetTableDescription.h"
 #include "platform/jet/JetTableWriter.h"
@@ -263,6 +264,49 @@ TEST_F(AccessSqlRules, CrosstabsHaveAColumnPerPivotValue)
     }
     CheckErrors({{"TRANSFORM N SELECT Grp FROM Words GROUP BY Grp PIVOT Year(Seen)", "The TRANSFORM value must be an aggregate"},
                  {"TRANSFORM Sum(N) SELECT Grp, Word FROM Words GROUP BY Grp PIVOT Year(Seen)", "the specified expression 'Word'"}});
+}
+
+TEST_F(AccessSqlRules, ParametersTakeTheValuesOfTheConnectionOrNameThoseMissing)
+{
+    // Values set after connecting count.
+    connection.SetSpecificOption(QStringLiteral("param:Enter date"), QStringLiteral("2003-01-13"));
+    connection.SetSpecificOption(QStringLiteral("param:Min N"), QStringLiteral("3"));
+    connection.SetSpecificOption(QStringLiteral("param:Day"), QStringLiteral("13/1/2003"));
+    connection.SetSpecificOption(QStringLiteral("param:Forms!Search!Word"), QStringLiteral("ABC"));
+    connection.SetSpecificOption(QStringLiteral("param:Odd"), QStringLiteral("yes"));
+    Check({
+        {"PARAMETERS [Enter date] DateTime; SELECT Id FROM Words WHERE Seen = [Enter date] ORDER BY Id", {"1", "4", "8"}},
+        {"PARAMETERS [enter DATE] DateTime, [Min N] Long; SELECT Id FROM Words WHERE Seen = [Enter date] AND N > [Min N]", {"8"}},
+        // Undeclared: text, read as a date or a number where it meets one.
+        {"SELECT Id FROM Words WHERE Seen = [Day] ORDER BY Id", {"1", "4", "8"}},
+        {"SELECT Id FROM Words WHERE N > [Min N] ORDER BY Id", {"5", "6", "8", "9", "10"}},
+        {"SELECT Id FROM Words WHERE Word = [Forms]![Search]![Word]", {"7", "8"}, false},
+        {"PARAMETERS Odd Bit; SELECT Count(*) FROM Words WHERE (N Mod 2 = 1) = [Odd]", {"4"}},
+        {"PARAMETERS [Min N] Long; TRANSFORM Count(*) SELECT Grp FROM Words WHERE N > [Min N] GROUP BY Grp PIVOT (N > 5)", {"NULL|2|NULL", "y|1|NULL", "z|NULL|2"}, false},
+    });
+    struct TMissing {
+        const char *sql;
+        QStringList names;
+        const char *message;
+    };
+    const TMissing missing[] = {
+        {"SELECT Id FROM Words WHERE N > [a] AND N < [b] OR N = [A]", {"a", "b"}, "The query asks for the value of [a], [b]"},
+        {"SELECT Id FROM Words WHERE Word = [Nothing]", {"Nothing"}, "Unknown name [Nothing]: no source of the query has such a column"},
+        {"PARAMETERS [Start] DateTime; SELECT Id FROM Words WHERE Seen >= [Start]", {"Start"}, "\"param:Start=…\""},
+    };
+    for (const TMissing &m : missing) {
+        try {
+            QueryRows(connection, QString::fromUtf8(m.sql));
+            ADD_FAILURE() << "no error for " << m.sql;
+        } catch (const ParameterValueMissing &e) {
+            EXPECT_EQ(e.Names(), m.names) << m.sql;
+            EXPECT_EQ(e.Keys().size(), m.names.size()) << m.sql;
+            EXPECT_EQ(e.Keys().value(0), QStringLiteral("param:") + m.names.value(0)) << m.sql;
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(m.message))) << m.sql << " gave: " << e.what();
+        }
+    }
+    connection.SetSpecificOption(QStringLiteral("param:Bad"), QStringLiteral("three"));
+    CheckErrors({{"PARAMETERS [Bad] Long; SELECT Id FROM Words WHERE N > [Bad]", "The value of the parameter [Bad] is not a whole number: three"}});
 }
 
 } // namespace

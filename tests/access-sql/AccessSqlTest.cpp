@@ -418,7 +418,7 @@ TEST_F(AccessSql, ErrorsNameTheConstructAndItsPosition)
         {"SELECT Nope FROM Orders", "Unknown name [Nope]"},
         {"SELECT * FROM NoTable", "No table or query NoTable"},
         {"SELECT OrderId / 0 FROM Orders", "Division by zero"},
-        {"SELECT [Forms]![Dialog]![Start] FROM Orders", "parameters are not supported"},
+        {"SELECT [Forms]![Dialog]![Start] FROM Orders", "Unknown name [Forms!Dialog!Start]"},
         {"SELECT Left(Note) FROM Orders", "Left takes 2 arguments"},
         {"SELECT * FROM Orders WHERE Placed > #13/45/2024#", "Not a date: #13/45/2024#"},
         {"SELECT City FROM Customers UNION SELECT City, Country FROM Cities", "different numbers of columns"},
@@ -614,9 +614,10 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
                  }
              return count(c, QStringLiteral("Products"), [&](const TRecord &p) { return !p.at("unitprice").IsNull() && double(p.at("unitprice").RawInt()) / 10000.0 > sum / n; });
          }, ""},
-        {"northwind-jet3.mdb", "Employee Sales by Country", {}, "is a parameter query ([Beginning Date], [Ending Date])"},
-        {"northwind-jet3.mdb", "Sales by Year", {}, "is a parameter query"},
-        {"northwind-jet3.mdb", "Invoices Filter", {}, "Unknown name [Forms]![Orders]![OrderID]"},
+        // Parameter queries ask for their values (see AccessParameters for them given).
+        {"northwind-jet3.mdb", "Employee Sales by Country", {}, "The query asks for the value of [Beginning Date], [Ending Date]"},
+        {"northwind-jet3.mdb", "Sales by Year", {}, "The query asks for the value of [Forms!Sales by Year Dialog!BeginningDate]"},
+        {"northwind-jet3.mdb", "Invoices Filter", {}, "Unknown name [Forms!Orders!OrderID]"},
         // A crosstab: a row per product, customer and year of the orders placed in 1995.
         {"northwind-jet3.mdb", "Quarterly Orders by Product",
          [&](TConnection &c) {
@@ -624,7 +625,7 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
          }, ""},
         {"queryTestV2003.mdb", "SelectQuery", [](TConnection &) { return qint64(0); }, ""},
         // Its parts have no FROM: Access would ask for their columns as parameters.
-        {"queryTestV2003.mdb", "UnionQuery", {}, "Unknown name [Table1].[col1]"},
+        {"queryTestV2003.mdb", "UnionQuery", {}, "The query asks for the value of [Table1.col1], [Table1.col2]"},
         {"queryTestV2003.mdb", "UpdateQuery", {}, "is an update query"},
         {"queryTestV2003.mdb", "AppendQuery", {}, "is an append query"},
         {"queryTestV2003.mdb", "MakeTableQuery", {}, "is a make-table query"},
@@ -725,6 +726,52 @@ TEST(AccessSavedQueries, ASavedCrosstabHasItsRowHeadingsAndItsFixedColumnHeading
         EXPECT_TRUE(values[3] != QLatin1String("NULL") || values[4] != QLatin1String("NULL") || values[5] != QLatin1String("NULL")
                     || values[6] != QLatin1String("NULL"))
             << row.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AccessParameters, ASavedParameterQueryTakesItsValuesFromTheConnection)
+{
+    if (SamplesDir().isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    TConnection connection;
+    connection.ProviderName = QStringLiteral("Access");
+    connection.Database = SamplesDir() + QStringLiteral("/northwind-jet3.mdb");
+    connection.Connect();
+    // Declared as dates: the values are read as dates, ISO or Access's own order.
+    connection.SetSpecificOption(QStringLiteral("param:Beginning Date"), QStringLiteral("1995-01-01"));
+    connection.SetSpecificOption(QStringLiteral("param:ending date"), QStringLiteral("31/3/1995"));
+    const QStringList rows = QueryRows(connection, QStringLiteral("SELECT OrderID, ShippedDate FROM [Employee Sales by Country]"));
+    QSet<QString> withLines;
+    for (const TRecord &l : ReadTable(connection, QStringLiteral("Order Details")))
+        withLines.insert(Key(l, "orderid"));
+    QStringList expected;
+    for (const TRecord &o : ReadTable(connection, QStringLiteral("Orders"))) {
+        const TValue &shipped = o.at("shippeddate");
+        if (shipped.IsNull() || !withLines.contains(Key(o, "orderid")))
+            continue;
+        const TTimeStamp t = shipped.AsTimeStamp();
+        const QDate day(t.Year, t.Month, t.Day);
+        if (day >= QDate(1995, 1, 1) && day <= QDate(1995, 3, 31))
+            expected << Key(o, "orderid");
+    }
+    QStringList got;
+    for (const QString &row : rows)
+        got << row.section(QLatin1Char('|'), 0, 0);
+    got.sort();
+    expected.sort();
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(got, expected);
+
+    connection.SetSpecificOption(QStringLiteral("param:ending date"), QStringLiteral("soon"));
+    try {
+        QueryRows(connection, QStringLiteral("SELECT * FROM [Employee Sales by Country]"));
+        ADD_FAILURE() << "a parameter declared as a date took \"soon\"";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("The value of the parameter [Ending Date] is not a date: soon"))) << e.what();
     }
 }
 

@@ -240,6 +240,43 @@ TEST_F(Logon, AccessFromParametersAndIniSection)
     EXPECT_TRUE(bad.startsWith(QStringLiteral("Can not via cmd login database "))) << bad.toStdString();
 }
 
+TEST_F(Logon, AccessQueryParametersFromTheSessionFileAndTheCommandLine)
+{
+    const QString ini = dir.filePath(QStringLiteral("run.uld"));
+    const QString file = MakeAccessFile(QStringLiteral("params.mdb"));
+    {
+        TAccessDBLogonOption saved;
+        saved.Database = file;
+        saved.ParameterValues = QStringList{QStringLiteral("param:Enter date=2024-01-31"), QStringLiteral("param:Region=North")};
+        saved.SaveToIniFile(ini, QStringLiteral("SourceDB"));
+    }
+    TAccessDBLogonOption loaded;
+    loaded.LoadFromIniFile(ini, QStringLiteral("SourceDB"));
+    EXPECT_EQ(loaded.ParameterValues, QStringList({QStringLiteral("param:Enter date=2024-01-31"), QStringLiteral("param:Region=North")}));
+
+    // The command line outranks the session file; names without regard to case.
+    TDBLogon logon(QStringLiteral("Access"));
+    ASSERT_TRUE(logon.LogonFromIniFile(ini, QStringLiteral("SourceDB"), {QStringLiteral("PARAM:region=South"), QStringLiteral("param:Top=5")}));
+    EXPECT_EQ(logon.Connection().SpecificOption(QStringLiteral("param:enter date")), QStringLiteral("2024-01-31"));
+    EXPECT_EQ(logon.Connection().SpecificOption(QStringLiteral("param:Region")), QStringLiteral("South"));
+    // A query's parameters take them: undeclared as text, declared as their type.
+    TQuery query(&logon.Connection());
+    query.SetSQL(QStringLiteral("PARAMETERS [Enter date] DateTime, [Top] Long; SELECT [Region] & '/' & Day([Enter date]) & '/' & ([Top] + 1) AS R"));
+    query.Open();
+    ASSERT_FALSE(query.Eof());
+    EXPECT_EQ(query.Fields()[0].AsString(), QStringLiteral("South/31/6"));
+    query.Close();
+    logon.Logoff();
+
+    // Without a session file: the command line alone, and back into a command line.
+    TDBLogon typed(QStringLiteral("Access"));
+    ASSERT_TRUE(typed.LogonFromParams({QStringLiteral("access_database=") + file, QStringLiteral("param:Enter date=2024-01-31")}));
+    EXPECT_EQ(typed.Connection().SpecificOption(QStringLiteral("param:Enter date")), QStringLiteral("2024-01-31"));
+    TAccessDBLogonOption option;
+    option.LoadFromParams({QStringLiteral("access_database=") + file, QStringLiteral("param:Top=5")});
+    EXPECT_TRUE(option.GetCmdLineParams().contains(QStringLiteral(" param:Top=\"5\""))) << option.GetCmdLineParams().toStdString();
+}
+
 TEST_F(Logon, TypingAMissingAccessFileCreatesIt)
 {
     TDBLogon logon(QStringLiteral("Access"));

@@ -68,6 +68,32 @@ QString KindName(qint64 kind)
     }
 }
 
+QString ParameterTypeName(qint64 type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("Bit");
+    case 2:
+        return QStringLiteral("Byte");
+    case 3:
+        return QStringLiteral("Short");
+    case 4:
+        return QStringLiteral("Long");
+    case 5:
+        return QStringLiteral("Currency");
+    case 6:
+        return QStringLiteral("IEEESingle");
+    case 7:
+        return QStringLiteral("IEEEDouble");
+    case 8:
+        return QStringLiteral("DateTime");
+    case 16:
+        return QStringLiteral("BigInt");
+    default:
+        return QStringLiteral("Text");
+    }
+}
+
 QString Bracket(const QString &name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');
@@ -110,6 +136,11 @@ bool TAccessFileCatalog::FindQuery(const QString &name, QString &canonical, QStr
     canonical = QString::fromUtf8(entry->object_name);
     sql = QuerySql(canonical);
     return true;
+}
+
+bool TAccessFileCatalog::ParameterValue(const QString &name, QString &value)
+{
+    return Parameters && Parameters(name, value);
 }
 
 void TAccessFileCatalog::LoadDefinitions()
@@ -164,12 +195,11 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
     constexpr qint64 kCrosstab = 6;
     if (kind != 1 && kind != 9 && kind != kCrosstab)
         throw Error(QStringLiteral("%1 is %2; only queries that select rows can be read").arg(name, KindName(kind)));
-    if (!all(kParameter).empty()) {
-        QStringList names;
-        for (const TQueryRow *r : all(kParameter))
-            names << Bracket(r->Name1);
-        throw Error(QStringLiteral("%1 is a parameter query (%2); parameter queries are not supported").arg(name, names.join(QStringLiteral(", "))));
-    }
+    // Parameters keep their declared type (Flag: the type's number in the file's column kinds).
+    QStringList parameters;
+    for (const TQueryRow *r : all(kParameter))
+        parameters << Bracket(r->Name1) + QLatin1Char(' ') + ParameterTypeName(r->Flag);
+    const QString declare = parameters.isEmpty() ? QString() : QStringLiteral("PARAMETERS ") + parameters.join(QStringLiteral(", ")) + QStringLiteral("; ");
     if (!all(kRemote).empty())
         throw Error(QStringLiteral("%1 reads another database (%2), which is not supported").arg(name, all(kRemote).front()->Name1));
     qint64 options = 0;
@@ -191,7 +221,7 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
             throw Error(QStringLiteral("The union query %1 has %2 parts in its definition").arg(name).arg(parts.size()));
         // The DISTINCT option marks a UNION that drops repeated rows.
         const QString op = (options & 2) ? QStringLiteral(" UNION ") : QStringLiteral(" UNION ALL ");
-        return parts.join(op) + orderBy;
+        return declare + parts.join(op) + orderBy;
     }
 
     QString sql = QStringLiteral("SELECT ");
@@ -298,6 +328,6 @@ QString TAccessFileCatalog::QuerySql(const QString &name)
     if (!having.isEmpty())
         sql += QStringLiteral(" HAVING ") + having.join(QStringLiteral(" AND "));
     if (kind == kCrosstab)
-        return QStringLiteral("TRANSFORM ") + transform + QLatin1Char(' ') + sql + orderBy + QStringLiteral(" PIVOT ") + pivot;
-    return sql + orderBy;
+        return declare + QStringLiteral("TRANSFORM ") + transform + QLatin1Char(' ') + sql + orderBy + QStringLiteral(" PIVOT ") + pivot;
+    return declare + sql + orderBy;
 }

@@ -3,6 +3,7 @@
 #include "platform/data/access/AccessSqlTranslator.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 class TMdbFile;
@@ -17,6 +18,10 @@ public:
 
     bool FindTable(const QString &name, QString &canonical, std::vector<TAccessSqlColumn> &columns) override;
     bool FindQuery(const QString &name, QString &canonical, QString &sql) override;
+    bool ParameterValue(const QString &name, QString &value) override;
+
+    //! Where parameter values come from (none by default).
+    std::function<bool(const QString &name, QString &value)> Parameters;
 
     //! The SQL of a saved query as Access would show it; fails naming what the query does when
     //! it does more than select rows (action, crosstab, pass-through, parameter queries).

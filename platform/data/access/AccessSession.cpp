@@ -315,6 +315,7 @@ void TAccessSession::Connect(const TConnection &settings)
     if (path.isEmpty())
         path = settings.Server.trimmed();
     file_ = std::make_unique<TMdbFile>(path);
+    settings_ = &settings;
     const QString unicode = settings.SpecificOption(QStringLiteral("UseUnicode")).trimmed();
     useUnicode_ = unicode.isEmpty() || unicode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || unicode == QLatin1String("1") || unicode == QLatin1String("-1");
@@ -323,6 +324,23 @@ void TAccessSession::Connect(const TConnection &settings)
 void TAccessSession::Disconnect()
 {
     file_.reset();
+    settings_ = nullptr;
+}
+
+bool TAccessSession::ParameterValue(const QString &name, QString &value) const
+{
+    // Options are read when the query runs: a value given after connecting counts.
+    if (!settings_)
+        return false;
+    const QString key = AccessParameterKey(name);
+    for (const QString &line : settings_->SpecificOptions) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='), key.size());
+        if (eq == key.size() && line.left(eq).compare(key, Qt::CaseInsensitive) == 0) {
+            value = line.mid(eq + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString TAccessSession::ServerVersion()

@@ -26,8 +26,12 @@ public:
 
     TMdbFile &File() const { return *file_; }
     bool UseUnicode() const { return useUnicode_; }
+    //! The value of a query parameter: the connection's option "param:<name>".
+    bool ParameterValue(const QString &name, QString &value) const;
 
 private:
     std::unique_ptr<TMdbFile> file_;
     bool useUnicode_ = true;
+    //! The connection's settings (it owns the session), for parameter values.
+    const TConnection *settings_ = nullptr;
 };

@@ -251,6 +251,10 @@ struct TShared {
     QHash<QString, std::vector<TAccessSqlColumn>> Columns;
     //! Saved queries being translated, to refuse a query that reads itself.
     QSet<QString> Expanding;
+    //! Parameters without a value, in the order the statement names them; those of them no
+    //! PARAMETERS declares.
+    QStringList Missing;
+    QStringList Undeclared;
 };
 
 class TTranslator {
@@ -263,8 +267,26 @@ public:
 
     TQueryText Statement()
     {
-        if (IsWord("parameters"))
-            throw Error(QStringLiteral("Parameter queries are not supported (PARAMETERS at position %1) in: %2").arg(Peek().Pos + 1).arg(sql_));
+        if (AcceptWord("parameters")) {
+            // PARAMETERS [name] type[(size)], …; gives each parameter the type its value is read as.
+            do {
+                QString name = TakeName();
+                while ((IsSymbol("!") || IsSymbol(".")) && IsName(1)) {
+                    name += tokens_[size_t(pos_)].Text;
+                    ++pos_;
+                    name += TakeName();
+                }
+                if (Peek().Kind != TTok::Word)
+                    SyntaxError(QStringLiteral("the type of parameter %1 expected").arg(name));
+                declared_.insert(name.toLower(), tokens_[size_t(pos_++)].Text.toLower());
+                if (AcceptSymbol("(")) {
+                    while (Peek().Kind != TTok::End && !IsSymbol(")"))
+                        ++pos_;
+                    ExpectSymbol(")");
+                }
+            } while (AcceptSymbol(","));
+            ExpectSymbol(";");
+        }
         TQueryText q = IsWord("transform") ? Crosstab() : Query(nullptr, true);
         while (IsSymbol(";"))
             ++pos_;
@@ -1447,14 +1469,16 @@ private:
     {
         const int at = Peek().Pos;
         QStringList parts{TakeName()};
+        // The name as Access asks for it when it is a parameter.
+        QString whole = parts.front();
         while ((IsSymbol(".") || IsSymbol("!")) && IsName(1)) {
+            whole += tokens_[size_t(pos_)].Text;
             ++pos_;
             parts << TakeName();
+            whole += parts.back();
         }
-        if (parts.size() > 2)
-            Fail(QStringLiteral("Unknown name %1: Access would ask for it as a parameter, and parameters are not supported")
-                     .arg(QLatin1Char('[') + parts.join(QStringLiteral("]![")) + QLatin1Char(']')),
-                 at);
+        if (parts.size() > 2 || declared_.contains(whole.toLower()))
+            return Parameter(whole);
         for (const TScope *s = &scope; s; s = s->Outer) {
             const TSource *found = nullptr;
             int foundColumn = -1;
@@ -1495,10 +1519,76 @@ private:
             e.Type = kBoolean;
             return e;
         }
-        Fail(QStringLiteral("Unknown name %1: no source of the query has such a column (Access would ask for it as a parameter, "
-                            "and parameters are not supported)")
-                 .arg(QLatin1Char('[') + parts.join(QStringLiteral("].[")) + QLatin1Char(']')),
-             at);
+        Q_UNUSED(at);
+        return Parameter(whole);
+    }
+
+    //! A parameter: its value, read as its declared type (text when it has none); NULL and
+    //! noted as missing when no value is given.
+    TExpr Parameter(const QString &name)
+    {
+        const QString type = declared_.value(name.toLower());
+        TExpr e;
+        QString value;
+        if (!catalog_.ParameterValue(name, value)) {
+            bool known = false;
+            for (const QString &m : shared_.Missing)
+                known = known || m.compare(name, Qt::CaseInsensitive) == 0;
+            if (!known) {
+                shared_.Missing << name;
+                if (type.isEmpty())
+                    shared_.Undeclared << name;
+            }
+            e.Sql = QStringLiteral("NULL");
+            return e;
+        }
+        static const QSet<QString> dates{QStringLiteral("datetime"), QStringLiteral("date"), QStringLiteral("time")};
+        static const QSet<QString> booleans{QStringLiteral("bit"), QStringLiteral("yesno"), QStringLiteral("logical"), QStringLiteral("boolean")};
+        static const QSet<QString> wholes{QStringLiteral("byte"), QStringLiteral("short"), QStringLiteral("smallint"), QStringLiteral("integer"),
+                                          QStringLiteral("long"), QStringLiteral("int"), QStringLiteral("bigint"), QStringLiteral("counter")};
+        static const QSet<QString> numbers{QStringLiteral("currency"), QStringLiteral("money"), QStringLiteral("single"),
+                                           QStringLiteral("ieeesingle"), QStringLiteral("real"), QStringLiteral("double"),
+                                           QStringLiteral("ieeedouble"), QStringLiteral("float"), QStringLiteral("number"),
+                                           QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("value")};
+        const auto refuse = [&](const char *what) {
+            throw Error(QStringLiteral("The value of the parameter [%1] is not %2: %3 in: %4").arg(name, QLatin1String(what), value, sql_));
+        };
+        const QString v = value.trimmed();
+        if (dates.contains(type)) {
+            double days = 0;
+            if (!ParseAccessDateText(v, days))
+                refuse("a date");
+            e.Sql = QString::number(days, 'g', 17);
+            e.Type = kDate;
+        } else if (booleans.contains(type)) {
+            const QString b = v.toLower();
+            const bool yes = b == QLatin1String("true") || b == QLatin1String("yes") || b == QLatin1String("on") || b == QLatin1String("-1") || b == QLatin1String("1");
+            const bool no = b == QLatin1String("false") || b == QLatin1String("no") || b == QLatin1String("off") || b == QLatin1String("0");
+            if (!yes && !no)
+                refuse("Yes or No");
+            e.Sql = yes ? QStringLiteral("-1") : QStringLiteral("0");
+            e.Type = kBoolean;
+        } else if (wholes.contains(type)) {
+            bool ok = false;
+            const qint64 n = v.toLongLong(&ok);
+            if (!ok)
+                refuse("a whole number");
+            e.Sql = QString::number(n);
+            e.Type = type == QLatin1String("bigint") ? Typed(TFieldType::ftLargeint, 8) : kInteger;
+        } else if (numbers.contains(type)) {
+            bool ok = false;
+            const double n = v.toDouble(&ok);
+            if (!ok)
+                refuse("a number");
+            e.Sql = QString::number(n, 'g', 17);
+            e.Type = type == QLatin1String("currency") || type == QLatin1String("money") ? kCurrency : kFloat;
+        } else {
+            // Text, and a parameter without a declaration: compared with a date it is read as one.
+            e.Sql = QuoteText(value);
+            e.Type = Typed(TFieldType::ftWideString, std::max<int>(1, int(value.size())));
+            e.Literal = value;
+        }
+        return e;
     }
 
     std::vector<TExpr> Arguments(TScope &scope, const QString &name, int at, int min, int max)
@@ -1679,6 +1769,8 @@ private:
     bool inSelectList_ = false;
     //! ANY/ALL subqueries so far, which name their rows apart.
     int quantifiers_ = 0;
+    //! Parameters declared by PARAMETERS: lower-case name to lower-case type.
+    QHash<QString, QString> declared_;
     //! The crosstab whose SELECT comes next.
     const TCrosstab *crosstab_ = nullptr;
     //! Set while a crosstab's value is read: the condition of its cells.
@@ -1713,6 +1805,11 @@ QString SqliteDeclaredType(TFieldType type)
     return QStringLiteral("BLOB");
 }
 
+QString AccessParameterKey(const QString &name)
+{
+    return QStringLiteral("param:") + name;
+}
+
 const QString kPivotValue = QStringLiteral("\x01pivot\x01");
 
 void SetPivotValues(TAccessSqlTranslation &translation, const QStringList &literals, const QStringList &names)
@@ -1743,13 +1840,29 @@ TAccessSqlTranslation TranslateAccessSql(const QString &statement, TAccessSqlCat
         QString canonical, saved;
         std::vector<TAccessSqlColumn> ignored;
         if (!catalog.FindTable(name, canonical, ignored) && catalog.FindQuery(name, canonical, saved)
-            && saved.trimmed().startsWith(QLatin1String("transform"), Qt::CaseInsensitive))
+            && QRegularExpression(QStringLiteral(R"(^\s*(parameters\s[^;]*;\s*)?transform\s)"), QRegularExpression::CaseInsensitiveOption).match(saved).hasMatch())
             sql = saved;
     }
     TAccessSqlTranslation out;
     TShared shared;
     TTranslator translator(sql, catalog, out, shared);
     const TQueryText text = translator.Statement();
+    if (!shared.Missing.isEmpty()) {
+        QStringList names;
+        for (const QString &name : shared.Missing)
+            names << QLatin1Char('[') + name + QLatin1Char(']');
+        const QString what = shared.Missing.size() == 1 && shared.Undeclared.size() == 1
+            ? QStringLiteral("Unknown name %1: no source of the query has such a column, so Access asks for its value as a parameter").arg(names.front())
+            : QStringLiteral("The query asks for the value of %1").arg(names.join(QStringLiteral(", ")));
+        throw ParameterValueMissing(what + QStringLiteral(" (\"Enter Parameter Value\"); give it with the key \"%1=…\" in: %2")
+                                        .arg(AccessParameterKey(shared.Missing.front()), sql),
+                                    shared.Missing, [&] {
+                                        QStringList keys;
+                                        for (const QString &name : shared.Missing)
+                                            keys << AccessParameterKey(name);
+                                        return keys;
+                                    }());
+    }
     out.Columns = text.Columns;
     out.Simple = translator.simpleCandidate_ && shared.Ctes.isEmpty() && out.Tables.size() == 1 && out.TableReads == 1;
     if (!out.Simple) {

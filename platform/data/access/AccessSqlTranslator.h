@@ -1,9 +1,29 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/data/FieldType.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
+
+//! A query names parameters that have no value: the caller may ask for them (as Access's
+//! "Enter Parameter Value" box does) and run it again.
+class ParameterValueMissing : public Error {
+public:
+    ParameterValueMissing(QString message, QStringList names, QStringList keys)
+        : Error(std::move(message)), names_(std::move(names)), keys_(std::move(keys))
+    {
+    }
+    //! The parameters as the query names them ("Enter date", "Forms!Dialog!Start").
+    const QStringList &Names() const noexcept { return names_; }
+    //! The connection options that give them their values, name for name.
+    const QStringList &Keys() const noexcept { return keys_; }
+
+private:
+    QStringList names_;
+    QStringList keys_;
+};
 
 //! The type a result column is reported with, as a table column of that kind would be.
 struct TAccessSqlType {
@@ -28,6 +48,13 @@ public:
     //! The SQL of a saved query; false when there is none. Fails naming what is unsupported
     //! when the saved query does more than select rows.
     virtual bool FindQuery(const QString &name, QString &canonical, QString &sql) = 0;
+    //! The value given for a parameter of the statement; false when none is.
+    virtual bool ParameterValue(const QString &name, QString &value)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(value);
+        return false;
+    }
 };
 
 //! An Access SELECT statement rewritten for SQLite, with what its result looks like and the
@@ -81,7 +108,12 @@ void SetPivotValues(TAccessSqlTranslation &translation, const QStringList &liter
 //! wildcards, joins in Access's parentheses, TOP, DISTINCTROW, UNION, subqueries, saved
 //! queries) or a crosstab (TRANSFORM … PIVOT) to SQLite SQL that runs over tables of the same names and the functions of
 //! RegisterAccessSqlFunctions. Errors name the construct and its position in the text.
+//! Parameters ([Enter date], names declared by PARAMETERS, names no source has) take their
+//! values from the catalog; when some have none, throws ParameterValueMissing naming them all.
 TAccessSqlTranslation TranslateAccessSql(const QString &sql, TAccessSqlCatalog &catalog);
+
+//! The key that gives a parameter its value ("param:Enter date").
+QString AccessParameterKey(const QString &name);
 
 //! The column type SQLite declares for an Access column type: its affinity, and the
 //! comparison Access uses for text.

@@ -27,6 +27,7 @@ std::unique_ptr<TProviderCursor> TAccessStatement::Open(const TParams &params, i
 
     TMdbFile &file = session_.File();
     TAccessFileCatalog catalog(file, session_.UseUnicode());
+    catalog.Parameters = [this](const QString &name, QString &value) { return session_.ParameterValue(name, value); };
     TAccessSqlTranslation translation = TranslateAccessSql(text, catalog);
     if (translation.Simple) {
         // Columns of one table as they are: read the table directly.
