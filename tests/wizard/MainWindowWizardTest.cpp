@@ -9,6 +9,9 @@
 #include "session/ConvertTypeOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/SourceSetOptions.h"
+#include "session/SourceItemsOptions.h"
+#include "session/SourceSetChoiceOptions.h"
+#include "ui/wizard/WizardMessages.h"
 #include "session/TableDestOptions.h"
 #include "session/TableSourceOptions.h"
 #include "session/SessionObjectFactory.h"
@@ -22,13 +25,17 @@
 #include "ui/main/dialogs/StartTaskDlg.h"
 #include "ui/main/query/TableCreateExecuteForm.h"
 #include "ui/main/query/TextViewerForm.h"
+#include "ui/main/tree/DBFacade.h"
+#include "db/DBObjectFactory.h"
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
 #include "ui/widgets/FileNameEdit.h"
 #include "ui/widgets/RadioGroup.h"
+#include "ui/wizard/WizardCommands.h"
 #include "ui/wizard/WizardParts.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -273,6 +280,89 @@ TEST_F(MainWindowWizards, ViewOpensWhatTheRunWroteAsATabOfTheMainWindow)
     Settle();
     EXPECT_EQ(main.FormManager().Pager().Count(), tabs - 1);
     EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowWizards, QueryWindowsLetTheirStatementsGoBeforeTheirConnectionsWhateverTheOrderOfClosing)
+{
+    TMainForm main;
+    ConnectWizardCommands(main);
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    // The wizard to its summary > Next (it runs) > View > Close.
+    auto wizard = NewWizard(QStringLiteral("TableToTable"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbLoadType")), QStringLiteral("Replace"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary")) << messages.Messages.join(QLatin1Char('\n')).toStdString();
+    Click(*wizard, QStringLiteral("btnNext"));
+    Click(*wizard, QStringLiteral("btnView"));
+    Click(*wizard, QStringLiteral("btnClose"));
+    EXPECT_TRUE(wizard->IsClosed()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
+    auto *query = main.findChild<TSqlForm *>();
+    ASSERT_NE(query, nullptr) << "View opened no query window";
+    EXPECT_EQ(query->Model()->rowCount(), 9);
+
+    // Logoff closes the window, whose deletion comes after the connection closed.
+    main.Logoff();
+    EXPECT_FALSE(main.LoggedOn());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    EXPECT_EQ(main.findChild<TSqlForm *>(), nullptr);
+
+    // A window still open when its database logs off: its rows go with the connection, and
+    // deleting it afterwards is safe.
+    LogOn(file);
+    auto *open = main.FormManager().ViewData(TDBObjectFactory::Dest(), QStringLiteral("Target"),
+                                             QStringLiteral("select * from \"FERRYTEST\".\"WZORDERS\""));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->Model()->rowCount(), 9);
+    TDBFacade target(TDBObjectFactory::Dest());
+    EXPECT_TRUE(target.Logoff());
+    EXPECT_EQ(open->Model()->rowCount(), 0);
+    EXPECT_EQ(open->SqlText(), QStringLiteral("select * from \"FERRYTEST\".\"WZORDERS\"")) << "the editor keeps its text";
+    delete open;
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowWizards, ASessionForAnotherDatabaseSaysSoOverTheWizard)
+{
+    TMainForm main;
+    ConnectWizardCommands(main);
+    const QString saved = FreshFolder(QStringLiteral("main-window-elsewhere")) + QStringLiteral("/elsewhere.ula");
+    {
+        auto session = SessionFactory().NewSession(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableSetToTableSet")));
+        auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+        dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {QStringLiteral("WzOrders"), QStringLiteral("Shipments")};
+        set.SelectItem(0);
+        session->SaveToFile(saved);
+    }
+    // Message boxes as the user sees them, not caught.
+    const auto caught = TWizardMessages::OnMessage;
+    TWizardMessages::OnMessage = nullptr;
+    QString text;
+    QWidget *over = nullptr;
+    bool overShown = false;
+    driver.Expect<QFileDialog>([&](QFileDialog *dialog) {
+        // The file's whole path typed into the name box, then Enter.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(saved);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    driver.Expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        over = box->parentWidget();
+        overShown = over && over->isVisible();
+        box->accept();
+    });
+    driver.Expect<TWizardDlg>([&](TWizardDlg *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    });
+    OpenSessionCommand(QStringLiteral("TableSetToTableSet"), &main);
+    WaitForDriver();
+    TWizardMessages::OnMessage = caught;
+    EXPECT_EQ(text, QStringLiteral("The source database has no \"Shipments\": the session was made for another database."));
+    EXPECT_TRUE(overShown) << "the message stands over a window the user sees, not in the screen's corner";
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "ui/main/query/QueryResultModel.h"
 #include "ui/main/query/SqlForm.h"
 #include "ui/main/query/TableCreateExecuteForm.h"
+#include "ui/widgets/SqlHighlighter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +32,11 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -273,6 +279,48 @@ TEST_F(WorkspaceTest, SqlWindowStoresGridEditsInTheirTable)
     RunOnServer(QStringLiteral("drop table \"WS_EDIT\""));
 }
 
+TEST_F(WorkspaceTest, LastAndCtrlEndReachTheLastRowOfALongResult)
+{
+    TMainForm &main = LoggedOnWindow();
+    RunOnServer(QStringLiteral("drop table WS_LAST"));
+    ASSERT_EQ(RunOnServer(QStringLiteral("create table WS_LAST (ID number(10))")), QString());
+    // Fixture only: the test server fills the table in one statement.
+    ASSERT_EQ(RunOnServer(QStringLiteral("insert into WS_LAST select g from generate_series(1, 2500) g")), QString());
+    TSqlForm *sql = main.NewSqlQuery(QStringLiteral("Target"));
+    ASSERT_NE(sql, nullptr);
+    QAbstractButton *last = nullptr;
+    for (auto *navigator : sql->findChildren<QToolBar *>(QStringLiteral("navData")))
+        last = qobject_cast<QAbstractButton *>(navigator->widgetForAction(sql->findChild<QAction *>(QStringLiteral("actLast"))));
+    ASSERT_NE(last, nullptr);
+
+    struct TCase {
+        const char *Name;
+        std::function<void()> Press;
+    };
+    const std::vector<TCase> cases = {
+        {"Last with no cell chosen", [&] { QTest::mouseClick(last, Qt::LeftButton); }},
+        {"Ctrl+End in the grid",
+         [&] {
+             sql->Grid()->setFocus();
+             QTest::keyClick(sql->Grid(), Qt::Key_End, Qt::ControlModifier);
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        sql->Editor()->setPlainText(QStringLiteral("select ID from WS_LAST order by ID"));
+        RunWithKey(sql);
+        ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+        ASSERT_LT(sql->Model()->rowCount(), 2500) << "the grid reads rows as it needs them";
+        for (int press = 0; press < 2; ++press) {
+            c.Press();
+            ASSERT_EQ(sql->Model()->rowCount(), 2500);
+            EXPECT_EQ(sql->Grid()->currentIndex().row(), 2499);
+            EXPECT_EQ(sql->Model()->Text(sql->Grid()->currentIndex().row(), 0), QStringLiteral("2500"));
+        }
+    }
+    RunOnServer(QStringLiteral("drop table WS_LAST"));
+}
+
 TEST_F(WorkspaceTest, CreateTableInTheDialogThenDropIt)
 {
     TMainForm &main = LoggedOnWindow();
@@ -322,15 +370,43 @@ TEST_F(WorkspaceTest, CreateTableInTheDialogThenDropIt)
     EXPECT_TRUE(info->NotNulls.BoolValue(info->FieldNames[1]));
     EXPECT_FALSE(info->NotNulls.BoolValue(info->FieldNames[2]));
 
-    // Its structure, read-only: OK closes without checks.
+    // Its structure, read-only: what a user types or clicks changes nothing, so closing it
+    // loses nothing; its button says so.
     int structRows = -1;
+    QString nameAfterTyping, columnAfterTyping, closeText;
+    bool typeChangeable = true, keyCheckable = true, cancelShown = true;
     driver.Expect<TCreateTableDlg>([&](TCreateTableDlg *dialog) {
-        structRows = dialog->findChild<QTableWidget *>(QStringLiteral("grdColumns"))->rowCount();
+        auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("grdColumns"));
+        structRows = grid->rowCount();
         EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("btnInsertColumn"))->isVisibleTo(dialog));
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("edtTableName"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral("_RENAMED"));
+        nameAfterTyping = name->text();
+        QTableWidgetItem *column = grid->item(1, TCreateTableDlg::colName);
+        const QPoint at = grid->visualItemRect(column).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        columnAfterTyping = column->text();
+        typeChangeable = grid->cellWidget(1, TCreateTableDlg::colType)->isEnabled();
+        keyCheckable = grid->item(1, TCreateTableDlg::colPrimaryKey)->flags().testFlag(Qt::ItemIsUserCheckable);
+        cancelShown = dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->isVisibleTo(dialog);
+        auto *close = dialog->findChild<QPushButton *>(QStringLiteral("btnOK"));
+        closeText = close->text();
+        QTest::mouseClick(close, Qt::LeftButton);
     });
     view.ViewTableStruct();
     EXPECT_EQ(structRows, 3);
+    EXPECT_EQ(nameAfterTyping.toUpper(), QStringLiteral("WS18_NEW"));
+    EXPECT_EQ(columnAfterTyping, QStringLiteral("CODE"));
+    EXPECT_FALSE(typeChangeable);
+    EXPECT_FALSE(keyCheckable);
+    EXPECT_FALSE(cancelShown);
+    EXPECT_EQ(closeText, QStringLiteral("Close"));
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
 
     // Drop, after the question.
     driver.ExpectMessage(QMessageBox::Cancel);
@@ -419,4 +495,28 @@ TEST(SqlWindowMacros, FoundOnlyWhereAValueGoes)
         EXPECT_EQ(TDefinedValuesParser::FindMacros(c.Text), c.Macros) << c.Text.toStdString();
         EXPECT_EQ(TDefinedValuesParser::SetMacros(c.Text, values), c.Filled) << c.Text.toStdString();
     }
+}
+
+TEST(SqlHighlighting, KeywordsInsideQuotedNamesAreNames)
+{
+    // Typed into an editor as a user types it; a word is a keyword when it is drawn bold.
+    QPlainTextEdit editor;
+    new TSqlHighlighter(editor.document());
+    editor.show();
+    QTest::keyClicks(&editor, QStringLiteral("select \"order\", [from] from \"Select Table\" where x = 'and'"));
+    const QString text = editor.toPlainText();
+    const auto bold = [&](const QString &word, int from = 0) {
+        const int at = int(text.indexOf(word, from));
+        for (const QTextLayout::FormatRange &range : editor.document()->firstBlock().layout()->formats())
+            if (range.start <= at && at < range.start + range.length)
+                return range.format.fontWeight() == QFont::Bold;
+        return false;
+    };
+    EXPECT_TRUE(bold(QStringLiteral("select")));
+    EXPECT_FALSE(bold(QStringLiteral("order"))) << "a quoted name";
+    EXPECT_FALSE(bold(QStringLiteral("[from]"))) << "a bracketed name";
+    EXPECT_TRUE(bold(QStringLiteral("from"), int(text.indexOf(QLatin1String("] ")))));
+    EXPECT_FALSE(bold(QStringLiteral("Select Table")));
+    EXPECT_TRUE(bold(QStringLiteral("where")));
+    EXPECT_FALSE(bold(QStringLiteral("and")));
 }

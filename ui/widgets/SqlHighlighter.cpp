@@ -41,7 +41,7 @@ void TSqlHighlighter::highlightBlock(const QString &text)
         setFormat(int(m.capturedStart()), int(m.capturedLength()), variable_);
     }
 
-    // Strings and comments last, over anything matched inside them; a block comment may span
+    // Strings, quoted names and comments last, over anything matched inside them; a block comment may span
     // lines (state 1 = inside one).
     int i = 0;
     if (previousBlockState() == 1) {
@@ -62,6 +62,14 @@ void TSqlHighlighter::highlightBlock(const QString &text)
             while (j < text.size() && !(text[j] == QLatin1Char('\'') && (j + 1 >= text.size() || text[j + 1] != QLatin1Char('\''))))
                 j += text[j] == QLatin1Char('\'') ? 2 : 1;
             setFormat(i, j - i + 1, string_);
+            i = j + 1;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            // A quoted name is a name, whatever words it holds.
+            const QChar close = c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']');
+            int j = int(text.indexOf(close, i + 1));
+            if (j < 0)
+                j = int(text.size()) - 1;
+            setFormat(i, j - i + 1, QTextCharFormat());
             i = j + 1;
         } else if (c == QLatin1Char('-') && text.mid(i, 2) == QLatin1String("--")) {
             setFormat(i, int(text.size()) - i, comment_);

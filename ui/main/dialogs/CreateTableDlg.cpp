@@ -201,6 +201,34 @@ void TCreateTableDlg::SetViewOnly(bool viewOnly)
     columnButtons_->setVisible(!viewOnly);
     indexButtons_->setVisible(!viewOnly);
     setWindowTitle(viewOnly ? QStringLiteral("Table Structure") : QStringLiteral("Create Table"));
+    // A structure shown is not applied anywhere, so nothing in it may look changeable.
+    edtTableName_->setReadOnly(viewOnly);
+    cbbSchema_->setEnabled(!viewOnly);
+    cbbFieldType_->setEnabled(!viewOnly);
+    const auto triggers = viewOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+    grdColumns_->setEditTriggers(triggers);
+    grdIndexes_->setEditTriggers(triggers);
+    if (QPushButton *cancel = findChild<QPushButton *>(QStringLiteral("btnCancel")))
+        cancel->setVisible(!viewOnly);
+    if (QPushButton *ok = findChild<QPushButton *>(QStringLiteral("btnOK")))
+        ok->setText(viewOnly ? QStringLiteral("Close") : QStringLiteral("OK"));
+    for (QTableWidget *grid : {grdColumns_, grdIndexes_})
+        for (int row = 0; row < grid->rowCount(); ++row)
+            LockRow(grid, row);
+}
+
+void TCreateTableDlg::LockRow(QTableWidget *grid, int row)
+{
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (QWidget *cell = grid->cellWidget(row, column))
+            cell->setEnabled(!viewOnly_);
+        if (QTableWidgetItem *item = grid->item(row, column)) {
+            // A check box cell is never typed in; a text cell is.
+            const Qt::ItemFlag change = item->data(Qt::CheckStateRole).isValid() ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+            item->setFlags(viewOnly_ ? item->flags() & ~change : item->flags() | change);
+        }
+    }
 }
 
 void TCreateTableDlg::SetCreator(TTableCreator *creator)
@@ -289,6 +317,8 @@ void TCreateTableDlg::AddColumnRow(int row, const QString &name, const QString &
     grdColumns_->setItem(row, colNotNull, CheckItem(notNull));
     grdColumns_->setItem(row, colPrimaryKey, CheckItem(primaryKey));
     grdColumns_->setItem(row, colAutoIncrement, CheckItem(autoIncrement));
+    if (viewOnly_)
+        LockRow(grdColumns_, row);
 }
 
 void TCreateTableDlg::AddIndexRow(int row, const QString &name, const QString &columns, bool unique)
@@ -300,6 +330,8 @@ void TCreateTableDlg::AddIndexRow(int row, const QString &name, const QString &c
     type->addItems({QStringLiteral("UNIQUE"), QStringLiteral("NON_UNIQUE")});
     type->setCurrentIndex(unique ? 0 : 1);
     grdIndexes_->setCellWidget(row, 2, type);
+    if (viewOnly_)
+        LockRow(grdIndexes_, row);
 }
 
 QString TCreateTableDlg::CellText(int row, int column) const

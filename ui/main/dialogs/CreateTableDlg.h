@@ -57,6 +57,8 @@ public:
 private:
     void AddColumnRow(int row, const QString &name, const QString &type, const QString &defaultValue, bool notNull, bool primaryKey,
                       bool autoIncrement);
+    //! A row of a grid made read-only (view only) or editable again.
+    void LockRow(QTableWidget *grid, int row);
     void AddIndexRow(int row, const QString &name, const QString &columns, bool unique);
     QString UniqueName(const QString &name, int beforeRow) const;
     QString CellText(int row, int column) const;

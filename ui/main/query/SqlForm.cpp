@@ -23,6 +23,7 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QCloseEvent>
@@ -99,6 +100,7 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
 {
     setObjectName(QStringLiteral("SqlForm"));
     setWindowTitle(QStringLiteral("Query"));
+    LiveForms().append(this);
     mru_.SetSubKey(QStringLiteral("SqlFileList"));
 
     auto *tools = new QToolBar(this);
@@ -197,10 +199,13 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
             [this, moveTo] { moveTo(grid_->currentIndex().row() - 1); });
     connect(navAction("actNext", QStringLiteral("Next"), QStyle::SP_MediaSeekForward), &QAction::triggered, this,
             [this, moveTo] { moveTo(grid_->currentIndex().row() + 1); });
-    connect(navAction("actLast", QStringLiteral("Last"), QStyle::SP_MediaSkipForward), &QAction::triggered, this, [this, moveTo] {
+    actLast_ = navAction("actLast", QStringLiteral("Last"), QStyle::SP_MediaSkipForward);
+    connect(actLast_, &QAction::triggered, this, [this, moveTo] {
         model_->FetchAll();
         moveTo(model_->rowCount() - 1);
     });
+    // The grid alone would stop Ctrl+End at the rows read so far.
+    grid_->installEventFilter(this);
     navigator->addSeparator();
     actPost_ = navAction("actPost", QStringLiteral("Post Edit"), QStyle::SP_DialogApplyButton);
     actCancel_ = navAction("actCancel", QStringLiteral("Cancel Edit"), QStyle::SP_DialogCancelButton);
@@ -264,17 +269,47 @@ void TSqlForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The window is deleted later; its result must not outlive the connection, which a logoff
-    // closes right after closing the windows.
-    model_->Clear();
-    query_->Close();
+    // The window is deleted later, after a logoff has closed the connection its statement
+    // belongs to: the statement goes now.
+    ReleaseStatement();
     QWidget::closeEvent(event);
+}
+
+bool TSqlForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier)) {
+            actLast_->trigger();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TSqlForm::~TSqlForm()
 {
+    ReleaseStatement();
+    LiveForms().removeOne(this);
+}
+
+QList<TSqlForm *> &TSqlForm::LiveForms()
+{
+    static QList<TSqlForm *> forms;
+    return forms;
+}
+
+void TSqlForm::ReleaseStatement()
+{
     model_->Clear();
-    query_->Close();
+    query_->Unprepare();
+}
+
+void TSqlForm::ReleaseStatements(TDBObjectFactory *factory)
+{
+    for (TSqlForm *form : LiveForms())
+        if (form->factory_ == factory)
+            form->ReleaseStatement();
 }
 
 void TSqlForm::SetFactory(TDBObjectFactory *factory)

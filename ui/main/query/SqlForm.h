@@ -32,6 +32,13 @@ public:
     explicit TSqlForm(QWidget *parent = nullptr);
     ~TSqlForm() override;
 
+    //! Every query window on the factory's database lets its result and statement go: a
+    //! statement must not outlive its connection, and a window may outlive a logoff (closed
+    //! windows are deleted later, a window may be kept open).
+    static void ReleaseStatements(TDBObjectFactory *factory);
+    //! The result and the statement go; the editor keeps its text.
+    void ReleaseStatement();
+
     //! Binds the window to a database (not owned).
     void SetFactory(TDBObjectFactory *factory);
     TDBObjectFactory *Factory() const { return factory_; }
@@ -78,8 +85,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QList<TSqlForm *> &LiveForms();
     void Execute(const QString &sql);
     void RunScript(const QString &text);
     void RunQuery(const QString &text, bool retried);
@@ -111,6 +120,7 @@ private:
     QTableView *grid_;
     //! The grid with its navigator bar above it.
     QWidget *gridPanel_;
+    QAction *actLast_;
     QAction *actPost_;
     QAction *actCancel_;
     QString updateTable_;

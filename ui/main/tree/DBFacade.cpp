@@ -4,9 +4,12 @@
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "platform/data/Connection.h"
+#include "ui/main/query/SqlForm.h"
 
 bool TDBFacade::Logoff()
 {
+    // A query window kept open (or closed and not deleted yet) still holds a statement.
+    TSqlForm::ReleaseStatements(factory_);
     factory_->GetLogon().Logoff();
     return !IsConnected();
 }

@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 void TSchemaChoiceUIPackage::Bind(QWidget *form)
 {
@@ -56,8 +57,19 @@ void TSchemaChoiceView::SetCheckedItems(const QStringList &names)
 {
     TEventsOff off(this);
     QTableWidget *grid = package_->grdTableList;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        grid->item(r, 0)->setCheckState(names.contains(grid->item(r, 1)->text()) ? Qt::Checked : Qt::Unchecked);
+    QStringList missing = names;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString name = grid->item(r, 1)->text();
+        grid->item(r, 0)->setCheckState(names.contains(name) ? Qt::Checked : Qt::Unchecked);
+        missing.removeAll(name);
+    }
+    // A session made for another database: said when it opens, not as "Please select items."
+    // at the run, and once the wizard shows the page it opens on.
+    if (!missing.isEmpty()) {
+        const QString text = QStringLiteral("The source database has no \"%1\": the session was made for another database.")
+                                 .arg(missing.join(QStringLiteral("\", \"")));
+        QTimer::singleShot(0, grid, [grid, text] { TWizardMessages::PageMessage(grid, text); });
+    }
 }
 
 void TSchemaChoiceView::CheckAll(bool checked)
