@@ -97,7 +97,8 @@ namespace {
 
 int RunMainWindow()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Ferrymark"));
+    // No display name: the desktop would add it to every title, and the main window's title
+    // starts with the program's name already.
     QApplication::setWindowIcon(FerrymarkIcon());
     TMainForm form;
     ConnectWizardCommands(form);

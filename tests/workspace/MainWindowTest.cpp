@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -207,3 +208,65 @@ TEST_F(WorkspaceTest, TabsAndLogoff)
     EXPECT_TRUE(driver.Messages.isEmpty());
 }
 
+
+TEST_F(WorkspaceTest, AFileTheDesktopHasNoProgramForIsReportedOverItsWindow)
+{
+    // No handler for files here, as on a desktop without a browser: the offscreen platform
+    // opens nothing.
+    TMainForm &main = LoggedOnWindow();
+    QWidget *parentOfMessage = nullptr;
+    QString text;
+    driver.Expect<QMessageBox>([&](QMessageBox *box) {
+        parentOfMessage = box->parentWidget();
+        text = box->text();
+        box->accept();
+    });
+    main.activateWindow();
+    QTest::keyClick(&main, Qt::Key_F1);
+    EXPECT_TRUE(WaitFor([this] { return driver.Done(); }));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No program on this desktop opens \""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("index.html"))) << text.toStdString();
+    EXPECT_EQ(parentOfMessage, &main) << "the message stands over the window it is about";
+
+    // With a program for it, nothing is said.
+    UrlCatcher urls;
+    main.Action(QStringLiteral("actHelpContent"))->trigger();
+    ASSERT_EQ(urls.Urls.size(), 1);
+    EXPECT_TRUE(urls.Urls[0].toLocalFile().endsWith(QStringLiteral("help/index.html")));
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(WorkspaceTest, TheMainWindowOpensInsideTheScreensUsableArea)
+{
+    // The offscreen screen is smaller than the window's own size, as a screen at scale 1.5 is.
+    TMainForm &main = LoggedOnWindow();
+    const QRect area = main.screen()->availableGeometry();
+    ASSERT_TRUE(area.width() < 1100 || area.height() < 720) << "the screen must be smaller than the window for this test";
+    EXPECT_TRUE(area.contains(main.frameGeometry())) << "window " << main.frameGeometry().width() << "x" << main.frameGeometry().height()
+                                                     << " at " << main.frameGeometry().x() << "," << main.frameGeometry().y() << " in "
+                                                     << area.width() << "x" << area.height();
+}
+
+TEST_F(WorkspaceTest, LogonOkConnectsEveryPageFilledIn)
+{
+    const QString file = MakeAccessFile(QStringLiteral("ok.mdb"));
+    window = std::make_unique<TMainForm>(source.get(), dest.get());
+    QStringList statuses;
+    driver.Expect<TDBToDBLogonForm>([&](TDBToDBLogonForm *logon) {
+        // Both pages filled in, neither "Connect" pressed: Enter in the password box is "Ok".
+        Type(logon->SourceForm(), "edtAccessFile", file);
+        QWidget *oracle = logon->DestForm();
+        logon->findChild<QTabWidget *>(QStringLiteral("pgcDB"))->setCurrentIndex(1);
+        Type(oracle, "edtUsername", QStringLiteral("FERRYTEST"));
+        oracle->findChild<QComboBox *>(QStringLiteral("cbbAliases"))->setCurrentText(QStringLiteral("ORATEST"));
+        Type(oracle, "edtPassword", QStringLiteral("ferrytest"));
+        QTest::mouseClick(logon->findChild<QPushButton *>(QStringLiteral("btConnect")), Qt::LeftButton);
+        for (QWidget *form : {static_cast<QWidget *>(logon->SourceForm()), oracle})
+            statuses << form->findChild<QLabel *>(QStringLiteral("lblConnect"))->text();
+    });
+    window->show();
+    ASSERT_TRUE(WaitFor([this] { return window->LoggedOn(); }, 30000)) << driver.Unexpected.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Connected."), QStringLiteral("Connected.")}));
+    EXPECT_TRUE(driver.Messages.isEmpty()) << driver.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('|')).toStdString();
+}

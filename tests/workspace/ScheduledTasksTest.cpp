@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +62,15 @@ TEST_F(ScheduledTasks, AddingAndRemovingKeepsEveryForeignLine)
     const QString script = dir.filePath(QStringLiteral("it's 100% nightly.sh"));
     driver.Expect<TTaskEditDlg>([&](TTaskEditDlg *edit) {
         EXPECT_EQ(edit->findChild<QLineEdit *>(QStringLiteral("edtScript"))->text(), script) << "the script is filled in";
+        // Every label's mnemonic is a key, not a shown ampersand: Alt+B reaches the script box.
+        for (QLabel *label : edit->findChildren<QLabel *>()) {
+            if (label->text().contains(QLatin1Char('&'))) {
+                EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString() << " shows its ampersand";
+            }
+        }
+        edit->findChild<QLineEdit *>(QStringLiteral("edtTaskName"))->setFocus();
+        QTest::keyClick(edit, Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), edit->findChild<QLineEdit *>(QStringLiteral("edtScript")));
         edit->findChild<QRadioButton *>(QStringLiteral("rbWeekly"))->setChecked(true);
         edit->findChild<QComboBox *>(QStringLiteral("cbbDay"))->setCurrentIndex(3);
         edit->findChild<QTimeEdit *>(QStringLiteral("edtTime"))->setTime(QTime(22, 15));

@@ -2,7 +2,7 @@
 
 #include "ui/main/Messages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -25,5 +25,14 @@ void ShowHelpTopic(const QString &topic)
         ReportError(QStringLiteral("Help page not found: ") + QDir::toNativeSeparators(path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenWithDesktop(QApplication::activeWindow(), path);
+}
+
+bool OpenWithDesktop(QWidget *parent, const QString &path)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    ShowMessage(parent, QStringLiteral("No program on this desktop opens \"%1\". Open it from your file manager or with a program of your choice.")
+                            .arg(QDir::toNativeSeparators(path)));
+    return false;
 }

@@ -16,6 +16,7 @@
 #include "ui/main/tree/DBObjectView.h"
 #include "ui/main/DialogFactory.h"
 #include "ui/main/Help.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/main/dialogs/LogonBatchFileCreateDlg.h"
 #include "ui/main/MDIFormManager.h"
 #include "ui/main/MDIPager.h"
@@ -421,6 +422,7 @@ void TMainForm::showEvent(QShowEvent *event)
     if (shown_)
         return;
     shown_ = true;
+    FitToAvailableScreen(this);
     if (!LogonOnFirstShow)
         return;
     QTimer::singleShot(0, this, [this] {
@@ -498,7 +500,7 @@ void TMainForm::OpenExceptionFile()
             ShowMessage(this, QStringLiteral("No errors were recorded: ") + QDir::toNativeSeparators(file) + QStringLiteral(" does not exist."));
             return;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        OpenWithDesktop(this, file);
     } catch (const std::exception &e) {
         ReportError(ErrorMessage(e));
     }

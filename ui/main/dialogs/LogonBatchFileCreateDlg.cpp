@@ -5,6 +5,7 @@
 #include "session/BatchFileCreator.h"
 #include "session/BatchOptions.h"
 #include "ui/main/DialogFactory.h"
+#include "ui/main/Help.h"
 #include "ui/main/Messages.h"
 #include "ui/widgets/FileNameEdit.h"
 
@@ -178,7 +179,7 @@ void TLogonBatchFileCreateDlg::Ok()
     if (!Create())
         return;
     ShowMessage(this, QStringLiteral("File ") + options_.BatchFileName + QStringLiteral(" Created."));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(options_.BatchFileName));
+    OpenWithDesktop(this, options_.BatchFileName);
     accept();
 }
 

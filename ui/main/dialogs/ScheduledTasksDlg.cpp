@@ -89,7 +89,10 @@ TTaskEditDlg::TTaskEditDlg(QWidget *parent) : QDialog(parent)
     custom->addWidget(edtCustom_, 1);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Name"), edtName_);
-    form->addRow(QStringLiteral("&Batch script"), scriptRow);
+    // A row holding a layout makes its label without a buddy, which would show the ampersand.
+    auto *scriptLabel = new QLabel(QStringLiteral("&Batch script"), this);
+    scriptLabel->setBuddy(edtScript_);
+    form->addRow(scriptLabel, scriptRow);
     form->addRow(QStringLiteral("Run"), rbDaily_);
     form->addRow(QString(), weekly);
     form->addRow(QString(), custom);

@@ -139,6 +139,14 @@ void TDBLogonForm::FocusControl(const QString &name)
         control->setFocus();
 }
 
+bool TDBLogonForm::HasInput()
+{
+    TDBLogonOption &option = logon_->LogonOption();
+    SaveToOption(option);
+    TLogonInputProblem problem;
+    return option.CheckInput(problem);
+}
+
 bool TDBLogonForm::Connect()
 {
     TDBLogonOption &option = logon_->LogonOption();

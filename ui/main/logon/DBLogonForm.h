@@ -33,6 +33,8 @@ public:
     void ShowStatus();
     //! The connect button: checks, connects, remembers the entry. False when it did not connect.
     bool Connect();
+    //! Whether the form holds what a connect needs (nothing is shown).
+    bool HasInput();
     //! The provider name of the form's kind ("Access", "Oracle").
     QString ProviderName() const;
     //! "logon/" + provider name in lower case + "_logon.html".

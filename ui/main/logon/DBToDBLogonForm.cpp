@@ -62,6 +62,16 @@ bool TDBToDBLogonForm::Execute()
 
 void TDBToDBLogonForm::Ok()
 {
+    // "Ok" connects each page that is filled in and not connected yet; a page left empty, or
+    // one that did not connect (its error shown), is asked for as before.
+    for (TDBLogonForm *form : {sourceForm_, destForm_}) {
+        TDBLogon &logon = form == sourceForm_ ? source_ : dest_;
+        if (!logon.Connection().Connected() && form->HasInput()) {
+            pages_->setCurrentIndex(form == sourceForm_ ? 0 : 1);
+            if (!form->Connect())
+                return;
+        }
+    }
     if (!source_.Connection().Connected()) {
         pages_->setCurrentIndex(0);
         ShowMessage(this, QStringLiteral("Please log on to source ") + sourceForm_->ProviderName());
