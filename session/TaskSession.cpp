@@ -1,6 +1,7 @@
 #include "session/TaskSession.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 void TTaskSession::SetFileSetting(const TSessionFileSetting &setting)
 {
@@ -13,7 +14,8 @@ void TTaskSession::SetFileSetting(const TSessionFileSetting &setting)
 void TTaskSession::SaveToFile(const QString &fileName)
 {
     FileName = fileName;
-    if (QFile::exists(fileName)) {
+    // The save dialog leaves a new file holding one empty line: nothing there to back up.
+    if (QFileInfo(fileName).size() > 1) {
         // A failing backup does not stop the save.
         const QString backup = fileName + QStringLiteral(".bak");
         QFile::remove(backup);

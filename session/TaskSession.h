@@ -10,7 +10,7 @@ class TTaskSession {
 public:
     virtual ~TTaskSession() = default;
 
-    //! Backs up an existing file to ".bak", remembers the name, adds it to the recent files.
+    //! Backs up an existing file with content to ".bak", remembers the name, adds it to the recent files.
     virtual void SaveToFile(const QString &fileName);
     //! Remembers the name and adds it to the recent files.
     virtual void LoadFromFile(const QString &fileName);

@@ -312,6 +312,8 @@ TEST_F(SavedSession, EachKindSavesWhatTheSessionLayerWritesAndTheProgramRunsIt)
             }
         };
         checkRows(output);
+        ASSERT_TRUE(QFile::exists(chosenLog));
+        EXPECT_TRUE(Bytes(chosenLog).endsWith("\n")) << "the log's last line is a whole line";
 
         const QString saved = folder + QLatin1Char('/') + c.FileName;
         SaveThroughDialog(saved);

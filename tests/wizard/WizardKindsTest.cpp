@@ -81,6 +81,19 @@ TEST_F(WizardKinds, TablesToTablesMapsCreatesAndShowsPerTableResults)
     EXPECT_EQ(Find<QListWidget>(*wizard, QStringLiteral("wimg1"))->count(), 5);
     Click(*wizard, QStringLiteral("btnNext"));
     EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Target"));
+    {
+        // Each table of the schema is drawn once: by its button, the cell beneath holding no text.
+        auto *targets = Find<QTableWidget>(*wizard, QStringLiteral("grdTableList"));
+        int orders = -1;
+        for (int r = 0; r < targets->rowCount(); ++r) {
+            auto *button = qobject_cast<QAbstractButton *>(targets->cellWidget(r, 0));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(targets->item(r, 0)->text(), QString()) << button->text().toStdString();
+            if (button->text() == QLatin1String("WZORDERS"))
+                orders = r;
+        }
+        EXPECT_GE(orders, 0) << "the schema's tables are listed";
+    }
     Find<TRadioGroup>(*wizard, QStringLiteral("rgConvertType"))->SetText(QStringLiteral("Append"));
     Click(*wizard, QStringLiteral("btnNext"));
     EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));

@@ -22,8 +22,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -101,6 +103,28 @@ TEST_F(TableToTableWizard, PagesStepsAndSampleAsTheUserSeesThem)
     EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(TableToTableWizard, ThePagesReadAsOneWindowThatKeepsItsPlaceAndSize)
+{
+    auto wizard = NewWizard(QStringLiteral("TableToTable"));
+    QWidget *source = Page(*wizard);
+    const QRect area = source->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(source->frameGeometry())) << "the first page fits the screen";
+    // The user makes the window larger and moves it.
+    const QRect chosen(area.left() + 10, area.top() + 20, std::max(source->width(), area.width() - 40), std::max(source->height(), area.height() - 60));
+    source->setGeometry(chosen);
+    Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    QWidget *target = Page(*wizard);
+    ASSERT_NE(target, source);
+    EXPECT_EQ(target->geometry(), chosen) << "the next page stands where the last one was";
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->geometry(), chosen);
+    Click(*wizard, QStringLiteral("btnBack"));
+    Click(*wizard, QStringLiteral("btnBack"));
+    EXPECT_EQ(Page(*wizard), source);
+    EXPECT_EQ(source->geometry(), chosen) << "Back keeps the size the user gave";
+}
+
 TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
 {
     auto wizard = ToSummary();
@@ -117,6 +141,7 @@ TEST_F(TableToTableWizard, RunsSavesAndTheSavedSessionReopensOnItsSummary)
     SaveThroughDialog(saved);
     Click(*wizard, QStringLiteral("btnSaveConfig"));
     ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".bak"))) << "a new file has nothing to back up";
     // The file names the kind and the table (SavedSessionTest compares whole files).
     QFile written(saved);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -180,7 +205,9 @@ TEST_F(TableToTableWizard, StopEndsALongRunWithinASecondAndTheWindowStaysRespons
     EXPECT_GE(ticks, 10) << "the timer fired while rows were flowing";
     ASSERT_GE(stopMs, 0) << "the run ended before Stop";
     EXPECT_LT(stopMs, 1000);
-    EXPECT_TRUE(convert->memOutput->toPlainText().contains(QStringLiteral("Stopped")));
+    EXPECT_EQ(convert->memOutput->toPlainText().count(QStringLiteral("Stopped")), 1) << convert->memOutput->toPlainText().toStdString();
+    // The desktop adds a display name to every title; titles name the program themselves.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     rowsWhenStopped = CountRows(QStringLiteral("WZORDERS"));
     EXPECT_GT(rowsWhenStopped, 0);
     EXPECT_LT(rowsWhenStopped, 200000);

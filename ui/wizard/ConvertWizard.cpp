@@ -8,6 +8,7 @@
 #include "session/DestSetOptions.h"
 #include "session/SessionObjectFactory.h"
 #include "session/SourceSetOptions.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/controllers/ConvertExecuteController.h"
 #include "ui/wizard/controllers/ConvertMiscController.h"
@@ -125,8 +126,8 @@ void TConvertWizard::Wire()
     DestDlg->OnNext = [this] { Guarded([this] { DestNext(); }); };
     SummaryDlg->OnNext = [this] { Guarded([this] { RunConversion(); }); };
     ConvertDlg->OnStop = [this] {
+        // The run reports "Stopped" itself, in the output and in the log.
         ViewConfiguration->ExecuteController->Stop();
-        ConvertDlg->memOutput->appendPlainText(QStringLiteral("Stopped"));
         ConvertDlg->btnClose->setEnabled(true);
     };
     ConvertDlg->OnSaveSession = [this] { Guarded([this] { ViewConfiguration->Agent->SaveAs(ConvertDlg); }); };
@@ -159,7 +160,13 @@ void TConvertWizard::ShowDialog(TWizardDlg *dialog)
 {
     TWizardDlg *previous = current_;
     current_ = dialog;
+    // The pages read as one window: the next one takes the place and size the user left the
+    // last one at (a page that needs more room keeps its minimum), the first fits the screen.
+    if (previous && previous != dialog && previous->isVisible())
+        dialog->setGeometry(previous->geometry());
     dialog->show();
+    if (!previous || previous == dialog)
+        FitToAvailableScreen(dialog);
     dialog->raise();
     dialog->activateWindow();
     if (previous && previous != dialog)

@@ -261,7 +261,6 @@ bool TConvertSessionExecuteController::Run()
         Outputer->WriteLine(error);
         return false;
     }
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ferrymark"));
     Outputer->FileName = Session->MiscOptions->LogFile;
     Outputer->Clear();
     package->lblNotify->setText(QStringLiteral("Converting..."));
@@ -286,7 +285,6 @@ void TConvertSessionExecuteController::Stop()
 {
     if (Executor)
         Executor->Stop();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ferrymark") + QStringLiteral("Convert Stop"));
 }
 
 TNItemConvertSessionExecuteController::TNItemConvertSessionExecuteController() = default;

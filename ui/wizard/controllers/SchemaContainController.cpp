@@ -69,7 +69,13 @@ void TSchemaContainView::FillTables()
         button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 4px;"));
         button->setEnabled(bool(TWorkspaceWindows::ShowQuery));
         connect(button, &QPushButton::clicked, this, [schema, table] { TWorkspaceWindows::ShowQuery(true, DestDictionary().GetSelectAllSQL(schema, table)); });
-        grid->setItem(r, 0, new QTableWidgetItem(table));
+        button->setToolTip(table);
+        // The button draws the name; the cell under it keeps it only as data, or the name
+        // would show twice.
+        auto *item = new QTableWidgetItem;
+        item->setData(Qt::UserRole, table);
+        item->setToolTip(table);
+        grid->setItem(r, 0, item);
         grid->setCellWidget(r, 0, button);
     }
 }
