@@ -636,6 +636,7 @@ TEST(AccessSavedQueries, EverySavedSelectQueryOfTheSamplesRuns)
         TConnection connection;
         connection.ProviderName = QStringLiteral("Access");
         connection.Database = file;
+        connection.Password = SamplePassword(file);
         connection.Connect();
         TMetaData meta(&connection);
         meta.MetaDataKind = QStringLiteral("Tables");

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 void RegisterKindClasses()
@@ -66,9 +67,16 @@ std::unique_ptr<TOpenDatabase> Open(const QString &provider, const QString &serv
 
 } // namespace
 
-std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file)
+std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file, const QString &password)
 {
-    return Open(QStringLiteral("Access"), QString(), file, QString(), QString());
+    return Open(QStringLiteral("Access"), QString(), file, QString(), password);
+}
+
+QString SamplePassword(const QString &file)
+{
+    const QString name = QFileInfo(file).fileName();
+    return name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-")) ? QStringLiteral("password")
+                                                                                                         : QString();
 }
 
 std::unique_ptr<TOpenDatabase> OpenOracle()

@@ -165,3 +165,40 @@ TEST(BatchFile, LogonSectionsGoIntoTheSessionFileOwnerOnly)
     options->CreateBatchFile();
     EXPECT_FALSE(ReadFile(options->BatchFileName).contains("$@"));
 }
+
+TEST(BatchFile, AccessPasswordIsKeptLikeEveryOtherSecret)
+{
+    // An encrypted .accdb's password: masked in the texts shown, never in the script, in the
+    // session file only scrambled and only with "Save Password".
+    QTemporaryDir dir;
+    const QString session = dir.filePath(QStringLiteral("orders.uld"));
+    WriteFile(session, "[Load]\nConvertType=TableToTable\nSourceTable=Orders\n");
+    TAccessDBLogonOption access;
+    access.Database = session;
+    access.Password = QStringLiteral("acc-S3cret");
+    TOracleDBLogonOption oracle;
+    oracle.Username = QStringLiteral("scott");
+    oracle.Database = QStringLiteral("ORA");
+    oracle.SavePassword = true;
+    TLogonBatchFileCreator creator(&access, &oracle);
+    auto options = creator.NewOptions();
+    TBatchFileCreator::SetSessionFile(*options, session);
+    options->ProgramPath = QStringLiteral("/opt/ferrymark/ferrymark");
+    EXPECT_TRUE(options->GetSourceOptionText().contains(QLatin1String(" access_password=\"******\""))) << options->GetSourceOptionText().toStdString();
+    EXPECT_FALSE(options->GetSourceOptionText().contains(access.Password));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "Save Password" : "no Save Password");
+        access.SavePassword = save;
+        ASSERT_TRUE(options->Validate()) << options->ErrorText.toStdString();
+        options->CreateBatchFile();
+        const QByteArray script = ReadFile(options->BatchFileName);
+        EXPECT_FALSE(script.contains("acc-S3cret"));
+        EXPECT_EQ(script.trimmed().endsWith("\"$@\""), !save) << script.toStdString();
+        EXPECT_FALSE(ReadFile(session).contains("acc-S3cret"));
+        const QString stored = TIniFile(session).ReadString(QStringLiteral("SourceDB"), QStringLiteral("Password"));
+        EXPECT_EQ(stored.isEmpty(), !save) << stored.toStdString();
+        TAccessDBLogonOption read;
+        read.LoadFromIniFile(session, QStringLiteral("SourceDB"));
+        EXPECT_EQ(read.Password, save ? access.Password : QString());
+    }
+}

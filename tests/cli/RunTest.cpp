@@ -342,3 +342,43 @@ TEST_F(CommandLine, PasswordsFromTheEnvironmentOrAnOwnerOnlyFile)
     // The suite checks that no file of its folder holds the password.
     QFile::remove(file);
 }
+
+TEST_F(CommandLine, ProtectedAccessFilesRunWithTheirPasswordOnly)
+{
+    // The protected samples (password "password", the samples' README): Jet 4 files with a
+    // database password and .accdb files encrypted with RC4 CryptoAPI and with agile AES. Each
+    // copies its Table1 by a Tables To Tables session; a wrong or missing password ends the run
+    // with exit code 2 and Access's message, before anything is copied.
+    const char *samples[] = {"password-V2000_with-password.mdb", "password-V2003_with-password.mdb", "password-V2010_with-password.accdb",
+                             "encrypted-office-agile-4.2.accdb", "encrypted-office-agile-4.4.accdb"};
+    int n = 0;
+    for (const char *sample : samples) {
+        SCOPED_TRACE(sample);
+        const QString file = SamplesDir() + QLatin1Char('/') + QLatin1String(sample);
+        const QString dest = QStringLiteral("PROTECTED_%1").arg(++n);
+        RunSql(*ConnectOracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(dest));
+        const QString session = Example(QStringLiteral("shop.ula"), folder_);
+        TIniFile ini(session);
+        ini.WriteString(QStringLiteral("Load"), QStringLiteral("SelectedItems"), QStringLiteral("Table1"));
+        ini.WriteString(QStringLiteral("Load"), QStringLiteral("SourceTable"), QStringLiteral("Table1"));
+        ini.WriteString(QStringLiteral("Load"), QStringLiteral("TableMaps"), QStringLiteral("-1;Table1;") + dest);
+        ini.WriteString(QStringLiteral("Load"), QStringLiteral("FieldsMaps"), QStringLiteral("\"Table1=-1;ID;ID;;0|-1;Data;Data;;0\""));
+        const QString log = folder_ + QStringLiteral("/protected.log");
+
+        for (const QString &password : {QString(), QStringLiteral("Password")}) {
+            QStringList keys = LogonKeys(file) << QStringLiteral("session=") + session;
+            if (!password.isEmpty())
+                keys << QStringLiteral("access_password=") + password;
+            const TRun refused = Ferrymark(keys, log);
+            EXPECT_EQ(refused.ExitCode, 2) << refused.Log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(refused.Log.filter(QStringLiteral("Not a valid password.")).size(), 1) << refused.Log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(refused.Log.join(QLatin1Char('\n')).contains(QLatin1String("records")));
+        }
+
+        const TRun run = Ferrymark(LogonKeys(file) << QStringLiteral("access_password=password") << QStringLiteral("session=") + session, log);
+        EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString();
+        auto oracle = ConnectOracle();
+        EXPECT_EQ(ReadRows(*oracle, QStringLiteral("select \"ID\", \"Data\" from \"FERRYTEST\".\"%1\" order by 1").arg(dest), {TNorm::Exact, TNorm::Text}),
+                  QList<QStringList>({{QStringLiteral("1"), QStringLiteral("One")}, {QStringLiteral("2"), QStringLiteral("Two")}, {QStringLiteral("3"), QStringLiteral("Three")}}));
+    }
+}

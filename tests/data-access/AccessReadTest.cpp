@@ -227,6 +227,7 @@ void CrossCheckFiles(const QStringList &files, int minimumTables)
         TConnection connection;
         connection.ProviderName = QStringLiteral("Access");
         connection.Database = file;
+        connection.Password = SamplePassword(file);
         ASSERT_NO_THROW(connection.Connect()) << file.toStdString();
         for (const QString &table : TablesOf(file)) {
             CrossCheckTable(connection, file, table, defects);
@@ -241,9 +242,11 @@ void CrossCheckFiles(const QStringList &files, int minimumTables)
 
 TEST(AccessRead, EveryTableOfEverySampleMatchesMdbExport)
 {
-    const QStringList files = SampleFiles();
+    QStringList files = SampleFiles();
     if (files.isEmpty())
         GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    // mdb-export cannot decrypt an encrypted .accdb; AccessPassword checks their rows.
+    files.removeIf([](const QString &file) { return !SamplePassword(file).isEmpty() && file.endsWith(QLatin1String(".accdb")); });
     CrossCheckFiles(files, 20);
 }
 

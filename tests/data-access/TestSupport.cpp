@@ -3,6 +3,7 @@
 #include "platform/data/Query.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ QStringList SampleFiles()
         files << dir + QLatin1Char('/') + name;
     }
     return files;
+}
+
+QString SamplePassword(const QString &file)
+{
+    const QString name = QFileInfo(file).fileName();
+    return name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-")) ? QStringLiteral("password")
+                                                                                                         : QString();
 }
 
 QByteArray RunTool(const QString &program, const QStringList &arguments, int *exitCode)

@@ -9,6 +9,9 @@
 QString SamplesDir();
 //! Every .mdb and .accdb file of the samples folder.
 QStringList SampleFiles();
+//! The password of a protected sample: "password" for the "password-*" and "encrypted-*" files,
+//! as the samples folder's README says; empty for the others.
+QString SamplePassword(const QString &file);
 //! Standard output of a program run to its end (C locale); fails the test when it cannot run.
 QByteArray RunTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
 

@@ -67,11 +67,12 @@ std::unique_ptr<TConnection> ConnectOracle()
     return c;
 }
 
-std::unique_ptr<TConnection> ConnectAccess(const QString &file)
+std::unique_ptr<TConnection> ConnectAccess(const QString &file, const QString &password)
 {
     auto c = std::make_unique<TConnection>();
     c->ProviderName = QStringLiteral("Access");
     c->Database = file;
+    c->Password = password;
     c->Connect();
     return c;
 }

@@ -314,7 +314,7 @@ void TAccessSession::Connect(const TConnection &settings)
     QString path = settings.Database.trimmed();
     if (path.isEmpty())
         path = settings.Server.trimmed();
-    file_ = std::make_unique<TMdbFile>(path);
+    file_ = std::make_unique<TMdbFile>(path, settings.Password);
     settings_ = &settings;
     const QString unicode = settings.SpecificOption(QStringLiteral("UseUnicode")).trimmed();
     useUnicode_ = unicode.isEmpty() || unicode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0

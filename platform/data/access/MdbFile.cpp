@@ -1,7 +1,9 @@
 #include "platform/data/access/MdbFile.h"
 
 #include "platform/Error.h"
+#include "platform/data/access/DecryptingStream.h"
 #include "platform/data/access/MdbIsolation.h"
+#include "platform/jet/JetEncryption.h"
 
 #include "platform/data/access/MdbValues.h"
 
@@ -69,7 +71,7 @@ int CalculatedResultSize(const MdbColumn &column)
 
 } // namespace
 
-TMdbFile::TMdbFile(const QString &path) : path_(path)
+TMdbFile::TMdbFile(const QString &path, const QString &password) : path_(path)
 {
     const QFileInfo info(path);
     size_ = info.size();
@@ -79,11 +81,13 @@ TMdbFile::TMdbFile(const QString &path) : path_(path)
         throw Error(QStringLiteral("Access database file not found: %1").arg(path));
     if (!info.isFile() || !info.isReadable())
         throw Error(QStringLiteral("Access database file cannot be read: %1").arg(path));
+    cipher_ = CheckPassword(path, password);
     // What a damaged catalogue would do to this process is first seen in a child of it.
-    TMdbIsolation::Probe(path);
+    TMdbIsolation::Probe(path, cipher_);
     {
         const TMdbIsolation::TCapture quiet;
-        mdb_ = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        mdb_ = cipher_ ? TDecryptingStream::Open(QFile::encodeName(path).constData(), cipher_)
+                       : mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
         if (!mdb_)
             throw Error(QStringLiteral("Cannot open %1: it is not an Access database (.mdb or .accdb) or it is damaged").arg(path));
         // A file cut short still opens; its catalogue is where that shows.
@@ -152,7 +156,24 @@ void TMdbFile::RepairTableNames()
     }
 }
 
-TMdbFile::TMdbFile(const TMdbFile &other, int) : path_(other.path_), size_(other.size_)
+std::shared_ptr<const TJetEncryption> TMdbFile::CheckPassword(const QString &path, const QString &password)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Access database file cannot be read: %1").arg(path));
+    // The header page: 2048 bytes in Jet 3, 4096 after; the encryption header lies within both.
+    const QByteArray header = file.read(4096);
+    if (header.size() < 0x100)
+        throw Error(QStringLiteral("Cannot open %1: it is not an Access database (.mdb or .accdb) or it is damaged").arg(path));
+    return TJetEncryption::ForHeader(reinterpret_cast<const uint8_t *>(header.constData()), size_t(header.size()), password);
+}
+
+QString TMdbFile::EncryptionName() const
+{
+    return cipher_ ? cipher_->Name() : QString();
+}
+
+TMdbFile::TMdbFile(const TMdbFile &other, int) : path_(other.path_), size_(other.size_), cipher_(other.cipher_)
 {
     mdb_ = mdb_clone_handle(other.mdb_);
     if (!mdb_)

@@ -2,15 +2,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 #include <mdbtools.h>
 
 //! One open handle on an Access file. Each reader takes its own clone, because libmdb keeps the
 //! current page in the handle and two readers on one handle would overwrite each other's page.
+class TJetEncryption;
+
 class TMdbFile {
 public:
-    //! Opens the file and reads its catalogue; fails with a message naming the file.
-    explicit TMdbFile(const QString &path);
+    //! Checks the database password, opens the file (decrypting its pages as they are read when
+    //! the password encrypts them) and reads its catalogue; fails with a message naming the file,
+    //! or with Access's own message for a missing or wrong password before anything else is read.
+    explicit TMdbFile(const QString &path, const QString &password = QString());
     //! A second handle on the same open file, with its own page buffers and catalogue.
     explicit TMdbFile(const TMdbFile &other, int /*clone*/);
     ~TMdbFile();
@@ -25,6 +30,8 @@ public:
     //! "JET3", "JET4", "ACE12", … as the file header says.
     QString VersionName() const;
     bool IsJet3() const { return mdb_->f->jet_version == MDB_VER_JET3; }
+    //! How the pages are encrypted ("agile AES-256", …); empty when they are not.
+    QString EncryptionName() const;
 
     //! The catalogue entry of a table (or, with objectType MDB_QUERY, a saved query); nullptr
     //! when there is none. Names match without regard to case.
@@ -34,6 +41,8 @@ public:
     MdbCatalogEntry *FindTableAt(quint32 page) const;
 
 private:
+    //! Checks the password against the header; the cipher of the pages when it encrypts them.
+    static std::shared_ptr<const TJetEncryption> CheckPassword(const QString &path, const QString &password);
     //! Table names with characters beyond the Basic Multilingual Plane, read from the catalogue's
     //! rows in place of libmdb's "?".
     void RepairTableNames();
@@ -41,6 +50,7 @@ private:
     MdbHandle *mdb_ = nullptr;
     QString path_;
     qint64 size_ = 0;
+    std::shared_ptr<const TJetEncryption> cipher_;
 };
 
 //! A table definition read from the catalogue, with its columns (and indexes on request).

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/data/access/DecryptingStream.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -47,9 +48,9 @@ rlim_t CurrentAddressSpace()
 }
 
 //! The child: every part of the file's catalogue that the program reads later.
-[[noreturn]] void ProbeChild(const char *path)
+[[noreturn]] void ProbeChild(const char *path, const std::shared_ptr<const TJetEncryption> &cipher)
 {
-    MdbHandle *mdb = mdb_open(path, MDB_NOFLAGS);
+    MdbHandle *mdb = cipher ? TDecryptingStream::Open(path, cipher) : mdb_open(path, MDB_NOFLAGS);
     if (!mdb)
         _exit(kOpenFailed);
     if (!mdb_read_catalog(mdb, MDB_ANY) || mdb->num_catalog == 0)
@@ -77,7 +78,7 @@ rlim_t CurrentAddressSpace()
 
 } // namespace
 
-void TMdbIsolation::Probe(const QString &path)
+void TMdbIsolation::Probe(const QString &path, const std::shared_ptr<const TJetEncryption> &cipher)
 {
     const QByteArray file = QFile::encodeName(path);
     int pipe[2];
@@ -99,7 +100,7 @@ void TMdbIsolation::Probe(const QString &path)
         setrlimit(RLIMIT_CPU, &cpu);
         rlimit core{0, 0};
         setrlimit(RLIMIT_CORE, &core);
-        ProbeChild(file.constData());
+        ProbeChild(file.constData(), cipher);
     }
     ::close(pipe[1]);
 
