@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/jet/JetDataPageWriter.h"
+#include "platform/jet/JetEncryption.h"
 #include "platform/jet/JetHeader.h"
 #include "platform/jet/JetPageFile.h"
 #include "platform/jet/JetProperties.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTimeZone>
 
 #include <array>
@@ -223,13 +225,15 @@ TJetDatabase::TJetDatabase(const QString &path, TJetFormat format, const TOption
     : path_(path), format_(format), options_(options)
 {
     if (!options_.Password.isEmpty()) {
-        // An .accdb keeps its password only together with encrypting the whole file.
-        if (format_ == TJetFormat::Ace12)
-            throw Error(QStringLiteral("A database password is not supported for .accdb files (they would have to be "
-                                       "encrypted). Access file: %1")
-                            .arg(path));
-        if (options_.Password.size() > MaxPasswordLength)
+        // An .accdb keeps its password only by being encrypted with it.
+        if (format_ == TJetFormat::Ace12) {
+            uint32_t encodingKey = 0;
+            while (encodingKey == 0)
+                encodingKey = QRandomGenerator::system()->generate();
+            encryption_ = TJetEncryption::NewAgile(options_.Password, encodingKey);
+        } else if (options_.Password.size() > MaxPasswordLength) {
             throw Error(QStringLiteral("A database password can have at most %1 characters.").arg(MaxPasswordLength));
+        }
     }
     if (!options_.Created.isValid()) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -239,6 +243,7 @@ TJetDatabase::TJetDatabase(const QString &path, TJetFormat format, const TOption
     created_ = ToAccessDate(options_.Created);
 
     file_ = std::make_unique<TJetPageFile>(path);
+    file_->SetEncryption(encryption_);
     file_->Allocate(); // page 0: the header, written last
     file_->Allocate(); // page 1: the map of all pages
     maps_ = std::make_unique<TJetDataPageWriter>(*file_, 0);
@@ -419,7 +424,7 @@ void TJetDatabase::Close()
     WriteSingleRowPage(*file_, 1, 0, map.data(), int(map.size()));
 
     std::array<uint8_t, PageSize> header{};
-    BuildHeaderPage(format_, options_.Password, created_, header.data(), version_);
+    BuildHeaderPage(format_, options_.Password, created_, header.data(), version_, encryption_.get());
     file_->Write(0, header.data());
     file_->Close();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class TJetEncryption;
 class TJetPageFile;
 class TJetDataPageWriter;
 class TJetTableWriter;
@@ -20,7 +21,8 @@ class TJetDatabase {
 public:
     //! Options of a new database.
     struct TOptions {
-        //! Database password kept in the header (Jet 4 only; at most 20 characters).
+        //! Database password: kept in the header of a Jet 4 file (at most 20 characters); an
+        //! .accdb is encrypted with it (agile AES-256, at most 255 characters).
         QString Password;
         //! Creation time written to the header and the catalog; now when invalid.
         QDateTime Created;
@@ -62,6 +64,7 @@ private:
     TOptions options_;
     double created_ = 0;
     std::unique_ptr<TJetPageFile> file_;
+    std::shared_ptr<const TJetEncryption> encryption_;
     std::unique_ptr<TJetDataPageWriter> maps_;
     std::unique_ptr<TJetTableWriter> catalog_;
     std::vector<std::unique_ptr<TJetTableWriter>> systemTables_;

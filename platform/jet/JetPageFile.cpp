@@ -1,6 +1,9 @@
 #include "platform/jet/JetPageFile.h"
 
 #include "platform/Error.h"
+#include "platform/jet/JetEncryption.h"
+
+#include <array>
 
 TJetPageFile::TJetPageFile(const QString &path) : file_(path)
 {
@@ -18,6 +21,12 @@ uint32_t TJetPageFile::Allocate()
 void TJetPageFile::Write(uint32_t page, const uint8_t *data)
 {
     const qint64 offset = qint64(page) * jet::PageSize;
+    std::array<uint8_t, jet::PageSize> encrypted;
+    if (encryption_ && page != 0) {
+        std::copy(data, data + jet::PageSize, encrypted.begin());
+        encryption_->EncryptPage(page, encrypted.data(), encrypted.size());
+        data = encrypted.data();
+    }
     if (!file_.seek(offset) || file_.write(reinterpret_cast<const char *>(data), jet::PageSize) != jet::PageSize)
         throw Error(QStringLiteral("Can not write file \"%1\": %2").arg(file_.fileName(), file_.errorString()));
 }

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class TJetEncryption;
 
 //! The database file as a sequence of pages: hands out page numbers and writes whole pages.
 //! Pages may be written in any order; a page that is handed out is written before Close.
@@ -20,8 +23,10 @@ public:
 
     //! A new page number at the end of the file.
     uint32_t Allocate();
-    //! Writes one page of PageSize bytes.
+    //! Writes one page of PageSize bytes (encrypted when the file is).
     void Write(uint32_t page, const uint8_t *data);
+    //! Every page after the header is encrypted from now on.
+    void SetEncryption(std::shared_ptr<const TJetEncryption> encryption) { encryption_ = std::move(encryption); }
     //! Number of pages handed out so far.
     uint32_t PageCount() const { return next_; }
     //! Flushes and closes; an Error when the data could not be written.
@@ -32,4 +37,5 @@ public:
 private:
     QFile file_;
     uint32_t next_ = 0;
+    std::shared_ptr<const TJetEncryption> encryption_;
 };

@@ -120,6 +120,16 @@ QJsonObject MdbReaderDump(const QString &file, const QStringList &tables, const 
     return doc.object();
 }
 
+bool MdbReaderOpens(const QString &file, const QString &password)
+{
+    const QString entry = MdbReaderEntry();
+    if (entry.isEmpty()) {
+        ADD_FAILURE() << "mdb-reader is not installed";
+        return false;
+    }
+    return RunTool(QStringLiteral("node"), {QStringLiteral(JET_DUMP_SCRIPT), entry, file, password}).ExitCode == 0;
+}
+
 int64_t LibmdbScanCount(const QString &file, const QString &table)
 {
     MdbHandle *mdb = mdb_open(file.toLocal8Bit().constData(), MDB_NOFLAGS);

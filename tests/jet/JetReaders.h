@@ -36,6 +36,8 @@ std::vector<QStringList> MdbExportRows(const QString &file, const QString &table
 //! The JSON dump of the file through mdb-reader (installed from npm into the build folder the
 //! first time). An empty object when reading failed; the failure is recorded in the test.
 QJsonObject MdbReaderDump(const QString &file, const QStringList &tables = {}, const QString &password = {});
+//! Whether mdb-reader opens the file and lists its tables with that password.
+bool MdbReaderOpens(const QString &file, const QString &password);
 
 //! Rows found by reading a table's data pages with libmdb.
 int64_t LibmdbScanCount(const QString &file, const QString &table);

@@ -382,11 +382,45 @@ TEST(JetWriter, PasswordIsKeptInTheJetHeader)
     const QJsonObject dump = MdbReaderDump(file, {}, options.Password);
     EXPECT_EQ(dump.value(QStringLiteral("password")).toString(), options.Password);
 
-    // Too long, and an .accdb, which would have to be encrypted.
+    // Too long for the header of a Jet 4 file; an .accdb takes up to 255 characters.
     options.Password = QString(21, QLatin1Char('p'));
     EXPECT_THROW(TJetDatabase(file, TJetFormat::Jet4, options), Error);
-    options.Password = QStringLiteral("p");
+    options.Password = QString(256, QLatin1Char('p'));
     EXPECT_THROW(TJetDatabase(file + QStringLiteral(".accdb"), TJetFormat::Ace12, options), Error);
+}
+
+TEST(JetWriter, AccdbWithAPasswordIsEncryptedAndOpensOnlyWithIt)
+{
+    const QString file = FreshFolder(QStringLiteral("encrypted")) + QStringLiteral("/secret.accdb");
+    TJetDatabase::TOptions options;
+    options.Password = QStringLiteral("Zoë-2024 long passwords are fine here");
+    {
+        TJetDatabase database(file, TJetFormat::Ace12, options);
+        TJetTableDef def;
+        def.Name = QStringLiteral("Notes");
+        def.Columns = {TJetColumn{QStringLiteral("Id"), TJetColumnType::LongInteger}, TJetColumn{QStringLiteral("Text"), TJetColumnType::Memo}};
+        TJetTableWriter &writer = database.CreateTable(def);
+        for (int i = 1; i <= 300; ++i)
+            writer.AddRow({int64_t(i), QStringLiteral("note %1 ").arg(i).repeated(i % 7 == 0 ? 500 : 1)});
+        database.Close();
+    }
+    // Nothing of the text is left in the clear, and libmdb alone cannot read the catalogue.
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_FALSE(bytes.contains(QStringLiteral("note 7").toUtf8()));
+    EXPECT_FALSE(bytes.contains(QByteArray("n\0o\0t\0e\0", 8)));
+    EXPECT_FALSE(bytes.contains(QByteArray("M\0S\0y\0s\0O\0", 10)));
+    EXPECT_EQ(LibmdbScanCount(file, QStringLiteral("Notes")), -1);
+
+    const QJsonObject dump = MdbReaderDump(file, {QStringLiteral("Notes")}, options.Password);
+    const QJsonObject notes = dump.value(QStringLiteral("data")).toObject().value(QStringLiteral("Notes")).toObject();
+    EXPECT_EQ(notes.value(QStringLiteral("rowCount")).toInt(), 300);
+    const QJsonArray rows = notes.value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 300);
+    EXPECT_EQ(rows[6].toArray()[1].toString(), QStringLiteral("note 7 ").repeated(500));
+    EXPECT_FALSE(MdbReaderOpens(file, QString()));
+    EXPECT_FALSE(MdbReaderOpens(file, QStringLiteral("zoë-2024 long passwords are fine here")));
 }
 
 TEST(AccessCreator, CreatesTheFormatTheExtensionAsksFor)
@@ -418,7 +452,7 @@ TEST(AccessCreator, ReportsWhatKeepsItFromCreatingTheFile)
         // Not even root can create a file there.
         {QStringLiteral("/proc/ferrymark-new.mdb"), {}, QStringLiteral("Can not write file \"/proc/ferrymark-new.mdb\"")},
         {folder + QStringLiteral("/exists.mdb"), {}, QStringLiteral("already exists.  Access file: ") + folder + QStringLiteral("/exists.mdb")},
-        {folder + QStringLiteral("/locked.accdb"), QStringLiteral("secret"), QStringLiteral("  Access file: ") + folder + QStringLiteral("/locked.accdb")},
+        {folder + QStringLiteral("/locked.accdb"), QString(256, QLatin1Char('s')), QStringLiteral("  Access file: ") + folder + QStringLiteral("/locked.accdb")},
     };
     for (const TCase &c : cases) {
         try {
