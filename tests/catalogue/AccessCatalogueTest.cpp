@@ -78,7 +78,7 @@ TEST(AccessSamples, ListUserTablesAndViewsAndDescribeEveryTable)
                             QStringLiteral("guid")};
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
-        auto db = OpenAccess(file, SamplePassword(file));
+        auto db = OpenAccess(file);
         for (const QString &table : db->Dictionary->GetTables(QString())) {
             SCOPED_TRACE(table.toStdString());
             EXPECT_FALSE(table.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive));

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 void RegisterKindClasses()
@@ -67,16 +66,9 @@ std::unique_ptr<TOpenDatabase> Open(const QString &provider, const QString &serv
 
 } // namespace
 
-std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file, const QString &password)
+std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file)
 {
-    return Open(QStringLiteral("Access"), QString(), file, QString(), password);
-}
-
-QString SamplePassword(const QString &file)
-{
-    const QString name = QFileInfo(file).fileName();
-    return name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-")) ? QStringLiteral("password")
-                                                                                                         : QString();
+    return Open(QStringLiteral("Access"), QString(), file, QString(), QString());
 }
 
 std::unique_ptr<TOpenDatabase> OpenOracle()

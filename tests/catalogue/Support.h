@@ -20,10 +20,7 @@ struct TOpenDatabase {
     std::unique_ptr<TDBDictionary> Dictionary;
 };
 //! An Access file opened for reading.
-std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file, const QString &password = QString());
-//! The password of a protected sample: "password" for the "password-*" and "encrypted-*" files,
-//! as the samples folder's README says; empty for the others.
-QString SamplePassword(const QString &file);
+std::unique_ptr<TOpenDatabase> OpenAccess(const QString &file);
 //! The Oracle-dialect test server as FERRYTEST; fails the test when it cannot be reached.
 std::unique_ptr<TOpenDatabase> OpenOracle();
 //! Runs a statement on the connection.

@@ -67,12 +67,11 @@ std::unique_ptr<TConnection> ConnectOracle()
     return c;
 }
 
-std::unique_ptr<TConnection> ConnectAccess(const QString &file, const QString &password)
+std::unique_ptr<TConnection> ConnectAccess(const QString &file)
 {
     auto c = std::make_unique<TConnection>();
     c->ProviderName = QStringLiteral("Access");
     c->Database = file;
-    c->Password = password;
     c->Connect();
     return c;
 }

@@ -29,7 +29,7 @@ QString SamplesDir();
 
 //! A connection to the test server; fails the test when it cannot be reached.
 std::unique_ptr<TConnection> ConnectOracle();
-std::unique_ptr<TConnection> ConnectAccess(const QString &file, const QString &password = QString());
+std::unique_ptr<TConnection> ConnectAccess(const QString &file);
 void RunSql(TConnection &connection, const QString &sql);
 //! "drop table if exists" for a table of the test schema, then the create statement.
 void Recreate(TConnection &oracle, const QString &table, const QString &columns);

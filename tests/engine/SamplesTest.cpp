@@ -115,9 +115,7 @@ TEST(Samples, EveryTableOfTheSharedSamplesArrivesUnchanged)
         std::unique_ptr<TConnection> access;
         QStringList tables;
         try {
-            // The protected samples' password is "password" (the samples folder's README).
-            const bool protectedSample = name.startsWith(QLatin1String("password-")) || name.startsWith(QLatin1String("encrypted-"));
-            access = ConnectAccess(SamplesDir() + QLatin1Char('/') + name, protectedSample ? QStringLiteral("password") : QString());
+            access = ConnectAccess(SamplesDir() + QLatin1Char('/') + name);
             tables = TableNames(*access);
         } catch (const std::exception &e) {
             // A sample that is not a readable database (a damaged one) has nothing to copy.

@@ -179,7 +179,7 @@ TEST_F(CreateOnServer, EveryTableOfTheSharedSamples)
     ASSERT_FALSE(files.isEmpty()) << "the shared Access samples are missing";
     int n = 0;
     for (const QString &file : files) {
-        auto access = OpenAccess(file, SamplePassword(file));
+        auto access = OpenAccess(file);
         for (const QString &table : access->Dictionary->GetTables(QString())) {
             SCOPED_TRACE((QFileInfo(file).fileName() + QStringLiteral(" / ") + table).toStdString());
             const QString dest = QStringLiteral("TB_SAMPLE_%1").arg(++n);
