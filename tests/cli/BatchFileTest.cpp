@@ -179,6 +179,7 @@ TEST(BatchFile, AccessPasswordIsKeptLikeEveryOtherSecret)
     TOracleDBLogonOption oracle;
     oracle.Username = QStringLiteral("scott");
     oracle.Database = QStringLiteral("ORA");
+    oracle.Password = QStringLiteral("tiger");
     oracle.SavePassword = true;
     TLogonBatchFileCreator creator(&access, &oracle);
     auto options = creator.NewOptions();
