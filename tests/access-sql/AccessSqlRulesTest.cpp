@@ -30,13 +30,14 @@ protected:
         file_ = dir_->path() + QStringLiteral("/words.mdb");
         TJetDatabase db(file_, TJetFormat::Jet4);
         const TJetTableDef def = jet::description::ParseTableDescription(
-            QStringLiteral("Words"), QStringLiteral("Id:long:pk,Word:text(30),N:long,Grp:text(5),Seen:datetime"));
+            QStringLiteral("Words"), QStringLiteral("Id:long:pk,Word:text(30),N:long,Grp:text(5),Seen:datetime,Ratio:single"));
         TJetTableWriter &writer = db.CreateTable(def);
         const std::vector<QStringList> rows{
-            {"1", "Pavlova", "3", "x", "2003-01-13"}, {"2", "Pâté", "1", "x", "2003-01-02"},  {"3", "apfel", "2", "y", "2003-02-01"},
-            {"4", "Ärger", "2", "y", "2003-01-13"},   {"5", "Århus", "5", "z", "2003-12-31"}, {"6", "Zebra", "4", "z", "2003-01-02"},
-            {"7", "abc", "2", "x", "2004-02-29"},     {"8", "ABC", "6", "y", "2003-01-13"},   {"9", "pate", "7", "NULL", "NULL"},
-            {"10", "Bob", "8", "NULL", "NULL"}};
+            {"1", "Pavlova", "3", "x", "2003-01-13", "0.2"}, {"2", "Pâté", "1", "x", "2003-01-02", "1.1"},
+            {"3", "apfel", "2", "y", "2003-02-01", "0"},      {"4", "Ärger", "2", "y", "2003-01-13", "0"},
+            {"5", "Århus", "5", "z", "2003-12-31", "0"},      {"6", "Zebra", "4", "z", "2003-01-02", "0"},
+            {"7", "abc", "2", "x", "2004-02-29", "0"},        {"8", "ABC", "6", "y", "2003-01-13", "0"},
+            {"9", "pate", "7", "NULL", "NULL", "0"},         {"10", "Bob", "8", "NULL", "NULL", "0"}};
         for (const QStringList &row : rows) {
             std::vector<TJetValue> values;
             for (size_t c = 0; c < def.Columns.size(); ++c)
@@ -145,6 +146,15 @@ TEST_F(AccessSqlRules, TextComparesAndSortsInAccessGeneralOrder)
         {"SELECT Min(Id), Count(*) FROM Words GROUP BY Word", {"7|2", "1|1", "2|1", "3|1", "4|1", "5|1", "6|1", "9|1", "10|1"}, false},
         {"SELECT Count(*) FROM (SELECT Word & '' FROM Words WHERE Id = 7 UNION SELECT UCase(Word) FROM Words WHERE Id = 7) AS u", {"1"}},
         {"SELECT Count(*) FROM (SELECT Word FROM Words UNION SELECT UCase(Word) FROM Words) AS u", {"9"}},
+    });
+}
+
+TEST_F(AccessSqlRules, SingleValuesKeepTheirShortestDecimalThroughTheEngine)
+{
+    Check({
+        {"SELECT Ratio FROM Words WHERE Id = 1", {"0.2"}},
+        {"SELECT Max(Ratio), Min(Ratio) FROM Words WHERE Id <= 2", {"1.1|0.2"}},
+        {"SELECT Ratio FROM Words WHERE Ratio > 0 ORDER BY Ratio DESC", {"1.1", "0.2"}},
     });
 }
 
