@@ -221,7 +221,10 @@ TEST_F(BatchFileDialog, SaveAndMakeBatchFileWritesAScriptThatRunsTheSession)
 
     // Neither the script nor the session file holds the password; the run is given it.
     const QByteArray text = ReadFile(script);
-    EXPECT_TRUE(text.startsWith("#!/bin/sh\nexec \"" FERRYMARK_EXE "\"  session='")) << text.toStdString();
+    // A password not saved: the script's comment says how to give it, then the program runs.
+    EXPECT_TRUE(text.startsWith("#!/bin/sh\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\n# The logon's password is not saved.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nexec \"" FERRYMARK_EXE "\"  session='")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(" \"$@\"\n")) << text.toStdString();
     EXPECT_FALSE(text.contains(kPassword.toUtf8()));
     EXPECT_FALSE(ReadFile(saved).contains(kPassword.toUtf8()));
