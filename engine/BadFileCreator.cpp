@@ -30,6 +30,9 @@ void TBadFileCreator::Setup(TDataReader *reader)
     Writer->SetWriteHeader(reader->GetHasHeader());
     // A value goes in whole: quoted CSV keeps its line breaks.
     Writer->ReplaceLineBreaks = false;
+    Writer->Unbuffered = true;
+    Failed = false;
+    FailReason.clear();
     ColumnCount = reader->FieldCount();
     QStringList names;
     for (int i = 0; i < ColumnCount; ++i)
@@ -49,7 +52,9 @@ void TBadFileCreator::Open()
         Writer->BeforeWork();
     } catch (const std::exception &e) {
         TLog::GetLogger().Debug(QStringLiteral("Create bad file error: ") + ErrorMessage(e));
-        throw Error(QStringLiteral("Cannot create the bad-row file \"%1\": %2").arg(Path, ErrorMessage(e)));
+        Failed = true;
+        FailReason = QStringLiteral("Cannot create the bad-row file \"%1\": %2").arg(Path, ErrorMessage(e));
+        throw Error(FailReason);
     }
     FileOpen = true;
     created_ = true;
@@ -66,19 +71,27 @@ void TBadFileCreator::WriteRow()
 
 void TBadFileCreator::WriteValues(const QStringList &values)
 {
+    // After the first refused write no later row goes in: the file keeps the rows in order up
+    // to the first one that is missing.
+    if (Failed)
+        throw Error(FailReason);
     if (!FileOpen)
         Open();
+    const qint64 before = Writer->WrittenSize();
     try {
         Writer->BeginRow();
         for (int i = 0; i < int(values.size()); ++i)
             Writer->SetValue(i, values[i]);
+        // Failed rows are few; each goes to the disk at once (unbuffered), so a full disk shows
+        // on the row that did not fit.
         Writer->Write();
-        // Failed rows are few; each goes to the disk at once, so a full disk shows on the row
-        // that did not fit.
-        Writer->FlushFile();
     } catch (const std::exception &e) {
         TLog::GetLogger().Debug(QStringLiteral("Write bad file error: ") + ErrorMessage(e));
-        throw Error(QStringLiteral("Cannot write the bad-row file \"%1\", so failed rows could not be kept: %2").arg(Path, ErrorMessage(e)));
+        // A line the disk took only in part would read as a row with cut values.
+        Writer->CutBackTo(before);
+        Failed = true;
+        FailReason = QStringLiteral("Cannot write the bad-row file \"%1\": %2").arg(Path, ErrorMessage(e));
+        throw Error(FailReason);
     }
     HasRows = true;
 }
@@ -88,6 +101,14 @@ void TBadFileCreator::Close()
     if (!FileOpen)
         return;
     FileOpen = false;
+    if (Failed) {
+        // Already reported with the rows it could not keep.
+        try {
+            Writer->AfterWork();
+        } catch (const std::exception &) {
+        }
+        return;
+    }
     try {
         Writer->AfterWork();
     } catch (const std::exception &e) {

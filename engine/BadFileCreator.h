@@ -12,7 +12,8 @@ class TTxtWriter;
 //! The bad-row file of one item: a CSV file (UTF-8 with BOM) of the rows that failed, one line
 //! per row with every value quoted and kept whole (line breaks included), so that the rows can
 //! be loaded again. Opened on the first failed row and removed again when no row went into it.
-//! A row that cannot be written to it fails the item: a bad-row file that misses rows would
+//! A row that cannot be written to it (a full disk) is cut off whole and no later row goes in;
+//! the converter names the rows it could not keep, since a bad-row file that misses rows would
 //! lose them without a word.
 class TBadFileCreator : public TObject {
 public:
@@ -24,7 +25,8 @@ public:
     void StartCreate() { HasRows = false; }
     //! Writes the reader's current row.
     void WriteRow();
-    //! Writes a row given by its values (a row of a group that the destination refused).
+    //! Writes a row given by its values (a row of a group that the destination refused). Fails,
+    //! leaving no part of the row in the file, when the file cannot take it or failed before.
     void WriteValues(const QStringList &values);
     //! Closes the file after the rows; fails when what was written cannot be kept.
     void Close();
@@ -34,6 +36,9 @@ public:
 
     QString Path;
     bool HasRows = false;
+    //! A row could not be written; FailReason says why (the file, the system's reason).
+    bool Failed = false;
+    QString FailReason;
     bool FileOpen = false;
     TDataReader *Reader = nullptr;
     std::unique_ptr<TTxtWriter> Writer;

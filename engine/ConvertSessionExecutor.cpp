@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ProcessFlags.h"
+#include "platform/StopSignals.h"
 
 #include <QFile>
 #include <QSet>
@@ -166,7 +167,7 @@ void TConvertSessionExecutor::Convert()
 
     Report(QStringLiteral("Start Convert"));
     int i = 0;
-    for (; i < ItemCount && !Stopped; ++i) {
+    for (; i < ItemCount && !Stopped && TStopSignals::Received() == 0; ++i) {
         QString name;
         // An item that runs no rows (structure only, or failing early) reports none.
         Converter->Status->ConvertedRows = 0;
@@ -225,6 +226,8 @@ void TConvertSessionExecutor::Convert()
         }
     }
     Stopped = false;
+    if (TStopSignals::Received() != 0)
+        Report(QStringLiteral("Stopped by signal ") + TStopSignals::Name(TStopSignals::Received()));
 
     Report(QStringLiteral("Total Convert Records: ") + QString::number(TotalConverted));
     Report(QStringLiteral("End Convert"));

@@ -64,7 +64,10 @@ void TFlatFileWriter::Open()
         QFile::rename(FileName, backup);
     }
     stream_ = std::make_unique<QFile>(FileName);
-    if (!stream_->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Truncate;
+    if (Unbuffered)
+        mode |= QIODevice::Unbuffered;
+    if (!stream_->open(mode)) {
         const QString reason = stream_->errorString();
         stream_.reset();
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
@@ -87,6 +90,14 @@ void TFlatFileWriter::FlushFile()
 {
     if (stream_ && !stream_->flush())
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, stream_->errorString()));
+}
+
+void TFlatFileWriter::CutBackTo(qint64 size)
+{
+    if (stream_ && stream_->size() > size) {
+        stream_->resize(size);
+        stream_->seek(size);
+    }
 }
 
 void TFlatFileWriter::AfterWork()

@@ -43,6 +43,10 @@ public:
     void FlushFile();
     //! Closes the file; fails when what was buffered cannot be written.
     void AfterWork() override;
+    //! The bytes in the file so far.
+    qint64 WrittenSize() const { return stream_ ? stream_->size() : 0; }
+    //! Cuts the file back to size bytes, so that a line the disk took only in part is gone.
+    void CutBackTo(qint64 size);
 
     //! The bytes of text in the named encoding ("ANSI", "UTF-8", "UTF-8 + BOM", "Unicode", …).
     static QByteArray EncodeText(const QString &encoding, const QString &text);
@@ -50,6 +54,9 @@ public:
     static QByteArray ByteOrderMark(const QString &encoding);
 
     QString LineText;
+    //! Each WriteText goes to the file at once: a refused write is seen on its own line and
+    //! nothing is left in a buffer to be written later.
+    bool Unbuffered = false;
 
 protected:
     std::unique_ptr<QFile> stream_;

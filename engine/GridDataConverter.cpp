@@ -19,6 +19,9 @@ void InitStep(const QString &name)
 
 void TGridDataConverter::Init()
 {
+    lostRows_.clear();
+    lostReported_ = false;
+    reportedRowErrors_ = 0;
     InitStep(QStringLiteral("ConvertItem.Prepare"));
     Item->Prepare();
     InitStep(QStringLiteral("DataReader"));
@@ -96,15 +99,20 @@ void TGridDataConverter::EndConvert()
         DoAfterConvertSome(true);
     }
     // Only a bad-row file that was written whole is named as the place of the failed rows; one
-    // that cannot be written fails the item.
+    // that cannot be written fails the item and names the rows it misses.
     badFile_->Close();
-    if (badFile_->HasRows)
+    if (!lostRows_.isEmpty())
+        ReportLostRows();
+    else if (badFile_->HasRows)
         RecordError(QStringLiteral("Please see the Bad File: ") + badFile_->Path + QLatin1Char('.'));
     TIterativeConverter::EndConvert();
 }
 
 void TGridDataConverter::CloseAll()
 {
+    // An item that ends by an error still names the refused rows it could not keep.
+    if (badFile_)
+        ReportLostRows();
     if (badFile_)
         badFile_->Finish();
     if (reader_)
@@ -189,13 +197,27 @@ int TGridDataConverter::CurrentIndex() const
 
 void TGridDataConverter::RecordError(const QString &message)
 {
-    Status->ErrorText = QStringLiteral("On record index ") + QString::number(reader_ ? reader_->CurrentIndex() : 0) + QStringLiteral(", ") + message;
+    // Only a row the source has is named: past the last row the index would point at nothing.
+    const int index = reader_ ? reader_->CurrentIndex() : 0;
+    const bool onRow = reader_ && index >= 1 && !reader_->IsCountUnknown() && index <= reader_->RecordCount();
+    Status->ErrorText = onRow ? QStringLiteral("On record index ") + QString::number(index) + QStringLiteral(", ") + message : message;
     Status->DoError();
     TLog::GetLogger().Error(message);
 }
 
 void TGridDataConverter::RecordRowError(const QString &text, const QString &message)
 {
+    // Tens of thousands of refused rows would bury the log; the bad-row file keeps them all and
+    // the item's line gives their number.
+    const int limit = TAppConfig::Instance().LoggedRowErrors;
+    ++reportedRowErrors_;
+    if (limit > 0 && reportedRowErrors_ > limit) {
+        if (reportedRowErrors_ == limit + 1) {
+            Status->ErrorText = QStringLiteral("More than %1 row errors in this item: the further ones are not listed; the bad-row file keeps every refused row.").arg(limit);
+            Status->DoError();
+        }
+        return;
+    }
     Status->ErrorText = text + QStringLiteral("\r\n") + message;
     Status->DoError();
     if (LoggedErrors <= 4) {
@@ -215,7 +237,7 @@ void TGridDataConverter::DoSetValueError(const QString &message, int column, con
     Status->ErrorRows += 1;
     const QString text = QStringLiteral("Set Value Error, at ") + reader_->GetPosition() + QStringLiteral(", Col: ") + QString::number(column) + QStringLiteral(" [") +
                          reader_->GetFieldName(column) + QStringLiteral("]") + QStringLiteral(", Value: ") + value;
-    badFile_->WriteRow();
+    KeepRow(reader_->CurrentIndex(), nullptr);
     RecordRowError(text, message);
 }
 
@@ -224,7 +246,7 @@ void TGridDataConverter::DoItemFailure(bool pastEnd)
     const QList<TFailedRow> rows = writer_->GetFailedRows();
     Status->ErrorRows += int(rows.size());
     for (const TFailedRow &row : rows)
-        badFile_->WriteValues(row.Values);
+        KeepRow(row.SourceRow, &row.Values);
     DoAfterConvertSome(pastEnd);
 }
 
@@ -241,7 +263,7 @@ void TGridDataConverter::DoWriteError(const QString &message)
         Status->ErrorRows += int(rows.size());
         text = writer_->GetErrorMessages();
         for (const TFailedRow &row : rows)
-            badFile_->WriteValues(row.Values);
+            KeepRow(row.SourceRow, &row.Values);
     } else {
         Status->ErrorRows += 1;
         text = QStringLiteral("Write Data Error, at: ") + reader_->GetPosition() + QStringLiteral("\r\n");
@@ -250,7 +272,42 @@ void TGridDataConverter::DoWriteError(const QString &message)
             text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + v + QStringLiteral("  Length: ") + QString::number(v.size()) +
                     QStringLiteral("\r\n");
         }
-        badFile_->WriteRow();
+        KeepRow(reader_->CurrentIndex(), nullptr);
     }
     RecordRowError(text, message);
+}
+
+void TGridDataConverter::KeepRow(int sourceRow, const QStringList *values)
+{
+    if (!badFile_->Failed) {
+        try {
+            if (values)
+                badFile_->WriteValues(*values);
+            else
+                badFile_->WriteRow();
+            return;
+        } catch (const std::exception &) {
+            // Named with the other lost rows below.
+        }
+    }
+    // The rows of the group in hand are still stored or named; no further row is read, since a
+    // refused one could be kept nowhere.
+    lostRows_.append(sourceRow);
+    Stopped = true;
+}
+
+void TGridDataConverter::ReportLostRows()
+{
+    if (lostRows_.isEmpty() || lostReported_)
+        return;
+    lostReported_ = true;
+    QStringList numbers;
+    for (int row : lostRows_)
+        numbers.append(QString::number(row));
+    Status->Message = badFile_->FailReason + QStringLiteral(". %1 refused rows are neither stored nor kept, rows %2 of the source.")
+                                                 .arg(lostRows_.size())
+                                                 .arg(numbers.join(QStringLiteral(", ")));
+    if (badFile_->HasRows)
+        Status->Message += QStringLiteral(" The refused rows before them are in the bad-row file.");
+    RecordError(Status->Message);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/IterativeConverter.h"
 
+#include <QList>
 #include <exception>
 
 class TBadFileCreator;
@@ -43,8 +44,18 @@ private:
     //! Counts and keeps the rows a failed commit or a lost connection left unstored; the error
     //! itself ends the item and is reported once by the caller.
     void DoItemFailure(bool pastEnd);
+    //! Puts a refused row into the bad-row file (values, or the reader's current row when
+    //! nullptr); when the file cannot take it, the row is counted as lost and the item stops.
+    void KeepRow(int sourceRow, const QStringList *values);
+    //! Once per item: the bad-row file's failure and every lost row by its number in the source.
+    void ReportLostRows();
 
     TDataReader *reader_ = nullptr;
     TDataWriter *writer_ = nullptr;
     TBadFileCreator *badFile_ = nullptr;
+    //! Refused rows (numbered as in the source) that the bad-row file could not take.
+    QList<int> lostRows_;
+    bool lostReported_ = false;
+    //! Row errors of this item so far, listed or not.
+    int reportedRowErrors_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/ProcessFlags.h"
+#include "platform/StopSignals.h"
 
 #include <QCoreApplication>
 
@@ -61,6 +62,9 @@ void TIterativeConverter::RowLoop()
 
 bool TIterativeConverter::ShouldStop()
 {
+    // A stop signal ends the item as Stop does: the group in hand is still stored or given back.
+    if (TStopSignals::Received() != 0)
+        Stopped = true;
     if (Stopped)
         return true;
     if (ErrorsToAllow > 0 && Status->ErrorRows > ErrorsToAllow) {

@@ -7,8 +7,13 @@
 
 void TOutputer::WriteLine(const QString &text)
 {
-    if (!FileName.isEmpty())
+    if (FileName.isEmpty())
+        return;
+    // A full disk under the log does not end the copy; the run reports its log as incomplete.
+    try {
         AppendLogLine(FileName, text);
+    } catch (const std::exception &) {
+    }
 }
 
 void TConvertOutputer::BindStatus()

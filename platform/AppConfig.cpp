@@ -22,6 +22,8 @@ void TAppConfig::Load(const QString &fileName)
     ReadBuffer = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), 50);
     if (ReadBuffer == 50)
         ReadBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
+    LoggedRowErrors = ini.ReadInteger(QStringLiteral("DBImport"), QStringLiteral("LoggedRowErrors"), 100);
+    QueryMemoryLimitMB = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("QueryMemoryLimitMB"), 0);
     PassPhrase = ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), DefaultPassPhrase());
     NotCreateEmptyExportFile = ini.ReadBool(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), false);
 }

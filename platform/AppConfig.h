@@ -15,6 +15,12 @@ struct TAppConfig {
     //! [DBImport] MaxNameLength: the longest table, column, index and constraint name the
     //! destination accepts, in bytes (Oracle: 30 before 12.2, 128 from 12.2 on); 30 to 128.
     int MaxNameLength = 30;
+    //! [DBRead] QueryMemoryLimitMB: the most memory the Access query engine may take, in MB;
+    //! 0 or less: a quarter of the machine's memory.
+    int QueryMemoryLimitMB = 0;
+    //! [DBImport] LoggedRowErrors: row errors of one item that the log and the output list one
+    //! by one; after them one line says that more follow only in the bad-row file. 0: no limit.
+    int LoggedRowErrors = 100;
     //! [DBExport] NotCreateEmptyExportFile: skip items whose source has no rows.
     bool NotCreateEmptyExportFile = false;
 

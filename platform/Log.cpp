@@ -1,4 +1,5 @@
 #include "platform/Log.h"
+#include "platform/LogWriteFailure.h"
 
 #include "platform/TextUtil.h"
 
@@ -32,8 +33,13 @@ QString LogTimeStamp()
 
 void TFileLogAppender::Append(const QString &text)
 {
-    if (!FileName.isEmpty())
+    if (FileName.isEmpty())
+        return;
+    // Logging never ends the work it reports on; the run learns of the loss by LogWriteFailure.
+    try {
         AppendLogLine(FileName, text);
+    } catch (const std::exception &) {
+    }
 }
 
 void TMemoryLogAppender::Append(const QString &text)
@@ -98,19 +104,60 @@ TLogger &TLog::GetLogger(const QString &name)
     return *slot;
 }
 
-void AppendLogLine(const QString &fileName, const QString &text)
+namespace {
+
+std::mutex &LogFileLock()
 {
     static std::mutex lock;
+    return lock;
+}
+
+QString &FirstLogWriteFailure()
+{
+    static QString failure;
+    return failure;
+}
+
+//! Keeps the first failure and raises it.
+[[noreturn]] void FailLogWrite(const QString &message)
+{
+    if (FirstLogWriteFailure().isEmpty())
+        FirstLogWriteFailure() = message;
+    throw Error(message);
+}
+
+} // namespace
+
+void AppendLogLine(const QString &fileName, const QString &text)
+{
     const QByteArray line = (QLatin1Char('[') + LogTimeStamp() + QStringLiteral("] ") + text + QLatin1Char('\n')).toUtf8();
-    std::lock_guard guard(lock);
+    std::lock_guard guard(LogFileLock());
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw Error(QStringLiteral("I/O error: cannot open log file \"%1\": %2").arg(fileName, file.errorString()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            FailLogWrite(QStringLiteral("I/O error: cannot open log file \"%1\": %2").arg(fileName, file.errorString()));
     }
-    if (file.write(line) != line.size())
-        throw Error(QStringLiteral("I/O error: cannot write log file \"%1\": %2").arg(fileName, file.errorString()));
+    const qint64 before = file.isSequential() ? -1 : file.size();
+    if (file.write(line) != line.size()) {
+        const QString reason = file.errorString();
+        // A line the disk took only in part is taken back: the log ends at a whole line.
+        if (before >= 0 && file.size() > before)
+            file.resize(before);
+        FailLogWrite(QStringLiteral("I/O error: cannot write log file \"%1\": %2").arg(fileName, reason));
+    }
+}
+
+QString LogWriteFailure()
+{
+    std::lock_guard guard(LogFileLock());
+    return FirstLogWriteFailure();
+}
+
+void ClearLogWriteFailure()
+{
+    std::lock_guard guard(LogFileLock());
+    FirstLogWriteFailure().clear();
 }
 
 QString FormatDuration(bool withMilliseconds, qint64 milliseconds)

@@ -1,6 +1,7 @@
 #include "platform/data/Script.h"
 
 #include "platform/Error.h"
+#include "platform/StopSignals.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlText.h"
 
@@ -21,6 +22,9 @@ void TScript::Execute()
     const QStringList statements = SplitStatements(SQL);
     TQuery own(connection_);
     for (const QString &statement : statements) {
+        // A stop signal ends the script between two statements; the one that ran is kept.
+        if (TStopSignals::Received() != 0)
+            throw Error(QStringLiteral("Stopped by signal ") + TStopSignals::Name(TStopSignals::Received()) + QStringLiteral(" before the statement: ") + statement);
         try {
             if (dataSet_ && ReturnsRows(statement)) {
                 dataSet_->SetConnection(connection_);

@@ -6,6 +6,7 @@
 #include "engine/DBReader.h"
 #include "engine/DBWriter.h"
 #include "engine/SqlWriter.h"
+#include "platform/AppConfig.h"
 #include "platform/Paths.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
@@ -247,14 +248,20 @@ TEST_F(WriteSafety, ALostConnectionEndsTheRunWithOneErrorAndKeepsTheUnwrittenRow
     }
 }
 
-TEST_F(WriteSafety, AFullDiskFailsTheItemOnceInsteadOfCuttingTheBadRowFile)
+TEST_F(WriteSafety, AFullDiskKeepsTheBadRowFileWholeAndNamesTheRowsItCouldNotKeep)
 {
+    // Every third row is too long for B: 200 rows are stored, 100 refused, and the refused ones
+    // do not all fit into the bad-row file.
     QList<TRow> rows;
-    for (int i = 1; i <= 200; ++i)
-        rows.append({QStringLiteral("a%1").arg(i), QString(250, QLatin1Char('x')), QDateTime()});
+    QList<int> refused;
+    for (int i = 1; i <= 300; ++i) {
+        rows.append({QStringLiteral("a%1").arg(i), i % 3 == 0 ? QString(250, QLatin1Char('x')) : QStringLiteral("b%1").arg(i), QDateTime()});
+        if (i % 3 == 0)
+            refused.append(i);
+    }
     auto access = ConnectAccess(MakeSource(QStringLiteral("disk-full"), rows));
     const TWriteTable dest = Dest(QStringLiteral("EN_FULL"), QStringLiteral("Append"));
-    // Files of the process may grow to 16 KB: the bad-row file of 200 rows of 250 characters
+    // Files of the process may grow to 16 KB: the bad-row file of 100 rows of 250 characters
     // cannot.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
@@ -265,9 +272,55 @@ TEST_F(WriteSafety, AFullDiskFailsTheItemOnceInsteadOfCuttingTheBadRowFile)
     const TCopyRun run = CopyTable(*access, QStringLiteral("Rows"), *oracle, dest);
     setrlimit(RLIMIT_FSIZE, &saved);
     const QString all = run.Lines.join(QLatin1Char('\n')) + run.Errors.join(QLatin1Char('\n'));
-    EXPECT_EQ(all.count(QStringLiteral("Cannot write the bad-row file")), 1) << all.toStdString();
-    EXPECT_FALSE(all.contains(QStringLiteral("Please see the Bad File"))) << all.toStdString();
-    EXPECT_TRUE(run.Lines.contains(QStringLiteral("Convert Failed")));
+    const std::string shown = all.toStdString();
+
+    // The rows reported are the rows stored.
+    EXPECT_EQ(CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"EN_FULL\"")), 200);
+    EXPECT_EQ(run.ConvertedRows, 200);
+    EXPECT_EQ(run.ErrorRows, 100);
+    EXPECT_FALSE(all.contains(QStringLiteral("Please see the Bad File"))) << shown;
+
+    // The file holds whole lines only, the first refused rows in order.
+    const QString text = ReadFile(run.BadFile);
+    ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << "a line cut off at the end";
+    QList<int> kept;
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const int id = line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')).toInt();
+        EXPECT_EQ(line, QStringLiteral("\"%1\",\"a%1\",\"%2\",\"\"").arg(id).arg(QString(250, QLatin1Char('x'))));
+        kept.append(id);
+    }
+    ASSERT_GT(kept.size(), 0);
+    ASSERT_LT(kept.size(), 100);
+
+    // The message names the file once and every refused row it misses, by its number in the source.
+    EXPECT_EQ(all.count(QStringLiteral("Cannot write the bad-row file \"") + run.BadFile + QStringLiteral("\": ")), 1) << shown;
+    QStringList lost;
+    for (int id : refused.mid(kept.size()))
+        lost.append(QString::number(id));
+    EXPECT_EQ(kept, refused.mid(0, kept.size()));
+    EXPECT_TRUE(run.Message.endsWith(QStringLiteral(". %1 refused rows are neither stored nor kept, rows %2 of the source. The refused rows before them are in the bad-row file.")
+                                         .arg(lost.size())
+                                         .arg(lost.join(QStringLiteral(", ")))))
+        << run.Message.toStdString();
+}
+
+TEST_F(WriteSafety, ManyRefusedRowsAreSummedUpInTheLogWhileTheBadRowFileKeepsEveryOne)
+{
+    QList<TRow> rows;
+    for (int i = 1; i <= 60; ++i)
+        rows.append({QStringLiteral("a%1").arg(i), QString(50, QLatin1Char('x')), QDateTime()});
+    auto access = ConnectAccess(MakeSource(QStringLiteral("many-errors"), rows));
+    TAppConfig::Instance().LoggedRowErrors = 5;
+    // Upsert writes row by row: one error per refused row.
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Rows"), *oracle, Dest(QStringLiteral("EN_MANY"), QStringLiteral("Upsert")));
+    TAppConfig::Instance().LoggedRowErrors = 100;
+    EXPECT_EQ(run.ErrorRows, 60);
+    ASSERT_EQ(run.Errors.size(), 7) << run.Errors.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(run.Errors[i].contains(QStringLiteral("a%1").arg(i + 1))) << run.Errors[i].toStdString();
+    EXPECT_EQ(run.Errors[5], QStringLiteral("More than 5 row errors in this item: the further ones are not listed; the bad-row file keeps every refused row."));
+    EXPECT_TRUE(run.Errors[6].endsWith(QStringLiteral("Please see the Bad File: ") + run.BadFile + QLatin1Char('.'))) << run.Errors[6].toStdString();
+    EXPECT_EQ(ReadFile(run.BadFile).count(QStringLiteral("\r\n")), 60);
 }
 
 TEST_F(WriteSafety, TheBadRowFileStaysInItsFolderAndAForeignFileIsLeftAlone)

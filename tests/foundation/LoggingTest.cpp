@@ -1,11 +1,14 @@
 // Loggers, appenders and the line formats on disk.
 #include "platform/DebugHelper.h"
 #include "platform/Log.h"
+#include "platform/LogWriteFailure.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,6 +82,37 @@ TEST(Logging, UnwritableLogFileRaises)
     EXPECT_THROW(AppendLogLine(QStringLiteral("/proc/no/such/dir/x.log"), QStringLiteral("x")), std::exception);
     TFileLogAppender silent;
     EXPECT_NO_THROW(silent.Append(QStringLiteral("dropped")));
+}
+
+TEST(Logging, AFullDiskLeavesTheLogAtAWholeLineAndIsRemembered)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.log"));
+    ClearLogWriteFailure();
+    TFileLogAppender appender(path);
+    // Files of the process may grow to 4 KB: a line of 100 characters is taken in part at last.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    for (int i = 0; i < 100; ++i)
+        appender.Append(QString(100, QLatin1Char(char('a' + i % 26))));
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_LE(text.size(), 4096);
+    EXPECT_TRUE(text.endsWith('\n'));
+    const QStringList lines = FileLines(path);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : lines)
+        EXPECT_EQ(line.size(), 26 + 100) << line.toStdString();
+    EXPECT_TRUE(LogWriteFailure().startsWith(QStringLiteral("I/O error: cannot write log file \"") + path + QStringLiteral("\": "))) << LogWriteFailure().toStdString();
+    ClearLogWriteFailure();
+    EXPECT_TRUE(LogWriteFailure().isEmpty());
 }
 
 TEST(Logging, MemoryLogIsCutBackOnEveryThousandthAppend)
