@@ -10,24 +10,80 @@ namespace {
 
 const QString kProductKey = QStringLiteral("Software\\Ombrelle\\Ferrymark");
 
-// A path as one word of the shell line cron runs: single quotes, each quote written '\'' .
-// Cron turns an unescaped "%" into a line break, so it is escaped as well.
+// A path as one word of the shell line cron runs, in single quotes. Cron ends the command at a
+// "%" and turns "\%" into "%"; any other backslash it keeps, and the character after it too,
+// unread. So a backslash right before a "%" cannot be written as it is: each backslash leaves
+// the quotes as "\\" (cron keeps both, the shell makes one of them), each quote as '\'', each
+// "%" becomes \%.
 QByteArray ShellWord(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    quoted.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    QString quoted;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted += QStringLiteral("'\\''");
+        else if (c == QLatin1Char('\\'))
+            quoted += QStringLiteral("'\"\\\\\"'");
+        else if (c == QLatin1Char('%'))
+            quoted += QStringLiteral("\\%");
+        else
+            quoted += c;
+    }
     return (QLatin1Char('\'') + quoted + QLatin1Char('\'')).toUtf8();
 }
 
-QString UnShellWord(QString word)
+//! What cron hands to the shell of a command field: up to the first "%" that no backslash
+//! escapes, "\%" read as "%".
+QString CronCommand(const QString &field)
 {
-    word.replace(QStringLiteral("\\%"), QStringLiteral("%"));
-    if (word.size() >= 2 && word.startsWith(QLatin1Char('\'')) && word.endsWith(QLatin1Char('\''))) {
-        word = word.mid(1, word.size() - 2);
-        word.replace(QStringLiteral("'\\''"), QStringLiteral("'"));
+    QString command;
+    bool escaped = false;
+    for (const QChar c : field) {
+        if (escaped) {
+            escaped = false;
+            if (c == QLatin1Char('%'))
+                command.chop(1);
+        } else if (c == QLatin1Char('%')) {
+            break;
+        } else if (c == QLatin1Char('\\')) {
+            escaped = true;
+        }
+        command += c;
     }
-    return word;
+    return command;
+}
+
+//! The word the shell makes of a command: quotes and backslashes as sh reads them (no
+//! expansions; ShellWord writes none).
+QString UnShellWord(const QString &field)
+{
+    const QString word = CronCommand(field);
+    QString text;
+    enum { Plain, Single, Double } state = Plain;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word[i];
+        if (state == Single) {
+            if (c == QLatin1Char('\''))
+                state = Plain;
+            else
+                text += c;
+        } else if (state == Double) {
+            if (c == QLatin1Char('"'))
+                state = Plain;
+            else if (c == QLatin1Char('\\') && i + 1 < word.size() && QStringLiteral("\\\"$`").contains(word[i + 1]))
+                text += word[++i];
+            else
+                text += c;
+        } else if (c == QLatin1Char('\'')) {
+            state = Single;
+        } else if (c == QLatin1Char('"')) {
+            state = Double;
+        } else if (c == QLatin1Char('\\') && i + 1 < word.size()) {
+            text += word[++i];
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
 
 bool HasLineBreak(const QString &text)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QSaveFile>
 
 namespace {
@@ -41,6 +43,38 @@ QString ValueOf(const QString &line)
 
 } // namespace
 
+namespace {
+
+//! UTF-16 (little or big endian) by its byte-order mark, as Windows editors may save a file;
+//! UTF-8 otherwise.
+QStringConverter::Encoding EncodingOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    return QStringConverter::Utf8;
+}
+
+//! The text of a file's bytes without a byte-order mark.
+QString DecodeText(const QByteArray &bytes)
+{
+    QStringDecoder decoder(EncodingOf(bytes));
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+//! The encoding of the file as it is on disk (UTF-8 for a new one).
+QStringConverter::Encoding EncodingOnDisk(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? EncodingOf(file.read(2)) : QStringConverter::Utf8;
+}
+
+} // namespace
+
 TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName))
 {
     Reload();
@@ -52,10 +86,7 @@ void TIniFile::Reload()
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text = DecodeText(file.readAll());
     if (text.contains(QLatin1String("\r\n")))
         eol_ = QStringLiteral("\r\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -242,7 +273,14 @@ void TIniFile::Save() const
     QString text = lines_.join(eol_);
     if (!lines_.isEmpty())
         text += eol_;
-    file.write(text.toUtf8());
+    const QStringConverter::Encoding encoding = EncodingOnDisk(fileName_);
+    if (encoding == QStringConverter::Utf8) {
+        file.write(text.toUtf8());
+    } else {
+        // A file made as UTF-16 stays UTF-16, with its byte-order mark.
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        file.write(encoder.encode(text));
+    }
     if (!file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName_, file.errorString()));
 }

@@ -59,8 +59,11 @@ QString SafeFileName(const QString &name)
     for (QChar &c : safe)
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char(' ') || c == QLatin1Char('.')))
             c = QLatin1Char('_');
-    // Names made only of dots ("." and "..") mean folders.
-    if (safe.isEmpty() || safe.count(QLatin1Char('.')) == safe.size())
-        safe = QLatin1Char('_') + safe;
+    // Names made only of dots ("." and "..") mean folders, and a name that begins with a dot is
+    // hidden: a table "../x/T" must not leave its rows in a file nobody sees.
+    if (safe.isEmpty())
+        return QStringLiteral("_");
+    for (qsizetype i = 0; i < safe.size() && safe[i] == QLatin1Char('.'); ++i)
+        safe[i] = QLatin1Char('_');
     return safe;
 }

@@ -90,16 +90,50 @@ const QRegularExpression &PasswordAttribute()
     return pattern;
 }
 
+//! The secret of a statement that sets or uses a password: "IDENTIFIED BY [VALUES] secret"
+//! with the old one of "REPLACE old" after it. Each secret is a quoted text (doubled quotes
+//! inside) or a word up to a blank or ";" (group 1 and group 2).
+const QRegularExpression &IdentifiedBy()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![\w$#])identified\s+by\s+(?:values\s+)?("(?:[^"]|"")*"|'(?:[^']|'')*'|[^\s;]+)(?:\s+replace\s+("(?:[^"]|"")*"|'(?:[^']|'')*'|[^\s;]+))?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 //! Cheap test before the expression: most texts hold nothing like a password.
 bool MayHoldPassword(const QString &text)
 {
     return text.contains(QLatin1String("pw"), Qt::CaseInsensitive) || text.contains(QLatin1String("pass"), Qt::CaseInsensitive);
 }
 
+//! Statements that set a password keep it out of what is shown: "IDENTIFIED BY ***".
+QString MaskIdentifiedBy(const QString &text)
+{
+    if (!text.contains(QLatin1String("identified"), Qt::CaseInsensitive))
+        return text;
+    QString result;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = IdentifiedBy().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        for (int group = 1; group <= 2; ++group) {
+            if (m.capturedStart(group) < 0)
+                continue;
+            result += QStringView(text).mid(last, m.capturedStart(group) - last);
+            result += QStringLiteral("***");
+            last = m.capturedEnd(group);
+        }
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
 } // namespace
 
-QString MaskPasswords(const QString &text)
+QString MaskPasswords(const QString &input)
 {
+    const QString text = MaskIdentifiedBy(input);
     if (!MayHoldPassword(text))
         return text;
     QString result;

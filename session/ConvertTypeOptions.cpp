@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 std::unique_ptr<TConvertTypeOptions> TConvertTypeOptions::CreateByConvertType(const QString &name)
 {
@@ -20,7 +21,9 @@ QString TConvertTypeOptions::DetectSection(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromUtf8(file.readAll()).toLower();
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    const QString text = QString(decoder.decode(bytes)).toLower();
     static const char *const sections[][2] = {
         {"[load]", "Load"}, {"[unload]", "Unload"}, {"[import]", "Import"}, {"[export]", "Export"}, {"[convert]", "Convert"}};
     for (const auto &section : sections)

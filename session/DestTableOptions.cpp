@@ -1,5 +1,6 @@
 #include "session/DestTableOptions.h"
 
+#include "platform/Error.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -33,9 +34,14 @@ void TDestTableOptions::LoadFromFile(const QString &fileName, const QString &sec
     Table = ini.ReadString(section, QStringLiteral("DestTable"));
     if (Table.isEmpty())
         Table = ini.ReadString(section, QStringLiteral("Table"));
-    const int loadType = ini.ReadInteger(section, QStringLiteral("LoadType"), 0);
-    if (loadType >= 0 && loadType < kLoadTypeCount)
-        LoadType = QString::fromLatin1(kLoadTypes[loadType]);
+    // A write mode the file does not name plainly is refused: taken as Append it would double
+    // the rows of a table without a key.
+    const QString loadTypeText = ini.ReadString(section, QStringLiteral("LoadType")).trimmed();
+    bool isNumber = loadTypeText.isEmpty();
+    const int loadType = isNumber ? 0 : loadTypeText.toInt(&isNumber);
+    if (!isNumber || loadType < 0 || loadType >= kLoadTypeCount)
+        throw Error(QStringLiteral("LoadType=%1 in the session file is no write mode: 0 Append, 1 Replace, 2 Update, 3 Upsert or 4 Struct Only.").arg(loadTypeText));
+    LoadType = QString::fromLatin1(kLoadTypes[loadType]);
     UpdateKey = ini.ReadString(section, QStringLiteral("UpdateKey"));
     SaveTo = ini.ReadString(section, QStringLiteral("SaveTo"), QStringLiteral("Database Table"));
     if (ini.ReadBool(section, QStringLiteral("SaveToSql"), false))

@@ -17,7 +17,37 @@
 #include "session/SourceSetChoiceOptions.h"
 #include "session/SourceSetOptions.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+//! Why the file cannot be a session file (cannot be read, empty, not text, no section of
+//! options), or empty when it may be one.
+QString WhyNotASession(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("it is empty");
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    // Text of an older code page still reads (its accents become replacement characters); bytes
+    // that no text file holds do not.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n')
+            return QStringLiteral("it is not a text file (character %1 is the control character %2)").arg(i + 1).arg(int(c));
+    }
+    if (TConvertTypeOptions::DetectSection(fileName).isEmpty())
+        return QStringLiteral("it has no [Load] section");
+    return {};
+}
+
+} // namespace
 
 namespace {
 
@@ -78,6 +108,10 @@ std::unique_ptr<TConvertSession> TSessionObjectFactory::NewSession(std::unique_p
 
 std::unique_ptr<TConvertSession> TSessionObjectFactory::LoadSession(const QString &fileName)
 {
+    // Anything else would load as a session of nothing and "succeed" without copying a row.
+    const QString why = WhyNotASession(fileName);
+    if (!why.isEmpty())
+        throw Error(QStringLiteral("The file \"%1\" is not a session: %2.").arg(fileName, why));
     std::unique_ptr<TConvertTypeOptions> type = TConvertTypeOptions::CreateFromSessionFile(fileName);
     if (!type)
         type = TConvertTypeOptions::CreateByConvertType(GetConvertTypeByExtension(QLatin1Char('.') + QFileInfo(fileName).suffix()));
@@ -457,6 +491,14 @@ bool TConvertSessionObjectFactory::IsSessionFile(const QString &fileName) const
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::LoadSession(const QString &fileName)
 {
     TLog::GetLogger().Debug(QStringLiteral("TConvertSessionObjectFactory.LoadSession: ") + fileName);
+    if (const std::unique_ptr<TConvertTypeOptions> type = TConvertTypeOptions::CreateFromSessionFile(fileName)) {
+        if (!type->ConvertType.isEmpty() && !SessionFileSettings.contains(type->ConvertType)) {
+            QStringList known = SessionFileSettings.keys();
+            known.sort();
+            throw Error(QStringLiteral("The file \"%1\" is not a session: ConvertType=%2 is no kind of session this program runs (%3).")
+                            .arg(fileName, type->ConvertType, known.join(QStringLiteral(", "))));
+        }
+    }
     return TSessionObjectFactory::LoadSession(fileName);
 }
 

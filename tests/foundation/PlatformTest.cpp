@@ -1,4 +1,5 @@
 // INI files, the settings store, text utilities and the class registry.
+#include "platform/CronTable.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,30 @@ TEST(IniFile, KeepsTheFileLayoutAndMatchesWithoutCase)
     EXPECT_EQ(ReadAll(path), QStringLiteral("; comment\r\n[Load]\r\nSOURCETYPE=Query\r\nOther=1\r\nNewKey=v\r\n\r\n"
                                             "[Keep]\r\nA = x \r\n\r\n[Fresh]\r\nK=1\r\n"));
     EXPECT_EQ(ini.ReadSection(QStringLiteral("load")), (QStringList{QStringLiteral("SOURCETYPE"), QStringLiteral("Other"), QStringLiteral("NewKey")}));
+}
+
+TEST(IniFile, AUtf16FileWithAByteOrderMarkIsReadAndWrittenAsUtf16)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.uld"));
+    const QString text = QStringLiteral("[Load]\r\nDestTable=Bestellungen \u00c4\u00d6\r\nLoadType=3\r\n");
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{high, low} : QByteArray{low, high};
+        }
+        WriteAll(path, bytes);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Load"), QStringLiteral("DestTable")), QStringLiteral("Bestellungen \u00c4\u00d6"));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Load"), QStringLiteral("LoadType"), 0), 3);
+        ini.WriteString(QStringLiteral("Load"), QStringLiteral("LoadType"), QStringLiteral("1"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray(bytes).replace(bigEndian ? QByteArray("\0003", 2) : QByteArray("3\000", 2), bigEndian ? QByteArray("\0001", 2) : QByteArray("1\000", 2)))
+            << "written back in its own encoding";
+    }
 }
 
 TEST(IniFile, ReadsVeryLongValuesWhole)
@@ -125,6 +151,17 @@ TEST(TextUtil, Cases)
     EXPECT_FALSE(TextToBool(QString()));
 }
 
+TEST(Paths, SafeFileNamesStayInTheirFolderAndAreNeverHidden)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"orders_bad.csv", "orders_bad.csv"},        {"../x/t_bad.csv", "___x_t_bad.csv"}, {".hidden", "_hidden"},
+        {"..", "__"},                                {"", "_"},                            {"a/b\\c:d*e?.csv", "a_b_c_d_e_.csv"},
+        {"Bestellungen \u00c4.csv", "Bestellungen \u00c4.csv"},
+    };
+    for (const auto &[name, safe] : cases)
+        EXPECT_EQ(SafeFileName(QString::fromUtf8(name)), QString::fromUtf8(safe)) << name;
+}
+
 TEST(Paths, AppDataFolderIsCreatedOrFailsWithItsName)
 {
     const QString folder = AppDataFolder(QStringLiteral("Ferrymark"));
@@ -173,4 +210,55 @@ TEST(ClassRegistry, CreatesByQualifiedNameAndChecksTheClass)
     } catch (const Error &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cast Error: TObject to TOtherBase, Real type: TSampleHelper"));
     }
+}
+
+TEST(CronTable, AScriptPathReachesTheShellWholeThroughCronsPercentRule)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("crontab.txt"));
+    qputenv("FAKE_CRONTAB_FILE", table.toLocal8Bit());
+    const QString key = QStringLiteral("Software\\Ombrelle\\Ferrymark");
+    const QString saved = TSettingsStore::Current().ReadString(key, QStringLiteral("CrontabCommand"));
+    TSettingsStore::Current().WriteString(key, QStringLiteral("CrontabCommand"), qEnvironmentVariable("FERRYMARK_SOURCE_DIR") + QStringLiteral("/tests/workspace/fake-crontab"));
+    // crontab(5): a "%" not escaped by a backslash ends the command and "\%" stands for "%".
+    // Cron reads a backslash and the character after it as a pair, so "\\%" ends the command.
+    auto cronCommand = [](const QByteArray &field) {
+        QByteArray command;
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            if (field[i] == '%')
+                break;
+            if (field[i] == '\\' && i + 1 < field.size()) {
+                command += field[i + 1] == '%' ? QByteArray("%") : field.mid(i, 2);
+                ++i;
+            } else {
+                command += field[i];
+            }
+        }
+        return command;
+    };
+    const QStringList paths{QStringLiteral("/jobs/a.sh"), QStringLiteral("/jobs/it's 100% nightly.sh"), QStringLiteral("/jobs/a\\%b.sh"),
+                            QStringLiteral("/jobs/\\\\%%\\'\"$HOME`x`.sh"), QStringLiteral("/jobs/ends with \\")};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        QFile::remove(table);
+        TCronTable cron;
+        cron.Load();
+        cron.AddTask({QStringLiteral("night"), TCronTable::DailySchedule(2, 30), path});
+        cron.Save();
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray line = file.readAll().split('\n').value(1);
+        ASSERT_TRUE(line.startsWith("30 2 * * * ")) << line.toStdString();
+        // The shell cron starts gets the path as one word, as it is.
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + QString::fromUtf8(cronCommand(line.mid(11)))});
+        ASSERT_TRUE(sh.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), path) << line.toStdString();
+        // And the task list reads it back.
+        TCronTable again;
+        again.Load();
+        ASSERT_EQ(again.Tasks().size(), 1);
+        EXPECT_EQ(again.Tasks()[0].Script, path);
+    }
+    TSettingsStore::Current().WriteString(key, QStringLiteral("CrontabCommand"), saved);
 }

@@ -478,6 +478,11 @@ TEST(Secrets, PasswordAttributesAreMaskedInTextAndLeftOutOfStoredNames)
         {"SSHPassword=pw\r\nSavePassword=1", "SSHPassword=***\r\nSavePassword=1", "\r\nSavePassword=1"},
         {"Cannot connect to DSN=X;PWD=*** as me (DSN=X;PWD=***): no", "Cannot connect to DSN=X;PWD=*** as me (DSN=X;PWD=***): no", nullptr},
         {"host:1521:ORCL", "host:1521:ORCL", "host:1521:ORCL"},
+        // Statements of SQL scripts that set or use a password.
+        {"alter user SCOTT identified by \"Ti ger\"\"1\" replace tiger0;\ncommit;", "alter user SCOTT identified by *** replace ***;\ncommit;", nullptr},
+        {"CREATE DATABASE LINK L CONNECT TO u IDENTIFIED BY pw USING 'ORCL'", "CREATE DATABASE LINK L CONNECT TO u IDENTIFIED BY *** USING 'ORCL'", nullptr},
+        {"create user A identified\n by values 'S:0A1B';create user B identified externally", "create user A identified\n by values ***;create user B identified externally", nullptr},
+        {"select unidentified by_x from t", "select unidentified by_x from t", nullptr},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(MaskPasswords(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Masked)) << c.Text;
