@@ -1,13 +1,21 @@
 // SELECT statements on an Access file: what the query engine runs gives exactly the right rows,
 // and what it cannot run fails with a message saying so.
 #include "TestSupport.h"
+#include "platform/AppConfig.h"
 #include "platform/Error.h"
+#include "platform/StopSignals.h"
+#include "platform/data/access/AccessSqlCursor.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MetaData.h"
 #include "platform/data/Query.h"
 
 #include <QFile>
+#include <atomic>
+#include <functional>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -170,4 +178,58 @@ TEST(AccessConnect, FailuresNameWhatWasAsked)
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.message))) << e.what();
         }
     }
+}
+
+TEST_F(AccessQuery, ARunawayQueryEndsWithAMessageByStopBySignalAndByTheMemoryCeiling)
+{
+    // Four copies of Orders joined without a condition: hundreds of billions of rows to count.
+    const QString endless = QStringLiteral("select count(*) from Orders as a, Orders as b, Orders as c, Orders as d");
+    struct Case {
+        const char *Name;
+        std::function<void()> Stop;
+        QString Message;
+    };
+    const std::vector<Case> cases{
+        // The window's Stop, from another thread while the statement is in one long step.
+        {"Stop", [] { TAccessSqlCursor::RequestStop(); }, QStringLiteral("The Access query was stopped before it finished: ") + endless},
+        {"SIGTERM", [] { ::kill(::getpid(), SIGTERM); }, QStringLiteral("The Access query was stopped by signal SIGTERM before it finished: ") + endless},
+    };
+    TStopSignals::Install();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::atomic<bool> done{false};
+        // Asked again and again until the query is over: a request before the statement
+        // starts is forgotten by it.
+        std::thread stopper([&] {
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (!done)
+                    c.Stop();
+            }
+        });
+        QString message;
+        try {
+            FirstColumn(endless);
+        } catch (const std::exception &e) {
+            message = ErrorMessage(e);
+        }
+        done = true;
+        stopper.join();
+        TStopSignals::Reset();
+        EXPECT_EQ(message, c.Message);
+    }
+
+    // A text longer than the engine may hold is refused before it is made.
+    TAppConfig::Instance().QueryMemoryLimitMB = 100;
+    QString message;
+    try {
+        FirstColumn(QStringLiteral("select Len(Space(400000000)) from Orders"));
+    } catch (const std::exception &e) {
+        message = ErrorMessage(e);
+    }
+    TAppConfig::Instance().QueryMemoryLimitMB = 0;
+    EXPECT_EQ(message, QStringLiteral("The Access query needs more memory than the query engine may use (100 MB, the setting QueryMemoryLimitMB in [DBRead] of "
+                                      "config.ini): select Len(Space(400000000)) from Orders"));
+    // Within the ceiling the same function works.
+    EXPECT_EQ(FirstColumn(QStringLiteral("select top 1 Len(Space(1000)) from Orders")), QStringLiteral("1000"));
 }

@@ -1,15 +1,49 @@
 #include "platform/data/access/AccessSqlCursor.h"
 
+#include "platform/AppConfig.h"
 #include "platform/Error.h"
+#include "platform/StopSignals.h"
 #include "platform/data/access/AccessSqlFunctions.h"
 #include "platform/data/access/AccessTableCursor.h"
 #include "platform/data/access/MdbFile.h"
 #include "platform/data/access/MdbValues.h"
 
+#include <QFile>
+#include <atomic>
 #include <cmath>
 #include <sqlite3.h>
 
 namespace {
+
+std::atomic<bool> stopRequested{false};
+
+//! Called by SQLite every few thousand steps of a statement: a Stop or a stop signal ends even a
+//! statement that would run for hours before its first row.
+int CheckStop(void *)
+{
+    return stopRequested.load() || TStopSignals::Received() != 0 ? 1 : 0;
+}
+
+//! The machine's memory in bytes (0 when it cannot be read).
+qint64 MachineMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : info.readAll().split('\n'))
+        if (line.startsWith("MemTotal:"))
+            return line.mid(9).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+//! The configured ceiling, or a quarter of the machine's memory (at least 256 MB).
+qint64 CeilingBytes()
+{
+    const qint64 configured = TAppConfig::Instance().QueryMemoryLimitMB;
+    if (configured > 0)
+        return configured * 1024 * 1024;
+    return std::max<qint64>(MachineMemory() / 4, qint64(256) * 1024 * 1024);
+}
 
 //! Pages SQLite keeps in memory for the loaded tables and sorts; the rest goes to its
 //! temporary file.
@@ -303,6 +337,11 @@ TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAcces
         context_->Specs.push_back(std::move(spec));
     }
 
+    // All statements together stay below the ceiling; one text value may take at most a quarter
+    // of it (SQLite refuses a longer one before it is made).
+    const qint64 ceiling = CeilingBytes();
+    sqlite3_hard_heap_limit64(ceiling);
+    stopRequested = false;
     // An empty name opens a private database in a temporary file that SQLite deletes on close.
     if (sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
@@ -311,6 +350,8 @@ TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAcces
         throw Error(QStringLiteral("Cannot start the query engine: %1").arg(message));
     }
     try {
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, int(std::min<qint64>(ceiling / 4, 1000000000)));
+        sqlite3_progress_handler(db_, 10000, CheckStop, nullptr);
         Exec(QStringLiteral("PRAGMA cache_size = -%1; PRAGMA temp_store = FILE; PRAGMA journal_mode = OFF; "
                             "PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE")
                  .arg(kCacheKiB));
@@ -343,15 +384,15 @@ TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAcces
         if (translation_.Pivot.Crosstab && translation_.Sql.isEmpty())
             ReadPivotValues();
         const QByteArray sql = translation_.Sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement_, nullptr) != SQLITE_OK)
-            Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement_, nullptr); rc != SQLITE_OK)
+            Fail(rc);
         const int rc = sqlite3_step(statement_);
         if (rc == SQLITE_ROW)
             pending_ = true;
         else if (rc == SQLITE_DONE)
             done_ = true;
         else
-            Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+            Fail(rc);
     } catch (...) {
         sqlite3_finalize(statement_);
         sqlite3_close(db_);
@@ -407,9 +448,11 @@ void TAccessSqlCursor::ReadPivotValues()
 void TAccessSqlCursor::Exec(const QString &sql)
 {
     char *message = nullptr;
-    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message); rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db_));
         sqlite3_free(message);
+        if (rc == SQLITE_INTERRUPT || rc == SQLITE_NOMEM || rc == SQLITE_TOOBIG)
+            Fail(rc);
         Fail(text);
     }
 }
@@ -417,6 +460,27 @@ void TAccessSqlCursor::Exec(const QString &sql)
 void TAccessSqlCursor::Fail(const QString &what)
 {
     throw Error(QStringLiteral("The Access query failed: %1 in: %2").arg(what, accessSql_));
+}
+
+void TAccessSqlCursor::Fail(int code)
+{
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_INTERRUPT) {
+        const int signal = TStopSignals::Received();
+        throw Error(QStringLiteral("The Access query was stopped%1 before it finished: %2")
+                        .arg(signal ? QStringLiteral(" by signal ") + TStopSignals::Name(signal) : QString(), accessSql_));
+    }
+    if (primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG)
+        throw Error(QStringLiteral("The Access query needs more memory than the query engine may use (%1 MB, the setting QueryMemoryLimitMB in [DBRead] of "
+                                   "config.ini): %2")
+                        .arg(CeilingBytes() / (1024 * 1024))
+                        .arg(accessSql_));
+    Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void TAccessSqlCursor::RequestStop()
+{
+    stopRequested = true;
 }
 
 void TAccessSqlCursor::DescribeFields(TFields &fields)
@@ -556,7 +620,7 @@ bool TAccessSqlCursor::Fetch(TFields &fields)
             return false;
         }
         if (rc != SQLITE_ROW)
-            Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+            Fail(rc);
     }
     pending_ = false;
     for (int i = 0; i < fields.Count(); ++i)
@@ -570,14 +634,13 @@ qint64 TAccessSqlCursor::RecordCount()
         return count_;
     sqlite3_stmt *count = nullptr;
     const QByteArray sql = (QStringLiteral("SELECT count(*) FROM (") + translation_.Sql + QLatin1Char(')')).toUtf8();
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &count, nullptr) != SQLITE_OK)
-        Fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &count, nullptr); rc != SQLITE_OK)
+        Fail(rc);
     const int rc = sqlite3_step(count);
     if (rc == SQLITE_ROW)
         count_ = sqlite3_column_int64(count, 0);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_finalize(count);
     if (rc != SQLITE_ROW)
-        Fail(message);
+        Fail(rc);
     return count_;
 }

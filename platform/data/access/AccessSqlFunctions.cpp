@@ -498,8 +498,12 @@ ACC_FN(Space)
     qint64 n = 0;
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
-    if (Count(ctx, argv[0], "Space", n))
-        ResultText(ctx, QString(n, QLatin1Char(' ')));
+    if (!Count(ctx, argv[0], "Space", n))
+        return;
+    // Refused before it is made: the query engine's memory ceiling bounds the longest text.
+    if (n > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1))
+        return sqlite3_result_error_toobig(ctx);
+    ResultText(ctx, QString(n, QLatin1Char(' ')));
 }
 
 ACC_FN(Chr)
