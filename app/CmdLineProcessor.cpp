@@ -3,8 +3,11 @@
 #include "db/DBLogonOption.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/LogWriteFailure.h"
+#include "platform/StopSignals.h"
 #include "platform/TextUtil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 
@@ -36,13 +39,46 @@ bool TCmdLineProcessor::Execute()
 {
     if (!Prepare() || !ParseParams())
         return false;
+    if (!CheckArguments()) {
+        RaiseExitCode(ceCannotStart);
+        return false;
+    }
+    // A scheduler's stop or Ctrl+C ends the run as Stop does, with its totals in the log.
+    TStopSignals::Install();
+    bool result = false;
     try {
-        return DoExecute();
+        result = DoExecute();
     } catch (const std::exception &e) {
         CmdLogger.Error(ErrorMessage(e));
         RaiseExitCode(ceFailed);
-        return false;
     }
+    ReportStopSignal();
+    ReportIncompleteLog();
+    return result;
+}
+
+void TCmdLineProcessor::ReportIncompleteLog()
+{
+    const QString failure = LogWriteFailure();
+    if (failure.isEmpty())
+        return;
+    // Whoever reads the log alone would take its end for the end of the run.
+    RaiseExitCode(ceFailed);
+    std::fprintf(stderr, "The log \"%s\" is incomplete, lines of this run are missing from it: %s\n", LogFileName.toLocal8Bit().constData(),
+                 failure.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void TCmdLineProcessor::ReportStopSignal()
+{
+    const int signal = TStopSignals::Received();
+    if (signal == 0)
+        return;
+    RaiseExitCode(ceFailed);
+    CmdLogger.Error(QStringLiteral("Stopped by signal %1: %2 rows stored, %3 rows refused into the bad-row file.")
+                        .arg(TStopSignals::Name(signal))
+                        .arg(StoredRows)
+                        .arg(RefusedRows));
 }
 
 bool TCmdLineProcessor::Prepare()
@@ -72,6 +108,42 @@ bool TCmdLineProcessor::ParseParams()
     ErrorEchoAppender->SetErrorLevel();
     CmdLogger.AddAppender(ErrorEchoAppender.get());
     return true;
+}
+
+QStringList TCmdLineProcessor::KnownKeys() const
+{
+    return {QStringLiteral("logfile"),         QStringLiteral("session"),         QStringLiteral("workspace"),       QStringLiteral("source_sql"),
+            QStringLiteral("dest_sql"),        QStringLiteral("sql"),             QStringLiteral("access_database"), QStringLiteral("access_username"),
+            QStringLiteral("access_password"), QStringLiteral("access_unicode"),  QStringLiteral("oracle_database"), QStringLiteral("oracle_username"),
+            QStringLiteral("oracle_password"), QStringLiteral("oracle_mode"),     QStringLiteral("oracle_unicode"),  QStringLiteral("database"),
+            QStringLiteral("username"),        QStringLiteral("password"),        QStringLiteral("mode"),            QStringLiteral("unicode"),
+            QStringLiteral("oracle_password_file"), QStringLiteral("access_password_file")};
+}
+
+QString TCmdLineProcessor::HelpHint()
+{
+    const QString name = QCoreApplication::applicationName();
+    return QStringLiteral("see ") + (name.isEmpty() ? QStringLiteral("ferrymark") : name) + QStringLiteral(" --help");
+}
+
+bool TCmdLineProcessor::CheckArguments()
+{
+    // A mistyped key would otherwise be dropped and the run go on without it (or fail at the
+    // logon, far from the cause). The value is not repeated: it may be a password.
+    const QStringList known = KnownKeys();
+    bool understood = true;
+    for (int i = 0; i < Arguments.size(); ++i) {
+        const qsizetype eq = Arguments[i].indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : TrimControls(Arguments[i].left(eq));
+        if (eq < 0) {
+            CmdLogger.Error(QStringLiteral("Argument %1 is not understood: it has no \"=\" (arguments are key=value); %2.").arg(i + 1).arg(HelpHint()));
+            understood = false;
+        } else if (!known.contains(key, Qt::CaseInsensitive) && !key.startsWith(QLatin1String("param:"), Qt::CaseInsensitive)) {
+            CmdLogger.Error(QStringLiteral("Argument %1 is not understood: the key \"%2\" is unknown; %3.").arg(i + 1).arg(key, HelpHint()));
+            understood = false;
+        }
+    }
+    return understood;
 }
 
 QString TCmdLineProcessor::Param(const QString &name) const
@@ -115,10 +187,14 @@ QString TCmdLineProcessor::UsageText()
         "  FERRYMARK_ORACLE_PASSWORD, FERRYMARK_ACCESS_PASSWORD  environment variables read when\n"
         "                        neither a password key nor a password file is given\n"
         "\n"
+        "SIGTERM or SIGINT stops the run as Stop does: the rows in hand are stored or kept, the totals\n"
+        "are logged; a second signal ends it at once.\n"
+        "\n"
         "Exit codes:\n"
         "  0  every item converted, no row refused\n"
-        "  1  the program could not start (for example the log file cannot be written)\n"
-        "  2  the run failed: logon, a missing or invalid file, a failed or stopped item, an SQL error\n"
+        "  1  the program could not start: an argument not understood, a log file that cannot be opened\n"
+        "  2  the run failed: nothing to run, logon, a missing or invalid file, a failed or stopped item,\n"
+        "     an SQL error, a stop signal (SIGTERM, SIGINT), a log that could not be written to the end\n"
         "  3  the run finished, but rows were refused into the bad-row file\n"
         "\n"
         "Options:\n"

@@ -13,7 +13,8 @@ class TConvertSessionObjectFactory;
 enum TCmdLineExitCode : int {
     //! Every item converted, no row refused.
     ceSuccess = 0,
-    //! The program could not start (the application object or the log file).
+    //! The program could not start (the application object, the log file, an argument not
+    //! understood).
     ceCannotStart = 1,
     //! The run failed: logon, a missing or invalid file, a failed or stopped item, an SQL error.
     ceFailed = 2,
@@ -38,12 +39,24 @@ public:
     //! One line of Params per argument; the log file appender. False without arguments.
     bool ParseParams();
     virtual bool DoExecute() { return false; }
+    //! The keys this run understands (lower case).
+    virtual QStringList KnownKeys() const;
+    //! Logs each argument that is no key=value of a known key, by its position and key; false
+    //! when there is one (ExitCode 1 then).
+    bool CheckArguments();
+    //! "see <program> --help", named as the running program calls itself.
+    static QString HelpHint();
 
     //! The value of a key: names without regard to case, the first occurrence counts, the value
     //! trimmed of blanks and control characters; empty when missing.
     QString Param(const QString &name) const;
     //! Keeps the worse of the exit code so far and code (a failure outranks refused rows).
     void RaiseExitCode(int code);
+    //! After a stop signal: the failure exit code and the rows stored and refused, in the log
+    //! and on standard error.
+    void ReportStopSignal();
+    //! When a log line could not be written: the failure exit code and a line on standard error.
+    void ReportIncompleteLog();
     //! The keys and exit codes, as --help prints them.
     static QString UsageText();
 
@@ -62,4 +75,7 @@ public:
     std::unique_ptr<TLogAppender> ErrorEchoAppender;
     //! A TCmdLineExitCode.
     int ExitCode = ceSuccess;
+    //! Rows stored and rows refused by the sessions run so far.
+    int StoredRows = 0;
+    int RefusedRows = 0;
 };

@@ -20,6 +20,8 @@ int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &lo
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
     const bool ran = executor->Execute();
+    StoredRows = executor->TotalConverted;
+    RefusedRows = executor->RefusedRows;
     if (!ran || executor->FailedItems > 0)
         return ceFailed;
     return executor->RefusedRows > 0 ? ceRowsRefused : ceSuccess;

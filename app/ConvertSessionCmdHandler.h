@@ -18,4 +18,7 @@ public:
     TConvertSessionObjectFactory *SessionObjectFactory;
     //! One progress line per item on standard error.
     bool ShowProgress = false;
+    //! After Run: the rows stored and the rows refused into the bad-row file.
+    int StoredRows = 0;
+    int RefusedRows = 0;
 };

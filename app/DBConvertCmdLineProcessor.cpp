@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/StopSignals.h"
 #include "session/SessionObjectFactory.h"
 
 #include <QFile>
@@ -45,6 +46,15 @@ QStringList ReadLines(const QString &path)
 
 bool TDBConvertCmdLineProcessor::DoExecute()
 {
+    bool anything = false;
+    for (const char *key : {"workspace", "session", "source_sql", "dest_sql", "sql"})
+        anything = anything || !Param(QString::fromLatin1(key)).isEmpty();
+    if (!anything) {
+        // An empty log and exit code 0 would read as a run that did its work.
+        CmdLogger.Error(QStringLiteral("Nothing to run: none of workspace=, session=, source_sql=, dest_sql=, sql= names a file; ") + HelpHint() + QLatin1Char('.'));
+        RaiseExitCode(ceFailed);
+        return false;
+    }
     SessionFile = Param(QStringLiteral("session"));
     if (!Logon()) {
         RaiseExitCode(ceFailed);
@@ -126,12 +136,16 @@ bool TDBConvertCmdLineProcessor::Logon()
 void TDBConvertCmdLineProcessor::RunWorkspace()
 {
     if (!QFileInfo(WorkspaceFile).isFile()) {
-        CmdLogger.Error(QStringLiteral("workspace file: ") + WorkspaceFile + QStringLiteral(" not exists."));
+        // A device or a folder exists, but is no list of sessions.
+        CmdLogger.Error(QStringLiteral("workspace file: ") + WorkspaceFile +
+                        (QFileInfo::exists(WorkspaceFile) ? QStringLiteral(" is not a file.") : QStringLiteral(" not exists.")));
         RaiseExitCode(ceFailed);
         return;
     }
     CmdLogger.Info(WorkspaceFile);
     for (const QString &line : ReadLines(WorkspaceFile)) {
+        if (TStopSignals::Received() != 0)
+            break;
         SessionFile = line;
         RunSession();
     }
@@ -140,7 +154,8 @@ void TDBConvertCmdLineProcessor::RunWorkspace()
 void TDBConvertCmdLineProcessor::RunSession()
 {
     if (!QFileInfo(SessionFile).isFile()) {
-        CmdLogger.Error(QStringLiteral("session file: ") + SessionFile + QStringLiteral(" not exists."));
+        CmdLogger.Error(QStringLiteral("session file: ") + SessionFile +
+                        (QFileInfo::exists(SessionFile) ? QStringLiteral(" is not a file.") : QStringLiteral(" not exists.")));
         RaiseExitCode(ceFailed);
         return;
     }
@@ -154,7 +169,10 @@ void TDBConvertCmdLineProcessor::RunSession()
     try {
         TConvertSessionCmdHandler handler(SessionObjectFactory);
         handler.ShowProgress = ShowProgress;
-        RaiseExitCode(handler.Run(SessionFile, LogFileName));
+        const int code = handler.Run(SessionFile, LogFileName);
+        StoredRows += handler.StoredRows;
+        RefusedRows += handler.RefusedRows;
+        RaiseExitCode(code);
     } catch (const std::exception &e) {
         CmdLogger.Error(ErrorMessage(e));
         RaiseExitCode(ceFailed);

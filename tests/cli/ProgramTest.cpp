@@ -90,9 +90,9 @@ TEST(Program, ALogFileThatCannotBeWrittenStopsTheStart)
 
 TEST(Program, ARunWithoutLogonValuesLogsWhyAndFails)
 {
-    // Any argument at all means a run without a window; with nothing to log on with it fails.
+    // A session named without logon keys and without a file to read its sections from.
     for (const auto &[program, name] : Programs()) {
-        const Result any = RunProgram(program, {QStringLiteral("anything")});
+        const Result any = RunProgram(program, {QStringLiteral("session=/nowhere.uld")});
         EXPECT_EQ(any.ExitCode, 2) << name.toStdString();
         EXPECT_EQ(any.Err, QStringLiteral("[error]\tCan not logon Source DB, no cmd params, no ini values.\n"));
     }
@@ -109,4 +109,36 @@ TEST(Program, ARunWithoutLogonValuesLogsWhyAndFails)
                     .match(text)
                     .hasMatch())
         << text.toStdString();
+}
+
+TEST(Program, ArgumentsNotUnderstoodOrNothingToRunAreRefusedBeforeAnyLogon)
+{
+    struct Case {
+        QStringList Args;
+        int ExitCode;
+        QString Err;
+    };
+    for (const auto &[program, name] : Programs()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString help = QStringLiteral("see ") + name + QStringLiteral(" --help.\n");
+        const QString nothing = QStringLiteral("[error]\tNothing to run: none of workspace=, session=, source_sql=, dest_sql=, sql= names a file; ") + help;
+        const std::vector<Case> cases{
+            {{QStringLiteral("sesion=/jobs/orders.uld")}, 1, QStringLiteral("[error]\tArgument 1 is not understood: the key \"sesion\" is unknown; ") + help},
+            // The value of an unknown key is not repeated: it may be a password.
+            {{QStringLiteral("session=/x.uld"), QStringLiteral("oracle_pasword=tiger")},
+             1,
+             QStringLiteral("[error]\tArgument 2 is not understood: the key \"oracle_pasword\" is unknown; ") + help},
+            {{QStringLiteral("anything"), QStringLiteral("session=/x.uld")},
+             1,
+             QStringLiteral("[error]\tArgument 1 is not understood: it has no \"=\" (arguments are key=value); ") + help},
+            {{QStringLiteral("session=")}, 2, nothing},
+            {{QStringLiteral("session=  "), QStringLiteral("oracle_password=tiger")}, 2, nothing},
+            {{QStringLiteral("logfile=")}, 2, nothing},
+        };
+        for (const Case &c : cases) {
+            const Result r = RunProgram(program, c.Args);
+            EXPECT_EQ(r.ExitCode, c.ExitCode) << c.Args.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(r.Err, c.Err) << c.Args.join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }

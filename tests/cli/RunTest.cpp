@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -341,6 +343,192 @@ TEST_F(CommandLine, PasswordsFromTheEnvironmentOrAnOwnerOnlyFile)
     EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString();
     // The suite checks that no file of its folder holds the password.
     QFile::remove(file);
+
+namespace {
+
+//! The first column of each data line of a bad-row file (UTF-8 with byte-order mark, a header
+//! line of column names first).
+QList<int> BadFileIds(const QString &path)
+{
+    QFile file(path);
+    QList<int> ids;
+    if (!file.open(QIODevice::ReadOnly))
+        return ids;
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')).toInt(&ok);
+        if (ok)
+            ids.append(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+TEST_F(CommandLine, SigtermMidRunStopsLikeStopWithTotalsEqualToTheRowsStored)
+{
+    const QString folder = FreshFolder(QStringLiteral("cli-signal"));
+    // Every group of rows holds a refused one, so each is written row by row: a slow run that
+    // is surely still going when the signal comes, with a growing bad-row file.
+    constexpr int kRows = 100000;
+    const QString access = folder + QStringLiteral("/signal.mdb");
+    QProcess mk;
+    mk.start(QStringLiteral(FERRYMARK_MKACCESS), {access, QStringLiteral("--table"), QStringLiteral("Signalled"), QStringLiteral("--rows"), QString::number(kRows),
+                                                  QStringLiteral("--columns"), QStringLiteral("Id:long:pk,Customer:text(50),Amount:currency")});
+    ASSERT_TRUE(mk.waitForFinished(300000));
+    ASSERT_EQ(mk.exitCode(), 0) << mk.readAllStandardError().toStdString();
+    auto oracle = ConnectOracle();
+    Recreate(*oracle, QStringLiteral("SIGNALLED"), QStringLiteral("\"Id\" number(10) primary key check (mod(\"Id\", 997) <> 5), \"Customer\" varchar2(200), \"Amount\" number"));
+    const QString session = Example(QStringLiteral("orders.uld"), folder);
+    TIniFile ini(session);
+    ini.WriteString(QStringLiteral("Load"), QStringLiteral("SourceTable"), QStringLiteral("Signalled"));
+    ini.WriteString(QStringLiteral("Load"), QStringLiteral("DestTable"), QStringLiteral("SIGNALLED"));
+    ini.WriteString(QStringLiteral("Load"), QStringLiteral("DestFields"), QStringLiteral("Id;NUMBER;;|Customer;VARCHAR2;;|Amount;NUMBER;;"));
+    const QString badFile = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/engine-tests/cli-run/home/Documents/Ferrymark/signalled_bad.csv");
+    QFile::remove(badFile);
+
+    const QString log = folder + QStringLiteral("/signal.log");
+    QProcess process;
+    process.setProcessEnvironment(NoDisplay());
+    process.start(QStringLiteral(FERRYMARK_EXE), LogonKeys(access) << QStringLiteral("session=") + session << QStringLiteral("logfile=") + log);
+    ASSERT_TRUE(process.waitForStarted());
+    // The signal comes once rows are stored and refused rows kept: in the middle of the run.
+    bool midRun = false;
+    for (int i = 0; i < 3000 && process.state() == QProcess::Running && !midRun; ++i) {
+        process.waitForFinished(100);
+        midRun = CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"SIGNALLED\"")) > 0 && !BadFileIds(badFile).isEmpty();
+    }
+    ASSERT_TRUE(midRun) << "the run ended before it could be stopped";
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(300000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    const QStringList lines = LogLines(log);
+    const std::string shown = lines.join(QLatin1Char('\n')).toStdString() + "\n" + err.toStdString();
+
+    // What the log and standard error say is what the table and the bad-row file hold.
+    const int stored = CountRows(*oracle, QStringLiteral("\"FERRYTEST\".\"SIGNALLED\""));
+    const QList<int> refused = BadFileIds(badFile);
+    EXPECT_LT(stored + int(refused.size()), kRows) << shown;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Stopped by signal SIGTERM"))) << shown;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Total Convert Records: %1").arg(stored))) << shown;
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^%1 records    Elapsed: .*\\.  %2 rows can not convert\\.$").arg(stored).arg(refused.size()))).size(), 1) << shown;
+    const QString summary = QStringLiteral("[error]\tStopped by signal SIGTERM: %1 rows stored, %2 rows refused into the bad-row file.").arg(stored).arg(refused.size());
+    EXPECT_TRUE(err.contains(summary)) << shown;
+    EXPECT_EQ(lines.last(), summary) << shown;
+
+    // Every row read before the stop is either stored or in the bad-row file, none in both.
+    const QList<QStringList> rows = ReadRows(*oracle, QStringLiteral("select \"Id\" from \"FERRYTEST\".\"SIGNALLED\" order by \"Id\""), {TNorm::Exact});
+    QList<int> seen;
+    for (const QStringList &row : rows)
+        seen.append(row[0].toInt());
+    for (int id : refused)
+        EXPECT_EQ(id % 997, 5) << id;
+    seen += refused;
+    std::sort(seen.begin(), seen.end());
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), 1);
+    EXPECT_EQ(seen.last(), int(seen.size())) << "a gap or a row twice among the rows stored and kept";
+}
+
+TEST_F(CommandLine, ALogThatCannotBeWrittenToTheEndFailsTheRunAndSaysSo)
+{
+    // The copy itself is done; only whoever reads the log must know that it stops short.
+    const QString session = OrdersInto(QStringLiteral("ORDERS_FULL_LOG"), folder_);
+    const TRun run = RunProcess(QStringLiteral(FERRYMARK_EXE), LogonKeys(shop_) << QStringLiteral("session=") + session << QStringLiteral("logfile=/dev/full"),
+                                folder_ + QStringLiteral("/no-log-here.log"));
+    EXPECT_EQ(run.ExitCode, 2) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("The log \"/dev/full\" is incomplete, lines of this run are missing from it: I/O error: cannot write log file \"/dev/full\": ")))
+        << run.Err.toStdString();
+    EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_FULL_LOG")), 2500);
+}
+
+TEST_F(CommandLine, ASecretInADestSqlStatementIsMaskedInTheLogAndOnStandardError)
+{
+    // The user does not exist, so the statement fails and is named in the error as well.
+    const QString script = folder_ + QStringLiteral("/secret.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("alter user NO_SUCH_USER_FM identified by \"Hush-4711\" replace Old4711;\n");
+    file.close();
+    const TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("dest_sql=") + script, folder_ + QStringLiteral("/secret.log"));
+    EXPECT_EQ(run.ExitCode, 2);
+    const QString all = run.Log.join(QLatin1Char('\n')) + run.Err;
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("[info]\talter user NO_SUCH_USER_FM identified by *** replace ***;"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("4711"))) << all.toStdString();
+}
+
+TEST_F(CommandLine, FilesThatAreNoSessionsAndUnknownOptionValuesAreRefusedWithTheReason)
+{
+    const QString folder = FreshFolder(QStringLiteral("cli-broken"));
+    QFile example(qEnvironmentVariable("FERRYMARK_SOURCE_DIR") + QStringLiteral("/examples/orders.uld"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray orders = example.readAll();
+    QByteArray noise;
+    for (int i = 0; i < 600; ++i)
+        noise.append(char((i * 37 + 11) % 256));
+    struct Case {
+        const char *Name;
+        QByteArray Content;
+        //! The start of the error line after the file name.
+        QString Error;
+    };
+    const std::vector<Case> cases{
+        {"empty.uld", QByteArray(), QStringLiteral(" is not a session: it is empty.")},
+        {"blank.uld", QByteArray("\r\n  \r\n"), QStringLiteral(" is not a session: it is empty.")},
+        {"noise.uld", noise, QStringLiteral(" is not a session: it is not a text file (character ")},
+        {"renamed.uld", QByteArray(orders).replace("[Load]", "[Lode]"), QStringLiteral(" is not a session: it has no [Load] section.")},
+        {"kind.uld", QByteArray(orders).replace("ConvertType=TableToTable", "ConvertType=TableToNowhere"),
+         QStringLiteral(" is not a session: ConvertType=TableToNowhere is no kind of session this program runs (QueryToTable, TableSetToTable, TableSetToTableSet, "
+                        "TableToTable).")},
+        {"mode99.uld", QByteArray(orders).replace("LoadType=3", "LoadType=99"),
+         QStringLiteral("LoadType=99 in the session file is no write mode: 0 Append, 1 Replace, 2 Update, 3 Upsert or 4 Struct Only.")},
+        {"bogus.uld", QByteArray(orders).replace("LoadType=3", "LoadType=Bogus"),
+         QStringLiteral("LoadType=Bogus in the session file is no write mode: 0 Append, 1 Replace, 2 Update, 3 Upsert or 4 Struct Only.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.Name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Content);
+        file.close();
+        const TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + path, folder + QStringLiteral("/broken.log"));
+        EXPECT_EQ(run.ExitCode, 2);
+        const QString expected = c.Error.startsWith(QLatin1String(" is not")) ? QStringLiteral("[error]\tThe file \"") + path + QLatin1Char('"') + c.Error
+                                                                             : QStringLiteral("[error]\t") + c.Error;
+        ASSERT_EQ(run.Log.size(), 2) << run.Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.Log[0], QStringLiteral("[info]\t") + path);
+        EXPECT_TRUE(run.Log[1].startsWith(expected)) << run.Log[1].toStdString();
+        EXPECT_TRUE(run.Err.startsWith(expected)) << run.Err.toStdString();
+    }
+    // A device is there, but it is no list of sessions.
+    const TRun device = Ferrymark(LogonKeys(shop_) << QStringLiteral("workspace=/dev/null"), folder + QStringLiteral("/broken.log"));
+    EXPECT_EQ(device.ExitCode, 2);
+    EXPECT_EQ(device.Log, QStringList{QStringLiteral("[error]\tworkspace file: /dev/null is not a file.")});
+}
+
+TEST_F(CommandLine, ASessionSavedAsUtf16WithAByteOrderMarkRunsAsItsUtf8Twin)
+{
+    const QString session = OrdersInto(QStringLiteral("ORDERS_UTF16"), folder_);
+    QFile file(session);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll()).replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    file.close();
+    const QString utf16 = folder_ + QStringLiteral("/orders-utf16.uld");
+    QFile out(utf16);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("\xFF\xFE");
+    out.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    out.close();
+    const TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + utf16, folder_ + QStringLiteral("/utf16.log"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString() << run.Err.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("Total Convert Records: 2500")));
+    EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_UTF16")), 2500);
 }
 
 TEST_F(CommandLine, ProtectedAccessFilesRunWithTheirPasswordOnly)
