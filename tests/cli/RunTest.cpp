@@ -346,8 +346,8 @@ TEST_F(CommandLine, PasswordsFromTheEnvironmentOrAnOwnerOnlyFile)
 
 namespace {
 
-//! The first column of each data line of a bad-row file (UTF-8 with byte-order mark, a header
-//! line of column names first).
+//! The first column of each row of a bad-row file (UTF-8 with byte-order mark, quoted values
+//! that may hold line breaks, a header line of column names first).
 QList<int> BadFileIds(const QString &path)
 {
     QFile file(path);
@@ -357,11 +357,25 @@ QList<int> BadFileIds(const QString &path)
     QString text = QString::fromUtf8(file.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = line.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('"')).toInt(&ok);
-        if (ok)
-            ids.append(id);
+    QString first;
+    bool inQuotes = false;
+    bool firstDone = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && c == QLatin1Char(',')) {
+            firstDone = true;
+        } else if (!inQuotes && c == QLatin1Char('\n')) {
+            bool ok = false;
+            const int id = first.trimmed().toInt(&ok);
+            if (ok)
+                ids.append(id);
+            first.clear();
+            firstDone = false;
+        } else if (!firstDone) {
+            first += c;
+        }
     }
     return ids;
 }

@@ -293,7 +293,7 @@ TEST_F(WriteSafety, AFullDiskKeepsTheBadRowFileWholeAndNamesTheRowsItCouldNotKee
     ASSERT_LT(kept.size(), 100);
 
     // The message names the file once and every refused row it misses, by its number in the source.
-    EXPECT_EQ(all.count(QStringLiteral("Cannot write the bad-row file \"") + run.BadFile + QStringLiteral("\": ")), 1) << shown;
+    EXPECT_EQ(run.Errors.join(QLatin1Char('\n')).count(QStringLiteral("Cannot write the bad-row file \"") + run.BadFile + QStringLiteral("\": ")), 1) << shown;
     QStringList lost;
     for (int id : refused.mid(kept.size()))
         lost.append(QString::number(id));

@@ -60,7 +60,8 @@ TEST(IniFile, AUtf16FileWithAByteOrderMarkIsReadAndWrittenAsUtf16)
         QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
         for (const QChar c : text) {
             const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-            bytes += bigEndian ? QByteArray{high, low} : QByteArray{low, high};
+            bytes.append(bigEndian ? high : low);
+            bytes.append(bigEndian ? low : high);
         }
         WriteAll(path, bytes);
         TIniFile ini(path);
