@@ -343,6 +343,7 @@ TEST_F(CommandLine, PasswordsFromTheEnvironmentOrAnOwnerOnlyFile)
     EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString();
     // The suite checks that no file of its folder holds the password.
     QFile::remove(file);
+}
 
 namespace {
 
