@@ -1,5 +1,7 @@
 #include "db/oracle/OracleEnvironment.h"
 
+#include "platform/data/odbc/OdbcSession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,4 +103,9 @@ void GetTnsAliases(QStringList &list)
     if (!f.open(QIODevice::ReadOnly))
         return;
     list = ParseTnsAliases(QString::fromLocal8Bit(f.readAll()));
+}
+
+QStringList GetOdbcDataSources()
+{
+    return TOdbcSession::DataSources();
 }

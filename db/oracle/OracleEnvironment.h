@@ -13,5 +13,8 @@ bool HasSqlLoader();
 //! The aliases of tnsnames.ora (TNS_ADMIN's, else the home's network/admin or net80/admin),
 //! ".WORLD" dropped; an unreadable or missing file leaves what was read so far.
 void GetTnsAliases(QStringList &list);
+//! The ODBC data sources, which on Linux is how Oracle is usually set up (odbc.ini): a logon
+//! names one where it would name a TNS alias.
+QStringList GetOdbcDataSources();
 //! The aliases defined in the text of a tnsnames.ora file.
 QStringList ParseTnsAliases(const QString &text);

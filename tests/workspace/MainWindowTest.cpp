@@ -62,6 +62,7 @@ TEST_F(WorkspaceTest, LogonDialogCreatesTheAccessFileAndAsksForTheTarget)
     EXPECT_FALSE(window->Action(QStringLiteral("actTableToTable"))->isVisible()) << "wizard commands wait for the wizards";
 
     QString tabAfterOk, statusAfterConnect;
+    bool odbcListed = false;
     driver.Expect<TDBToDBLogonForm>([&](TDBToDBLogonForm *logon) {
         EXPECT_EQ(logon->windowTitle(), QStringLiteral("Ferrymark Logon"));
         auto *pages = logon->findChild<QTabWidget *>(QStringLiteral("pgcDB"));
@@ -82,7 +83,12 @@ TEST_F(WorkspaceTest, LogonDialogCreatesTheAccessFileAndAsksForTheTarget)
         QWidget *oracle = logon->DestForm();
         Type(oracle, "edtUsername", QStringLiteral("FERRYTEST"));
         Type(oracle, "edtPassword", QStringLiteral("ferrytest"));
-        oracle->findChild<QComboBox *>(QStringLiteral("cbbAliases"))->setCurrentText(QStringLiteral("ORATEST"));
+        // The test server's ODBC data source is listed under its own heading.
+        auto *aliases = oracle->findChild<QComboBox *>(QStringLiteral("cbbAliases"));
+        const int heading = aliases->findText(QStringLiteral("ODBC data sources:"));
+        const int source = aliases->findText(QStringLiteral("ORATEST"));
+        odbcListed = heading >= 0 && source > heading && !(aliases->model()->flags(aliases->model()->index(heading, 0)) & Qt::ItemIsEnabled);
+        aliases->setCurrentText(QStringLiteral("ORATEST"));
         Click(oracle, "btnConnect");
         QTest::mouseClick(logon->findChild<QPushButton *>(QStringLiteral("btConnect")), Qt::LeftButton);
     });
@@ -91,6 +97,7 @@ TEST_F(WorkspaceTest, LogonDialogCreatesTheAccessFileAndAsksForTheTarget)
     ASSERT_TRUE(WaitFor([this] { return window->LoggedOn(); }, 30000)) << driver.Messages.join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(statusAfterConnect, QStringLiteral("Connected."));
+    EXPECT_TRUE(odbcListed) << "the Oracle logon does not list the ODBC data source ORATEST under its heading";
     EXPECT_TRUE(QFileInfo::exists(missing));
     EXPECT_EQ(driver.Messages, QStringList{QStringLiteral("Please log on to target Oracle")});
     EXPECT_EQ(tabAfterOk, QStringLiteral("Oracle (Target)"));

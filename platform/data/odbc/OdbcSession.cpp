@@ -74,6 +74,17 @@ QString DirectDbq(const QString &server)
 
 TOdbcSession::TOdbcSession() = default;
 
+QStringList TOdbcSession::DataSources()
+{
+    SQLHENV env = SQL_NULL_HENV;
+    if (!OdbcOk(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return {};
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    const QStringList sources = DataSourceNames(env);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return sources;
+}
+
 TOdbcSession::~TOdbcSession()
 {
     Disconnect();
@@ -85,9 +96,9 @@ QString TOdbcSession::ConnectionString(const TConnection &settings, QString *sho
     SQLHENV env = SQL_NULL_HENV;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    const QStringList sources = DataSourceNames(env);
     const QStringList drivers = DriverNames(env);
     SQLFreeHandle(SQL_HANDLE_ENV, env);
+    const QStringList sources = DataSources();
 
     const QString target = settings.Server.trimmed().isEmpty() ? settings.Database.trimmed() : settings.Server.trimmed();
     QString credentials;

@@ -20,6 +20,10 @@ public:
     TOdbcSession();
     ~TOdbcSession() override;
 
+    //! The names of the ODBC data sources the driver manager knows: the user's ($ODBCINI or
+    //! ~/.odbc.ini) and the system's (odbc.ini).
+    static QStringList DataSources();
+
     void Connect(const TConnection &settings) override;
     void Disconnect() override;
     void StartTransaction() override;

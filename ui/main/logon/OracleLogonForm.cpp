@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,6 +165,18 @@ void TOracleLogonForm::FillAliases()
     GetTnsAliases(aliases);
     cbbAliases_->clear();
     cbbAliases_->addItems(aliases);
+    // The ODBC data sources follow under a heading of their own that cannot be chosen; each keeps
+    // its plain name, which is what a logon names.
+    const QStringList sources = GetOdbcDataSources();
+    if (!sources.isEmpty()) {
+        cbbAliases_->addItem(QStringLiteral("ODBC data sources:"));
+        if (auto *model = qobject_cast<QStandardItemModel *>(cbbAliases_->model()))
+            model->item(cbbAliases_->count() - 1)->setFlags(Qt::NoItemFlags);
+        for (const QString &source : sources) {
+            cbbAliases_->addItem(source);
+            cbbAliases_->setItemData(cbbAliases_->count() - 1, QStringLiteral("ODBC data source"), Qt::ToolTipRole);
+        }
+    }
     cbbAliases_->setCurrentText(text);
 }
 
