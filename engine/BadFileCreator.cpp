@@ -46,7 +46,7 @@ void TBadFileCreator::Open()
     HasRows = false;
     const QFileInfo info(Path);
     if (!QDir().mkpath(info.absolutePath()))
-        Path = DocumentsSubFolder(QStringLiteral("Ferrymark")) + info.fileName();
+        Path = UserFilesFolder() + info.fileName();
     Writer->SetFileName(Path);
     try {
         Writer->BeforeWork();

@@ -33,7 +33,7 @@ QString TDBReader::GetSourceText() const
 
 QString TDBReader::GetBadFileName() const
 {
-    return DocumentsSubFolder(QStringLiteral("Ferrymark")) + SafeFileName(TableName.toLower() + QStringLiteral("_bad.csv"));
+    return UserFilesFolder() + SafeFileName(TableName.toLower() + QStringLiteral("_bad.csv"));
 }
 
 namespace {

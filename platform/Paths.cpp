@@ -39,6 +39,11 @@ QString DocumentsSubFolder(const QString &name)
     return EnsureFolder(DocumentsFolder() + QLatin1Char('/') + name);
 }
 
+QString UserFilesFolder()
+{
+    return DocumentsSubFolder(QStringLiteral("Ferrymark"));
+}
+
 QString ExecutableAppName()
 {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

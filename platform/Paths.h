@@ -9,6 +9,9 @@ QString AppDataFolder(const QString &name);
 QString DocumentsFolder();
 //! A folder below the documents folder, created when missing, with a trailing separator.
 QString DocumentsSubFolder(const QString &name);
+//! Where the program keeps the user's files when no folder is given: saved sessions, bad-row
+//! files ("Ferrymark" in the documents folder, which follows XDG_DOCUMENTS_DIR), with "/" at the end.
+QString UserFilesFolder();
 //! The executable's file name with the first ".exe" removed.
 QString ExecutableAppName();
 //! A name made fit to be one file name inside a folder: path separators, drive colons, control

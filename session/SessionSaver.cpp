@@ -18,7 +18,7 @@ bool CheckSessionFileName(QString &fileName, const QString &defaultExt, QString 
     if (!name.contains(QLatin1Char('/')) && !name.contains(QDir::separator())) {
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
         try {
-            name = DocumentsSubFolder(QStringLiteral("Ferrymark")) + name;
+            name = UserFilesFolder() + name;
         } catch (const std::exception &e) {
             message = QStringLiteral("Can not create Session file \"%1\": %2, please select another file.").arg(name, QString::fromUtf8(e.what()));
             return false;

@@ -3,6 +3,7 @@
 // as tabs of the main window.
 
 #include "WizardSupport.h"
+#include "platform/Paths.h"
 
 #include "../workspace/ModalDriver.h"
 #include "session/ConvertSession.h"
@@ -35,6 +36,7 @@
 #include "ui/wizard/WizardParts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -342,7 +344,9 @@ TEST_F(MainWindowWizards, ASessionForAnotherDatabaseSaysSoOverTheWizard)
     QString text;
     QWidget *over = nullptr;
     bool overShown = false;
+    QString startFolder;
     driver.Expect<QFileDialog>([&](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
         // The file's whole path typed into the name box, then Enter.
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
@@ -363,6 +367,8 @@ TEST_F(MainWindowWizards, ASessionForAnotherDatabaseSaysSoOverTheWizard)
     TWizardMessages::OnMessage = caught;
     EXPECT_EQ(text, QStringLiteral("The source database has no \"Shipments\": the session was made for another database."));
     EXPECT_TRUE(overShown) << "the message stands over a window the user sees, not in the screen's corner";
+    // The dialog starts where sessions saved without a folder go.
+    EXPECT_EQ(startFolder, QDir(UserFilesFolder()).absolutePath());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/wizard/WizardCommands.h"
 
+#include "platform/Paths.h"
 #include "session/ConvertTypeOptions.h"
 #include "ui/wizard/ConvertWizard.h"
 
@@ -19,6 +20,8 @@ void OpenSessionCommand(const QString &convertType, QWidget *parent)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(kind.OpenFilter.section(QLatin1Char('|'), 0, 0));
     dialog.setDefaultSuffix(kind.FileExt);
+    // Sessions saved without a folder are in the user's files folder: open from there.
+    dialog.setDirectory(UserFilesFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     OpenSessionFileCommand(convertType, dialog.selectedFiles().first());
