@@ -75,7 +75,7 @@ TEST(AccessSamples, ListUserTablesAndViewsAndDescribeEveryTable)
     const QStringList known{QStringLiteral("bit"), QStringLiteral("byte"), QStringLiteral("smallint"), QStringLiteral("integer"),
                             QStringLiteral("counter"), QStringLiteral("currency"), QStringLiteral("real"), QStringLiteral("double"),
                             QStringLiteral("datetime"), QStringLiteral("binary"), QStringLiteral("longbinary"), QStringLiteral("longchar"),
-                            QStringLiteral("guid")};
+                            QStringLiteral("guid"), QStringLiteral("bigint")};
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         auto db = OpenAccess(file);

@@ -253,17 +253,22 @@ TEST(SessionOptions, ValuesReadAsTheyWereMeant)
     ini.WriteString(section, QStringLiteral("TableMaps"), QStringLiteral("yes;A;X"));
     EXPECT_THROW(items.LoadFromFile(path, section), Error);
 
-    // The text form of the write modes: a table key is a number, the batch key a word.
+    // The text form of the write modes: a table key is a number, the batch key a word (or the
+    // old 0 and 1); a number the batch key never had is refused instead of becoming Append.
     const struct {
         const char *stored, *table, *batch;
-    } modes[] = {{"0", "Append", "Replace"}, {"1", "Replace", "Append"}, {"3", "Upsert", "3"}, {"4", "Struct Only", "4"}};
+    } modes[] = {{"0", "Append", "Replace"}, {"1", "Replace", "Append"}, {"3", "Upsert", nullptr}, {"4", "Struct Only", nullptr}};
     for (const auto &m : modes) {
         ini.WriteString(section, QStringLiteral("LoadType"), QString::fromLatin1(m.stored));
         TDestTableOptions table;
         table.LoadFromFile(path, section);
-        TDestBatchDBOptions batch;
-        batch.LoadFromFile(path, section);
         EXPECT_EQ(table.LoadType, QLatin1String(m.table)) << m.stored;
+        TDestBatchDBOptions batch;
+        if (!m.batch) {
+            EXPECT_THROW(batch.LoadFromFile(path, section), Error) << m.stored;
+            continue;
+        }
+        batch.LoadFromFile(path, section);
         EXPECT_EQ(batch.LoadType, QLatin1String(m.batch)) << m.stored;
     }
     TDestTableOptions blank;
