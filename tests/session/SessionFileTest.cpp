@@ -336,6 +336,12 @@ TEST(SessionSave, TypedNamesAreCompletedAndCreated)
     ASSERT_FALSE(config.isEmpty());
     QDir().mkpath(config);
     WriteFile(config + QStringLiteral("/user-dirs.dirs"), ("XDG_DOCUMENTS_DIR=\"" + documents + "\"\n").toUtf8());
+    // The tests share one settings folder: later tests (and runs they start) must find the
+    // documents folder where it was, so the redirection goes with this test, failed or not.
+    struct RemoveOnExit {
+        QString Path;
+        ~RemoveOnExit() { QFile::remove(Path); }
+    } userDirs{config + QStringLiteral("/user-dirs.dirs")};
 
     QString name = QStringLiteral("two words");
     QString message;
