@@ -1,4 +1,4 @@
--- schema-version 7
+-- schema-version 8
 -- Limits Oracle enforces where PostgreSQL alone would accept the statement or the value. Each
 -- refusal carries the ORA- number Oracle would give, so a test can tell them apart.
 set search_path = compat, oracle, pg_catalog;
@@ -13,6 +13,11 @@ create function max_name_length() returns integer
 create function check_name(kind text, name text) returns void
   language plpgsql stable as $$
 begin
+  -- Oracle allows a double quotation mark in no identifier, quoted or not.
+  if position('"' in name) > 0 then
+    raise exception 'ORA-03001: unimplemented feature: % "%" holds a double quotation mark', kind, name
+      using errcode = '42602';
+  end if;
   if octet_length(name) > max_name_length() then
     raise exception 'ORA-00972: identifier is too long: % "%" has % bytes, the limit is %',
       kind, name, octet_length(name), max_name_length()
@@ -104,3 +109,18 @@ create function sys_guid() returns text
 -- TO_CLOB of a character literal: the text itself (CLOB is text here).
 create function to_clob(text) returns clob
   language sql immutable strict parallel safe as $$ select $1::clob $$;
+
+-- TO_NCLOB of a character value: the text itself (NCLOB is text here).
+create function to_nclob(text) returns nclob
+  language sql immutable strict parallel safe as $$ select $1::nclob $$;
+
+-- HEXTORAW: the bytes of hexadecimal text, as Oracle reads a RAW literal (an odd digit count or
+-- another character is refused, as Oracle's ORA-01465 does).
+create function hextoraw(text) returns bytea
+  language plpgsql immutable strict parallel safe as $$
+begin
+  if $1 !~ '^([0-9A-Fa-f]{2})*$' then
+    raise exception 'ORA-01465: invalid hex number' using errcode = '22023';
+  end if;
+  return decode($1, 'hex');
+end $$;

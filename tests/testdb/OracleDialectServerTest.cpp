@@ -637,6 +637,8 @@ TEST_F(OracleDialectServer, RefusesWhatOracleRefuses)
         std::string Sql;
         const char *Error; // the ORA- number at the start of the refusal; nullptr: accepted
     };
+    DropTable("FM_LIMITS_B");
+    Run("create table " + Qualified("FM_LIMITS_B") + " (\"B\" blob)");
     const std::string table = Qualified("FM_LIMITS");
     const Case cases[] = {
         { "largest NUMBER", "insert into " + table + " (\"ID\",\"N\") values (1, 9.99e125)", nullptr },
@@ -653,6 +655,11 @@ TEST_F(OracleDialectServer, RefusesWhatOracleRefuses)
         { "31-byte column name", "alter table " + Qualified("FM_LIMITS_2") + " add \"B234567890123456789012345678901\" number", "ORA-00972" },
         { "31-byte table name", "create table " + Qualified("FM_LIMITS_345678901234567890123") + " (\"A\" number)", "ORA-00972" },
         { "31-byte index name", "create index ix_45678901234567890123456789012 on " + table + " (\"P\")", "ORA-00972" },
+        { "double quote in a table name", "create table " + Qualified("FM_LIMITS_\"\"Q") + " (\"A\" number)", "ORA-03001" },
+        { "double quote in a column name", "create table " + Qualified("FM_LIMITS_3") + " (\"A\"\"B\" number)", "ORA-03001" },
+        { "CLOB into BLOB", "insert into " + Qualified("FM_LIMITS_B") + " (\"B\") values (TO_CLOB('0A0B'))", "bytea" },
+        { "HEXTORAW into BLOB", "insert into " + Qualified("FM_LIMITS_B") + " (\"B\") values (HEXTORAW('0A0B'))", nullptr },
+        { "HEXTORAW of no hex", "insert into " + Qualified("FM_LIMITS_B") + " (\"B\") values (HEXTORAW('0A0'))", "ORA-01465" },
     };
     for (const Case &c : cases) {
         const std::optional<std::string> error = TryRun(c.Sql);
@@ -664,7 +671,9 @@ TEST_F(OracleDialectServer, RefusesWhatOracleRefuses)
         EXPECT_NE(error->find(c.Error), std::string::npos) << c.Rule << ": " << *error;
     }
     EXPECT_EQ(Scalar("select count(*) from " + table), "1");
+    EXPECT_EQ(Scalar("select encode(\"B\", 'hex') from " + Qualified("FM_LIMITS_B")), "0a0b");
     DropTable("FM_LIMITS_2");
+    DropTable("FM_LIMITS_B");
 }
 
 TEST_F(OracleDialectServer, LongValuesTravelAsLongData)
