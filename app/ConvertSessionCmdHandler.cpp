@@ -22,7 +22,14 @@ int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &lo
     const bool ran = executor->Execute();
     StoredRows = executor->TotalConverted;
     RefusedRows = executor->RefusedRows;
-    if (!ran || executor->FailedItems > 0)
-        return ceFailed;
-    return executor->RefusedRows > 0 ? ceRowsRefused : ceSuccess;
+    const int code = !ran || executor->FailedItems > 0 ? ceFailed : executor->RefusedRows > 0 ? ceRowsRefused : ceSuccess;
+    if (code != ceSuccess) {
+        // What cron mails: each item that did not finish whole, then the totals of the run.
+        for (const QString &line : executor->FailedItemLines)
+            std::fprintf(stderr, "Failed: %s\n", line.simplified().toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %d item(s), %d failed or partly, %d row(s) converted, %d row(s) refused\n", sessionFile.toLocal8Bit().constData(),
+                     executor->ItemCount, int(executor->FailedItemLines.size()), executor->TotalConverted, executor->RefusedRows);
+        std::fflush(stderr);
+    }
+    return code;
 }

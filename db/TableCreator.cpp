@@ -6,7 +6,8 @@
 #include "platform/AppConfig.h"
 #include "platform/Error.h"
 
-#include <QRandomGenerator>
+#include <QByteArrayView>
+#include <QHash>
 
 #include <algorithm>
 
@@ -127,7 +128,7 @@ void TTableCreator::BuildCreateSQL()
         QString name = TableInfo->TableName;
         name.remove(QLatin1Char(' '));
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
-        name = GeneratedName(QStringLiteral("pk_") + name);
+        name = SchemaUniqueName(QStringLiteral("pk_") + name);
         sql += QStringLiteral("CONSTRAINT ") + name + QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
     } else {
         sql = sql.trimmed();
@@ -184,9 +185,12 @@ void TTableCreator::BuildIndexSQL()
             name += QLatin1Char('_') + info.TableName;
         name.remove(QLatin1Char(' '));
         name.replace(QLatin1Char('.'), QLatin1Char('_'));
-        name = GeneratedName(name);
-        while (name.size() > 3 && used.contains(name, Qt::CaseInsensitive))
-            name = GeneratedName(name.left(name.size() - 3) + QLatin1Char('_') + QString::number(QRandomGenerator::global()->bounded(100)));
+        const QString wanted = name;
+        name = SchemaUniqueName(wanted);
+        for (int n = 2; used.contains(name, Qt::CaseInsensitive); ++n) {
+            const QString suffix = QLatin1Char('_') + QString::number(n);
+            name = SchemaUniqueName(FitName(GeneratedName(wanted), GetMaxFieldNameLength() - int(NameSize(suffix))) + suffix);
+        }
         used << name;
         IndexSQL << QStringLiteral("create ") + (index.Unique ? QStringLiteral("unique ") : QString()) + QStringLiteral("index ") + name
                 + QStringLiteral(" on ") + GetQualifiedTableName() + QStringLiteral(" (") + index.Quoted.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -211,6 +215,35 @@ QString TTableCreator::GeneratedName(const QString &name) const
     return FitName(ValidIdentifier(FitName(PlainIdentifier(name), max)), max);
 }
 
+QString TTableCreator::SchemaUniqueName(const QString &name) const
+{
+    // Which table of which schema took a generated name in this process; a table built again
+    // (a preview, then the real run) keeps its own names.
+    static QHash<QString, QString> owners;
+    const int max = GetMaxFieldNameLength();
+    const QString whole = ValidIdentifier(PlainIdentifier(name));
+    QString unique = GeneratedName(name);
+    if (NameSize(whole) > max) {
+        // Tables whose names differ only beyond the limit would get the same cut name: a mark
+        // of the whole name keeps them apart, in this run and in later ones.
+        const QString mark = QStringLiteral("_%1").arg(qChecksum(whole.toUpper().toUtf8()), 4, 16, QLatin1Char('0')).toUpper();
+        unique = FitName(unique, max - int(NameSize(mark))) + mark;
+    }
+    const QString schema = TableInfo ? TableInfo->Schema.trimmed().toUpper() : QString();
+    const QString table = TableInfo ? TableInfo->TableName.toUpper() : QString();
+    const QString stem = unique;
+    for (int n = 2;; ++n) {
+        const QString key = schema + QLatin1Char('.') + unique.toUpper();
+        const auto owner = owners.constFind(key);
+        if (owner == owners.cend() || *owner == table) {
+            owners.insert(key, table);
+            return unique;
+        }
+        const QString suffix = QLatin1Char('_') + QString::number(n);
+        unique = FitName(stem, max - int(NameSize(suffix))) + suffix;
+    }
+}
+
 QString TTableCreator::FitName(const QString &name, int max) const
 {
     QString fitted = name;
@@ -230,8 +263,17 @@ bool TTableCreator::CreateTable()
 
 void TTableCreator::CreateIndexes()
 {
-    for (const QString &sql : IndexSQL)
-        Executor->Execute(sql);
+    // One refused index does not keep the others from being made; all refusals are reported.
+    QStringList failures;
+    for (const QString &sql : IndexSQL) {
+        try {
+            Executor->Execute(sql);
+        } catch (const std::exception &e) {
+            failures << QStringLiteral("The index could not be created (%1): %2").arg(sql, ErrorMessage(e).trimmed());
+        }
+    }
+    if (!failures.isEmpty())
+        throw Error(failures.join(QStringLiteral("\r\n")));
 }
 
 bool TTableCreator::CreateTableAndIndexes()

@@ -62,7 +62,8 @@ public:
     void BuildSQL();
     //! Builds and runs the CREATE TABLE; the index statements wait for CreateIndexes.
     bool CreateTable();
-    //! Runs the index statements of the last build in order.
+    //! Runs the index statements of the last build in order; each one that fails is named with
+    //! the database's message, and the run fails once all have been tried.
     void CreateIndexes();
     bool CreateTableAndIndexes();
     //! Runs SQL the user edited.
@@ -130,6 +131,10 @@ private:
     static QString PlainIdentifier(const QString &name);
     //! An index or constraint name within the kind's rules and limit.
     QString GeneratedName(const QString &name) const;
+    //! GeneratedName made unique in the table's schema: index and constraint names share one
+    //! namespace per schema, so a name cut to the limit carries a mark of its whole text, and a
+    //! name another table of the schema took in this process gets a number.
+    QString SchemaUniqueName(const QString &name) const;
     QString CheckName(const QString &name, const QString &what, int maxLength) const;
     QString StripChars(const QString &name) const;
     QString ReplaceChars(QString name) const;

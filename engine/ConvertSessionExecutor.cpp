@@ -161,6 +161,7 @@ void TConvertSessionExecutor::Convert()
     TotalConverted = 0;
     FailedItems = 0;
     RefusedRows = 0;
+    FailedItemLines.clear();
     QStringList failed;
     QStringList succeeded;
     TLogger &log = TLog::GetLogger();
@@ -181,6 +182,7 @@ void TConvertSessionExecutor::Convert()
             if (name.isEmpty())
                 name = QStringLiteral("Item on index: ") + QString::number(i);
             failed.append(name);
+            FailedItemLines.append(name + QStringLiteral(": ") + ErrorMessage(e).trimmed());
             ++FailedItems;
             continue;
         }
@@ -194,6 +196,7 @@ void TConvertSessionExecutor::Convert()
                 log.Debug(QStringLiteral("MaybeExceptReason: ") + context + QStringLiteral(" , DataIndex: ") + QString::number(Converter->LoopCount) + QStringLiteral(". "));
                 ReportFailure(message, QStringLiteral("GridDataConverter.Execute"));
                 failed.append(name);
+                FailedItemLines.append(name + QStringLiteral(": ") + message.trimmed());
                 ++FailedItems;
                 RefusedRows += Converter->Status->ErrorRows;
                 TotalConverted += Converter->Status->ConvertedRows;
@@ -206,19 +209,35 @@ void TConvertSessionExecutor::Convert()
             }
         }
 
+        // What follows the rows (the new table's indexes) fails the item when it fails: the table
+        // then lacks what the source had.
+        QString finishError;
         try {
             Session->AfterConvertOne(i);
         } catch (const std::exception &e) {
-            log.Debug(QStringLiteral("ConvertSession.AfterConvertOne(%1): ").arg(i) + ErrorMessage(e));
+            const QString message = ErrorMessage(e);
+            finishError = message.trimmed();
+            Report(message);
+            log.Error(QStringLiteral("In ConvertSession.AfterConvertOne(%1), ").arg(i) + message);
         }
         TotalConverted += Converter->Status->ConvertedRows;
         RefusedRows += Converter->Status->ErrorRows;
         // An item cut short by a stop or by the error limit did not finish.
-        if (Converter->IsStopped() || !Converter->Status->Message.isEmpty())
+        if (Converter->IsStopped() || !Converter->Status->Message.isEmpty() || !finishError.isEmpty())
             ++FailedItems;
 
-        if (Converter->IsStopped() || Converter->Status->ErrorRows > 0) {
+        if (Converter->IsStopped() || Converter->Status->ErrorRows > 0 || !finishError.isEmpty()) {
             failed.append(name);
+            QStringList why;
+            if (Converter->IsStopped())
+                why << QStringLiteral("stopped");
+            if (!Converter->Status->Message.isEmpty())
+                why << Converter->Status->Message.trimmed();
+            if (Converter->Status->ErrorRows > 0)
+                why << QStringLiteral("%1 row(s) refused").arg(Converter->Status->ErrorRows);
+            if (!finishError.isEmpty())
+                why << finishError;
+            FailedItemLines.append(name + QStringLiteral(": ") + why.join(QStringLiteral("; ")));
             ReportItemStatus(QStringLiteral("Partly"));
         } else {
             succeeded.append(name);

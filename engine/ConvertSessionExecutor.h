@@ -45,6 +45,8 @@ public:
     int FailedItems = 0;
     //! Rows of the last run that could not be converted (they went to the bad-row file).
     int RefusedRows = 0;
+    //! One line per item of the last run that failed or finished only partly: its name and why.
+    QStringList FailedItemLines;
 
 protected:
     virtual void Convert();

@@ -1,8 +1,10 @@
 #include "session/ItemMapDestColumnOptions.h"
 
 #include "db/DBObjectFactory.h"
+#include "db/TableCreator.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
+#include "platform/Log.h"
 #include "schema/CreateDestTableCommand.h"
 #include "schema/TableCreateHelper.h"
 #include "schema/TableStruct.h"
@@ -88,24 +90,38 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
     TDestSetContainOptions &container = *destSet->ContainOptions;
     IsNewTable = false;
     container.Refresh();
-    // The table is looked for, and made, under the name the destination will use for it.
-    const QString name = container.MakeItemName(destName);
-    if (!container.IsNewItem(name))
-        return destName;
-    IsNewTable = true;
+    // The table is looked for, and made, under the name the destination will use for it: cut
+    // to the destination's limit, as a table created on its own would be.
     TDBObjectFactory *source = TDBObjectFactory::Source();
     TDBObjectFactory *dest = TDBObjectFactory::Dest();
+    QString name = container.MakeItemName(destName);
+    if (dest) {
+        const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(dest->GetDBType());
+        const QString fitted = creator->FitName(name, creator->GetMaxTableNameLength());
+        if (fitted != name)
+            TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("The table name \"%1\" is longer than the destination allows; the table is \"%2\".").arg(name, fitted));
+        name = fitted;
+    }
+    if (!container.IsNewItem(name))
+        return name;
+    IsNewTable = true;
     if (!source || !dest)
         throw Error(QStringLiteral("There is no database to create \"%1\" in: log on to both databases first.").arg(name));
     CreateTableCommand = std::make_unique<TCreateDestTableCommand>(*source, *dest);
     auto *schema = dynamic_cast<TSchemaContainOptions *>(&container);
     const QString destSchema = schema ? schema->SchemaOptions->Schema : QString();
     auto *sourceOptions = SourceSet->SourceOptions.get();
-    if (auto *table = dynamic_cast<TTableSourceOptions *>(sourceOptions))
-        return CreateTableCommand->CreateFromSourceTable(source->GetDBType(), table->GetSchema(), table->GetTable(), dest->GetDBType(), destSchema, name);
-    sourceOptions->FillTableStruct();
-    TableCreateHelper->MapFieldTypes(sourceOptions->TableStruct->GetFieldTypeNames(), dest->GetDBType());
-    return CreateTableCommand->CreateFromFields(destSchema, name, TableCreateHelper->FieldTypes.Lines());
+    try {
+        if (auto *table = dynamic_cast<TTableSourceOptions *>(sourceOptions))
+            return CreateTableCommand->CreateFromSourceTable(source->GetDBType(), table->GetSchema(), table->GetTable(), dest->GetDBType(), destSchema,
+                                                             name);
+        sourceOptions->FillTableStruct();
+        TableCreateHelper->MapFieldTypes(sourceOptions->TableStruct->GetFieldTypeNames(), dest->GetDBType());
+        return CreateTableCommand->CreateFromFields(destSchema, name, TableCreateHelper->FieldTypes.Lines());
+    } catch (const std::exception &e) {
+        CreateTableCommand.reset();
+        throw Error(QStringLiteral("The destination table \"%1\" could not be created: %2").arg(name, ErrorMessage(e).trimmed()));
+    }
 }
 
 void TTableItemMapDestColumnOptions::RunTableCommands()

@@ -101,11 +101,9 @@ void TNToNItemMapOptions::ConfigOne(int index)
     SourceSet->SelectItem(SourceSet->IndexOfItem(source));
     if (dest.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0)
         dest = SourceSet->GetDefaultDestName(source);
-    try {
-        dest = DestColumnOptions->PrepareDestTable(dest);
-    } catch (const std::exception &e) {
-        TLog::GetLogger().Error(ErrorMessage(e));
-    }
+    // A table that cannot be made fails its item with the database's reason; the item's writer
+    // would otherwise only find the table missing.
+    dest = DestColumnOptions->PrepareDestTable(dest);
     DestSet->ApplyItem(dest);
     DestSet->DestOptions->InBatchItem = true;
     DestColumnOptions->MapItem(source);

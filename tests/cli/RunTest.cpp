@@ -236,6 +236,12 @@ TEST_F(CommandLine, ExitCodesOfFailedRunsAndRefusedRows)
     EXPECT_EQ(Count(*ConnectOracle(), QStringLiteral("ORDERS_CHECK")), 2499);
     EXPECT_EQ(run.Log.filter(QRegularExpression(QStringLiteral("^2499 records    Elapsed: .*\\.  1 rows can not convert\\.$"))).size(), 1)
         << run.Log.join(QLatin1Char('\n')).toStdString();
+    // What cron mails: a line for the item that did not finish whole, then the totals.
+    const QStringList err = run.Err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(err.size(), 2) << run.Err.toStdString();
+    EXPECT_TRUE(err[err.size() - 2].startsWith(QStringLiteral("Failed: "))) << run.Err.toStdString();
+    EXPECT_TRUE(err[err.size() - 2].endsWith(QStringLiteral(": 1 row(s) refused"))) << run.Err.toStdString();
+    EXPECT_EQ(err.last(), session + QStringLiteral(": 1 item(s), 1 failed or partly, 2499 row(s) converted, 1 row(s) refused")) << run.Err.toStdString();
 }
 
 TEST_F(CommandLine, WorkspaceRunsTheGoodLinesAndLogsTheOthers)

@@ -159,6 +159,87 @@ TEST(SessionRun, TablesToTablesCreatesMissingTablesWithIndexes)
     EXPECT_TRUE(loadedFields.FieldsMaps.Contains(QStringLiteral("Ord/Lines")));
 }
 
+//! A Tables To Tables session of the tables into new tables of the same names.
+std::unique_ptr<TConvertSession> AllIntoNewTables(TSessionWorld &world, const QStringList &tables)
+{
+    auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
+    auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = tables;
+    auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+    container.BatchOptions->LoadType = QStringLiteral("Append");
+    auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+    map.Items.clear();
+    for (const QString &table : tables)
+        map.Items.push_back({true, table, QStringLiteral("To Be Created")});
+    return session;
+}
+
+int IndexCount(TConnection &oracle, const QString &table)
+{
+    TQuery indexes(&oracle);
+    indexes.SetSQL(QStringLiteral("select count(*) from USER_INDEXES where TABLE_NAME = '%1'").arg(table));
+    indexes.Open();
+    return indexes.Fields()[0].AsInteger();
+}
+
+TEST(SessionRun, TablesToTablesCutsLongNamesAndKeepsGeneratedNamesApart)
+{
+    // Two 38-byte table names: each table is made under its name cut to 30 bytes, and the key
+    // constraints and indexes of both, cut alike, still get names of their own in the schema.
+    const QString folder = FreshFolder(QStringLiteral("session-long-names"));
+    const QStringList tables = {QStringLiteral("Kundenbestellungen_Archiv_A1_Jahr_2024"), QStringLiteral("Kundenbestellungen_Archiv_A2_Jahr_2024")};
+    TSessionWorld world(MakeAccessFile(folder, {{tables[0], 5, 1}, {tables[1], 7, 1}}));
+    const QStringList cut = {QStringLiteral("Kundenbestellungen_Archiv_A1_J"), QStringLiteral("Kundenbestellungen_Archiv_A2_J")};
+    for (const QString &table : cut)
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(table));
+    const TSessionRun run = RunSession(*AllIntoNewTables(world, tables));
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.FailedItems, 0) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 12) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(DestRows(world.Oracle(), cut[i]), SourceRows(world.Access(), tables[i]));
+        EXPECT_GE(IndexCount(world.Oracle(), cut[i]), 2) << "the key and the index on Made of " << cut[i].toStdString();
+    }
+}
+
+TEST(SessionRun, TablesAndIndexesTheDatabaseRefusesFailTheirItemWithItsMessage)
+{
+    const QString folder = FreshFolder(QStringLiteral("session-ddl-fail"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("IdxFails"), 4, 1}, {QStringLiteral("TabFails"), 3, 1}}));
+    for (const char *name : {"IdxFails", "TabFails"})
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(name)));
+    RunSql(world.Oracle(), QStringLiteral("drop view if exists \"FERRYTEST\".\"TabFails\""));
+    // A first run shows the name the index on Made gets; an object of that name then stands in
+    // its way. A view under the second table's name makes its CREATE TABLE fail.
+    ASSERT_TRUE(RunSession(*AllIntoNewTables(world, {QStringLiteral("IdxFails")})).Succeeded);
+    TQuery names(&world.Oracle());
+    names.SetSQL(QStringLiteral("select INDEX_NAME from USER_INDEXES where TABLE_NAME = 'IdxFails' and UNIQUENESS = 'NONUNIQUE'"));
+    names.Open();
+    ASSERT_FALSE(names.Eof());
+    const QString indexName = names.Fields()[0].AsString();
+    names.Close();
+    RunSql(world.Oracle(), QStringLiteral("drop table \"FERRYTEST\".\"IdxFails\""));
+    RunSql(world.Oracle(), QStringLiteral("create table \"FERRYTEST\".\"%1\" (x number)").arg(indexName));
+    RunSql(world.Oracle(), QStringLiteral("create view \"FERRYTEST\".\"TabFails\" as select 1 as x from dual"));
+
+    const TSessionRun run = RunSession(*AllIntoNewTables(world, {QStringLiteral("IdxFails"), QStringLiteral("TabFails")}));
+    RunSql(world.Oracle(), QStringLiteral("drop table \"FERRYTEST\".\"%1\"").arg(indexName));
+    RunSql(world.Oracle(), QStringLiteral("drop view \"FERRYTEST\".\"TabFails\""));
+    const QString lines = run.Lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(run.FailedItems, 2) << lines.toStdString();
+    ASSERT_EQ(run.FailedItemLines.size(), 2) << lines.toStdString();
+    // The rows of the first table arrived; its index did not, and the output says why.
+    EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("IdxFails")), SourceRows(world.Access(), QStringLiteral("IdxFails")));
+    EXPECT_TRUE(run.FailedItemLines[0].contains(QStringLiteral("The index could not be created (create index ") + indexName, Qt::CaseInsensitive))
+        << run.FailedItemLines[0].toStdString();
+    EXPECT_TRUE(run.FailedItemLines[0].contains(QStringLiteral("already exists"))) << run.FailedItemLines[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("The index could not be created"))) << lines.toStdString();
+    EXPECT_TRUE(run.FailedItemLines[1].contains(QStringLiteral("The destination table \"TabFails\" could not be created: ")))
+        << run.FailedItemLines[1].toStdString();
+    EXPECT_TRUE(run.FailedItemLines[1].contains(QStringLiteral("already exists"))) << run.FailedItemLines[1].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Convert Failed"))) << lines.toStdString();
+}
+
 TEST(SessionRun, RowWindowCopiesRowsElevenToFifteen)
 {
     const QString folder = FreshFolder(QStringLiteral("session-part"));

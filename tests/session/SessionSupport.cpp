@@ -95,6 +95,8 @@ TSessionRun RunSession(TConvertSession &session)
     TSessionRun run;
     run.Succeeded = executor.Execute();
     run.TotalConverted = executor.TotalConverted;
+    run.FailedItems = executor.FailedItems;
+    run.FailedItemLines = executor.FailedItemLines;
     run.Lines = outputer.Lines;
     return run;
 }

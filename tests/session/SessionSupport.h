@@ -59,6 +59,9 @@ void InitSessionProcess();
 struct TSessionRun {
     bool Succeeded = false;
     int TotalConverted = 0;
+    int FailedItems = 0;
+    //! The executor's line per failed item: its name and why.
+    QStringList FailedItemLines;
     QStringList Lines;
 };
 TSessionRun RunSession(TConvertSession &session);

@@ -11,6 +11,7 @@
 #include "schema/DestTableCreator.h"
 #include "schema/TableStruct.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,14 +137,11 @@ TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
                                                 "\"F\" number(1) DEFAULT '1 or 1' ,\r\n"
                                                 "\"D\" nvarchar2(5) DEFAULT 'it''s' \r\n)"));
     ASSERT_EQ(creator.IndexSQL.size(), 3);
-    EXPECT_TRUE(creator.IndexSQL[0].startsWith(QStringLiteral("create index IX_A_T on")));
-    // IX.A_T and IX_A_t stand for IX_A_T too and are told apart by a random ending.
+    // IX.A_T and IX_A_t stand for IX_A_T too and are told apart by a number.
     QStringList names;
     for (const QString &sql : creator.IndexSQL)
         names << sql.section(QLatin1Char(' '), 2, 2);
-    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(QLatin1Char(' ')).toStdString();
-    for (const QString &name : names.mid(1))
-        EXPECT_TRUE(name.startsWith(QStringLiteral("IX__"), Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_EQ(names, QStringList({"IX_A_T", "IX_A_T_2", "IX_A_T_3"}));
 
     // Names from outside stay names: a table name cannot add to the constraint clause.
     TTableInfo odd = Table(QStringLiteral("O'Brien) x"), {QStringLiteral("K=number")});
@@ -190,13 +188,20 @@ TEST(TableCreator, OneIndexPerColumnListAndNamesOracleTakes)
     const QString on = QStringLiteral(" on \"Übersicht_Größenänderung\" ");
     // The ascending and descending index on A, and the two on (A,B), become one each (unique when
     // either is); the one on the key's column is left to the key.
-    EXPECT_EQ(creator.IndexSQL, QStringList({QStringLiteral("create index A_Übersicht_Größenänderun") + on + QStringLiteral("(\"A\")"),
-                                             QStringLiteral("create unique index AB_Übersicht_Größenänderun") + on + QStringLiteral("(\"A\",\"B\")"),
-                                             QStringLiteral("create index BA_Übersicht_Größenänderun") + on + QStringLiteral("(\"B\",\"A\")"),
-                                             QStringLiteral("create index Übersicht_Größenänderung") + on + QStringLiteral("(\"C\")")}));
+    // A name cut to the limit ends in a mark of its whole text (four hexadecimal digits); one
+    // that fits once its leading "_" is gone is only cut.
+    const QString mark = QStringLiteral("_[0-9A-F]{4}");
+    const QStringList expected = {QStringLiteral("^create index A_Übersicht_Größenänderun") + on + QStringLiteral("\\(\"A\"\\)$"),
+                                  QStringLiteral("^create unique index AB_Übersicht_Größen[^ ]*") + mark + on + QStringLiteral("\\(\"A\",\"B\"\\)$"),
+                                  QStringLiteral("^create index BA_Übersicht_Größen[^ ]*") + mark + on + QStringLiteral("\\(\"B\",\"A\"\\)$"),
+                                  QStringLiteral("^create index Übersicht_Größenänderung") + on + QStringLiteral("\\(\"C\"\\)$")};
+    ASSERT_EQ(creator.IndexSQL.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(QRegularExpression(expected[i]).match(creator.IndexSQL[i]).hasMatch()) << creator.IndexSQL[i].toStdString();
     for (const QString &sql : creator.IndexSQL)
         EXPECT_LE(sql.section(QLatin1Char(' '), -4, -4).toUtf8().size(), 30) << sql.toStdString();
-    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("CONSTRAINT pk_Übersicht_Größenänderun PRIMARY KEY"))) << creator.CreateSQL.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("CONSTRAINT pk_Übersicht_Größen[^ ]*") + mark + QStringLiteral(" PRIMARY KEY")).match(creator.CreateSQL).hasMatch())
+        << creator.CreateSQL.toStdString();
 
     // A reserved word or a name without a letter to start with gets one.
     TTableInfo plain = Table(QStringLiteral("T"), {QStringLiteral("A=number"), QStringLiteral("B=number")});
@@ -217,6 +222,42 @@ TEST(TableCreator, OneIndexPerColumnListAndNamesOracleTakes)
     // Column names are cut by bytes too, never inside a character.
     EXPECT_EQ(creator.CleanFieldName(QString(20, QChar(0x00DC))), QString(15, QChar(0x00DC)));
     EXPECT_EQ(creator.CheckFieldName(QString(16, QChar(0x00DC))), QStringLiteral("Field Name length can not > 30."));
+}
+
+TEST(TableCreator, GeneratedNamesAreUniqueInTheSchema)
+{
+    // Two tables whose names differ only past the limit: Oracle keeps index and constraint names
+    // per schema, so cut alike they would collide (ORA-02264, ORA-00955).
+    TOracleTableCreator creator;
+    auto archive = [](const QString &name) {
+        TTableInfo info = Table(name, {QStringLiteral("ID=number"), QStringLiteral("Datum=date")});
+        info.Schema = QStringLiteral("UNIQ");
+        info.PrimaryKeys.SetBool(QStringLiteral("ID"), true);
+        info.Indexes.SetColumns(QStringLiteral("Datum"), {QStringLiteral("Datum")});
+        info.IndexTypes.SetValue(QStringLiteral("Datum"), QStringLiteral("NON_UNIQUE"));
+        return info;
+    };
+    QStringList names;
+    for (const QString &table : {QStringLiteral("Kundenbestellungen_Archiv_A1"), QStringLiteral("Kundenbestellungen_Archiv_A2"),
+                                 QStringLiteral("Kundenbestellungen_Archiv_A1")}) {
+        TTableInfo info = archive(table);
+        creator.SetTableInfo(&info);
+        creator.BuildSQL();
+        const QString key = creator.CreateSQL.section(QStringLiteral("CONSTRAINT "), 1).section(QLatin1Char(' '), 0, 0);
+        ASSERT_EQ(creator.IndexSQL.size(), 1);
+        names << key << creator.IndexSQL[0].section(QLatin1Char(' '), 2, 2);
+    }
+    for (const QString &name : names)
+        EXPECT_LE(name.toUtf8().size(), 30) << name.toStdString();
+    // Each table its own names; the first table built again keeps the ones it had.
+    EXPECT_EQ(QStringList(names.mid(0, 4)).removeDuplicates(), 0) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(names.mid(4), names.mid(0, 2));
+
+    // A double quote cannot be part of an Oracle name: it becomes "_".
+    TTableInfo quoted = Table(QStringLiteral("Say \"Hi\""), {QStringLiteral("A\"B=number")});
+    creator.SetTableInfo(&quoted);
+    creator.BuildSQL();
+    EXPECT_EQ(creator.CreateSQL, QStringLiteral("create table \"Say _Hi_\" (\r\n\"A_B\" number\r\n)"));
 }
 
 TEST(TableCreator, BatchCreationRunsTheStatementsInOrderAndStopsAtAFailure)
@@ -243,6 +284,22 @@ TEST(TableCreator, BatchCreationRunsTheStatementsInOrderAndStopsAtAFailure)
     executor.FailOn = QStringLiteral("create table");
     EXPECT_THROW(raw->CreateTableAndIndexes(), Error);
     EXPECT_EQ(executor.Statements.size(), 1);
+
+    // A refused index does not keep the next one from being made; the failure names the
+    // statement and carries the database's message.
+    info.Indexes.SetColumns(QStringLiteral("IX_B"), {QStringLiteral("A"), QStringLiteral("A2")});
+    info.FieldNames << QStringLiteral("A2");
+    info.FieldTypes.SetValue(QStringLiteral("A2"), QStringLiteral("number"));
+    executor.Statements.clear();
+    executor.FailOn = QStringLiteral("create index IX_A_T");
+    try {
+        raw->CreateTableAndIndexes();
+        ADD_FAILURE() << "the refused index went unreported";
+    } catch (const Error &e) {
+        EXPECT_TRUE(ErrorMessage(e).contains(QStringLiteral("create index IX_A_T on \"T\" (\"A\")"))) << ErrorMessage(e).toStdString();
+        EXPECT_TRUE(ErrorMessage(e).contains(QStringLiteral("refused: create index IX_A_T"))) << ErrorMessage(e).toStdString();
+    }
+    EXPECT_EQ(executor.Statements.size(), 3) << executor.Statements.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(TableCreator, ConfiguredDefaultTypeAndKindValues)
