@@ -110,3 +110,13 @@ QString TDBHelper::QuoteNameList(const QStringList &names) const
         quoted << QuoteName(name);
     return quoted.join(QLatin1Char(','));
 }
+
+QString TDBHelper::NumberRangeError(const QString &, const QString &) const
+{
+    return {};
+}
+
+bool TDBHelper::IsNationalTextType(const QString &) const
+{
+    return false;
+}

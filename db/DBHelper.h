@@ -44,6 +44,14 @@ public:
     virtual QString GetBlobTypeName() const;
     virtual QString GetClobTypeName() const;
     virtual QString GetLongTextTypeName() const;
+    //! Why a column of the database type cannot hold the plain number text unchanged (beyond the
+    //! type's range, or so small it would become 0); empty when it can.
+    virtual QString NumberRangeError(const QString &number, const QString &dbType) const;
+    //! Whether the database keeps an empty text as NULL; its writers then send NULL, so that a
+    //! server that would keep '' cannot take a row the database itself refuses.
+    virtual bool EmptyTextIsNull() const { return false; }
+    //! Whether the type keeps text in the national character set (written as such in scripts).
+    virtual bool IsNationalTextType(const QString &dbType) const;
     //! Whether a bulk loader may serve the connection.
     virtual bool CanUseLoader(const TConnection &connection) const;
     //! Whether the rows of the statement may be counted before they are read.

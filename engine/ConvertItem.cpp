@@ -50,7 +50,9 @@ void TConvertItem::Prepare()
         if (const TTableStruct *description = SourceOptions->GetTableStruct())
             DataWriter->InitBySourceTableStruct(*description);
     }
-    if ((IsMultiItem || DestType == QLatin1String("Table")) && DataWriter->NeedsSourceSample()) {
+    // Every "auto detect" column is decided before the first row, whatever the number of items:
+    // an undecided one would leave its date text to the database's session format.
+    if (DataWriter->NeedsSourceSample()) {
         Step(QStringLiteral("FDataWriter.ReadSourceSample"));
         DataWriter->ReadSourceSample(SourceOptions->GetSampleRows());
     }

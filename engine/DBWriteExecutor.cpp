@@ -160,6 +160,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
             if (HasFraction(n))
                 throw Error(QStringLiteral("The value %1 has a fraction, which the integer column cannot hold").arg(v.trimmed()));
         }
+        creator.CheckNumberRange(column, n);
         slot.SetDecimal(std::move(n));
         return;
     }

@@ -6,6 +6,8 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace {
 
 //! Characters a parameter name may hold; any other ends the name in a statement.
@@ -234,14 +236,25 @@ QString TSqlCreator::DatePlaceholder(int column) const
     const TDateColumnType kind = type == TFieldType::ftTimeStamp         ? TDateColumnType::Timestamp
                                  : type == TFieldType::ftTimeStampOffset ? TDateColumnType::TimestampOffset
                                                                          : TDateColumnType::Other;
-    const QString form = dateParser_->GetDBFormat(c.DateFormat, kind).trimmed();
-    if (form.isEmpty() || form.compare(QLatin1String("auto detect"), Qt::CaseInsensitive) == 0)
+    const QString form = dateParser_->GetDBFormat(EffectiveDateFormat(column), kind).trimmed();
+    if (form.isEmpty())
         return marker;
     if (form.contains(QLatin1String("ParamName"))) {
         QString expression = form;
         return expression.replace(QLatin1String("ParamName"), marker);
     }
     return helper_->GetStringToDateFunction(type) + QStringLiteral("(") + marker + QStringLiteral(",'") + form + QStringLiteral("')");
+}
+
+QString TSqlCreator::EffectiveDateFormat(int column) const
+{
+    const QString &format = table_.Columns[size_t(column)].DateFormat;
+    if (!helper_->UsesStringToDateFunction())
+        return format;
+    const QString trimmed = format.trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(QLatin1String("auto detect"), Qt::CaseInsensitive) == 0)
+        return dateParser_->DefaultFormat();
+    return format;
 }
 
 void TSqlCreator::MakePlaceholders()
@@ -366,11 +379,13 @@ QString TSqlCreator::ParseNumber(int column, const QString &text, TNumberTarget 
 
 QString TSqlCreator::FormatDate(int column, const QString &text)
 {
-    return dateParser_->ConvertValue(text, table_.Columns[size_t(column)].DateFormat);
+    return dateParser_->ConvertValue(text, EffectiveDateFormat(column));
 }
 
 bool TSqlCreator::IsNullText(int column, const QString &text) const
 {
+    if (text.isEmpty() && helper_->EmptyTextIsNull())
+        return true;
     const QString &nullText = table_.Columns[size_t(column)].NullText;
     return !nullText.isEmpty() && text.compare(nullText, Qt::CaseInsensitive) == 0;
 }
@@ -429,6 +444,55 @@ QString TSqlCreator::TextLiteral(const QString &text)
     return QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
 }
 
+QString TSqlCreator::NationalTextLiteral(const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return TextLiteral(text);
+    // UNISTR takes a literal of at most 4,000 bytes and gives at most 2,000 characters (UTF-16
+    // code units, as its escapes count them): a piece ends before either would be passed.
+    constexpr qsizetype MaxLiteralBytes = 4000;
+    constexpr qsizetype MaxUnits = 2000;
+    QStringList pieces;
+    QString piece;
+    qsizetype bytes = 0, units = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QString written;
+        for (qsizetype k = 0; k < width; ++k) {
+            const char16_t u = text[i + k].unicode();
+            if (u == '\'')
+                written += QStringLiteral("''");
+            else if (u == '\\')
+                written += QStringLiteral("\\\\");
+            else if (u < 0x80)
+                written += QChar(u);
+            else
+                written += QStringLiteral("\\%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+        }
+        if (bytes + written.size() > MaxLiteralBytes || units + width > MaxUnits) {
+            pieces << piece;
+            piece.clear();
+            bytes = units = 0;
+        }
+        piece += written;
+        bytes += written.size();
+        units += width;
+        i += width;
+    }
+    pieces << piece;
+    if (pieces.size() == 1)
+        return QStringLiteral("UNISTR('") + pieces.first() + QStringLiteral("')");
+    for (QString &p : pieces)
+        p = QStringLiteral("TO_NCLOB(UNISTR('") + p + QStringLiteral("'))");
+    return QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+
 QString TSqlCreator::LiteralValue(int column, const QString &text)
 {
     if (IsNullText(column, text))
@@ -464,11 +528,89 @@ QString TSqlCreator::LiteralValue(int column, const QString &text)
             const qsizetype close = number.indexOf(QLatin1Char(')'), open + 1);
             number = number.mid(open + 1, close < 0 ? -1 : close - open - 1).trimmed();
         }
-        return ParseNumber(column, number, TNumberTarget::SQL);
+        QString plain = ParseNumber(column, number, TNumberTarget::SQL);
+        CheckNumberRange(column, plain);
+        return plain;
     }
+    case TColumnClass::BinaryLob:
+        return ScriptBinary(column, text);
     default:
+        if (FieldTypeOf(column) == TFieldType::ftBytes)
+            return ScriptBinary(column, text);
+        if (helper_->IsNationalTextType(table_.Columns[size_t(column)].DBType))
+            return NationalTextLiteral(text);
         return TextLiteral(text);
     }
+}
+
+QString TSqlCreator::ScriptBinary(int column, const QString &hex)
+{
+    if (hex.isEmpty())
+        return QStringLiteral("null");
+    // The text goes into the script as it is, so it must be nothing but hexadecimal digits.
+    const bool hexadecimal = hex.size() % 2 == 0 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f');
+    });
+    if (!hexadecimal)
+        throw Error(QStringLiteral("Invalid hexadecimal text: ") + hex.left(40));
+    QString literal = BinaryLiteral(hex);
+    if (!literal.isEmpty())
+        return literal;
+    longBinaries_.emplace_back(column, hex);
+    return LobVariable(column);
+}
+
+QString TSqlCreator::LobVariable(int column)
+{
+    // A name no Access column is likely to have: in an UPDATE or MERGE a column of the same
+    // name would stand in for the variable.
+    return QStringLiteral("fm$lob%1").arg(column + 1);
+}
+
+void TSqlCreator::CheckNumberRange(int column, const QString &number) const
+{
+    const QString reason = helper_->NumberRangeError(number, table_.Columns[size_t(column)].DBType);
+    if (!reason.isEmpty())
+        throw Error(reason + QStringLiteral(" in column ") + ColumnName(column));
+}
+
+QString TSqlCreator::BinaryLiteral(const QString &hex)
+{
+    // A RAW literal, like any literal, holds at most 4,000 characters: 2,000 bytes.
+    if (hex.size() > 4000)
+        return {};
+    return QStringLiteral("HEXTORAW('") + hex + QStringLiteral("')");
+}
+
+QStringList TSqlCreator::BinaryPieces(const QString &hex)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < hex.size(); at += 4000)
+        pieces << hex.mid(at, 4000);
+    return pieces;
+}
+
+QString TSqlCreator::GetRowScript(const QStringList &literals) const
+{
+    const QString statement = GetRowSql(literals);
+    if (longBinaries_.empty())
+        return statement + QStringLiteral(";\r\n");
+    QString block = QStringLiteral("DECLARE\r\n");
+    for (const auto &lob : longBinaries_)
+        block += QStringLiteral("  %1 BLOB;\r\n").arg(LobVariable(lob.first));
+    block += QStringLiteral("BEGIN\r\n");
+    for (const auto &lob : longBinaries_) {
+        const QString variable = LobVariable(lob.first);
+        block += QStringLiteral("  DBMS_LOB.CREATETEMPORARY(%1, TRUE);\r\n").arg(variable);
+        for (const QString &piece : BinaryPieces(lob.second))
+            block += QStringLiteral("  DBMS_LOB.WRITEAPPEND(%1, %2, HEXTORAW('%3'));\r\n").arg(variable).arg(piece.size() / 2).arg(piece);
+    }
+    // The statement goes in unchanged: a line break inside one of its literals is part of a value.
+    block += QStringLiteral("  ") + statement.trimmed() + QStringLiteral(";\r\n");
+    for (const auto &lob : longBinaries_)
+        block += QStringLiteral("  DBMS_LOB.FREETEMPORARY(%1);\r\n").arg(LobVariable(lob.first));
+    return block + QStringLiteral("END;\r\n/\r\n");
 }
 
 void TSqlCreator::ReadSourceSample(const QList<QStringList> &rows)

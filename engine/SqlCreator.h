@@ -52,6 +52,7 @@ public:
     QString ParseNumber(int column, const QString &text, TNumberTarget target);
     //! The date text made ready for the column's database form.
     QString FormatDate(int column, const QString &text);
+    //! Also true for the empty text where the database keeps it as NULL.
     bool IsNullText(int column, const QString &text) const;
     //! Texts that stand for no date ("", "-", "--", "N/A" and zero dates); a real date such as
     //! 1900-01-01 is not one of them.
@@ -66,6 +67,24 @@ public:
     QString LiteralValue(int column, const QString &text);
     //! A quoted text literal; text over 4,000 bytes becomes concatenated TO_CLOB pieces that each fit.
     static QString TextLiteral(const QString &text);
+    //! Text for a national character column: as TextLiteral when it is plain ASCII, otherwise
+    //! UNISTR pieces with every other character escaped, so no character depends on the
+    //! database's own character set; long text is joined from TO_NCLOB pieces.
+    static QString NationalTextLiteral(const QString &text);
+    //! Bytes (given as hexadecimal text) as HEXTORAW('…'); empty when the value is too long for
+    //! one literal and must be appended to a LOB piece by piece (BinaryPieces).
+    static QString BinaryLiteral(const QString &hex);
+    //! The HEXTORAW pieces of a long binary value, each at most 2,000 bytes.
+    static QStringList BinaryPieces(const QString &hex);
+    //! Forgets the long binary values of the script row before.
+    void BeginScriptRow() { longBinaries_.clear(); }
+    //! The statement of one script row with its closing ";": as GetRowSql, or a PL/SQL block
+    //! that builds each long binary value in a temporary LOB first (Oracle takes no binary
+    //! literal over 2,000 bytes and refuses a CLOB into a BLOB), ended by a "/" line.
+    QString GetRowScript(const QStringList &literals) const;
+    //! Fails with the database's reason when the number column cannot hold the plain number text
+    //! unchanged.
+    void CheckNumberRange(int column, const QString &number) const;
 
     //! Learns the date format of every "Auto Detect" column from sample rows of the source.
     void ReadSourceSample(const QList<QStringList> &rows);
@@ -85,6 +104,12 @@ private:
     void ClassifyColumns();
     void MakePlaceholders();
     QString DatePlaceholder(int column) const;
+    //! The column's date format; a column without one, or not yet detected, is read in the
+    //! default form, so that date text never reaches the database without a format.
+    QString EffectiveDateFormat(int column) const;
+    //! A binary value of a script: a literal, or the block variable of a long value.
+    QString ScriptBinary(int column, const QString &hex);
+    static QString LobVariable(int column);
     //! The key column's position; fails when the key is not a written column.
     int KeyColumn(bool caseSensitive) const;
     //! The statement of the write mode with each column's place filled by valueOf(column).
@@ -98,6 +123,8 @@ private:
     std::vector<TNumberFormat> numberFormats_;
     std::vector<TColumnClass> classes_;
     int lobColumns_ = 0;
+    //! The long binary values of the current script row: the column and its hexadecimal text.
+    std::vector<std::pair<int, QString>> longBinaries_;
     std::unique_ptr<TDateFormatParser> dateParser_;
     //! The dialect of the table's database kind.
     std::unique_ptr<TDBHelper> helper_;

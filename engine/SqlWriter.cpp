@@ -23,6 +23,7 @@ void TSqlWriter::BeforeWork()
 void TSqlWriter::BeginRow()
 {
     literals_.fill(QStringLiteral("null"), SqlCreator->ColumnCount());
+    SqlCreator->BeginScriptRow();
 }
 
 void TSqlWriter::SetValue(int column, const QString &text)
@@ -33,5 +34,5 @@ void TSqlWriter::SetValue(int column, const QString &text)
 
 void TSqlWriter::Write()
 {
-    WriteText(SqlCreator->GetRowSql(literals_) + QStringLiteral(";\r\n"));
+    WriteText(SqlCreator->GetRowScript(literals_));
 }

@@ -3,7 +3,7 @@
 #include "db/oracle/OracleEnvironment.h"
 #include "platform/data/Connection.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -39,16 +39,55 @@ bool IsQuotedIdentifier(const QString &name)
     }
 }
 
+//! The power of ten of the first significant digit of plain number text ("1.5e3" gives 3,
+//! "0.07" gives -2); false for zero.
+bool LeadingExponent(const QString &number, qint64 &lead)
+{
+    qint64 intDigits = 0;
+    qsizetype i = 0;
+    const qsizetype n = number.size();
+    if (i < n && (number[i] == QLatin1Char('-') || number[i] == QLatin1Char('+')))
+        ++i;
+    for (qsizetype j = i; j < n && number[j].isDigit(); ++j)
+        ++intDigits;
+    bool found = false;
+    qint64 position = intDigits;
+    for (; i < n && number[i] != QLatin1Char('e') && number[i] != QLatin1Char('E'); ++i) {
+        if (number[i] == QLatin1Char('.'))
+            continue;
+        --position;
+        if (!found && number[i] != QLatin1Char('0')) {
+            found = true;
+            lead = position;
+        }
+    }
+    if (!found)
+        return false;
+    if (i < n) {
+        // Exponents far beyond any range are clamped: only the side they fall on matters.
+        const QString digits = number.mid(i + 1);
+        bool ok = false;
+        qint64 exponent = digits.toLongLong(&ok);
+        if (!ok)
+            exponent = digits.startsWith(QLatin1Char('-')) ? -100000 : 100000;
+        lead += std::clamp<qint64>(exponent, -100000, 100000);
+    }
+    return true;
+}
+
 } // namespace
 
 QString TOracleDBHelper::QuoteName(const QString &name) const
 {
-    // A name that already comes quoted is kept; any other quote character is part of the name,
-    // so it is doubled rather than allowed to end the identifier early.
-    if (IsQuotedIdentifier(name))
-        return name;
+    // A name that already comes quoted is kept. Oracle allows no double quote inside a quoted
+    // identifier, not even doubled: one in a source name becomes "_", so the name can neither end
+    // the identifier early nor be refused.
+    if (IsQuotedIdentifier(name)) {
+        QString kept = name;
+        return kept.replace(QLatin1String("\"\""), QLatin1String("_"));
+    }
     QString inner = name;
-    inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    inner.replace(QLatin1Char('"'), QLatin1Char('_'));
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
@@ -109,13 +148,10 @@ QString TOracleDBHelper::GetTestSQL() const
 
 QString TOracleDBHelper::LimitRows(const QString &sql, int count) const
 {
-    // ROWNUM is given out before ORDER BY sorts, so a sorted query is limited from outside;
-    // otherwise the condition joins the query's own.
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (sql.contains(orderBy))
-        return QStringLiteral("select * from (") + sql + QStringLiteral(") where ROWNUM <= ") + QString::number(count);
-    const QString joint = sql.toLower().contains(QLatin1String("where")) ? QStringLiteral(" and") : QStringLiteral(" where");
-    return sql + joint + QStringLiteral(" ROWNUM <= ") + QString::number(count);
+    // Any query is limited from outside: a condition joined to its own would count rows before
+    // ORDER BY sorts them, land in a subquery's WHERE, or break GROUP BY, UNION and FOR UPDATE.
+    // The query stands on lines of its own so that a closing "--" comment cannot swallow the ")".
+    return QStringLiteral("select * from (\n") + sql + QStringLiteral("\n) where ROWNUM <= ") + QString::number(count);
 }
 
 QString TOracleDBHelper::FormatDateColumn(const QString &name, const QString &format) const
@@ -144,4 +180,30 @@ bool TOracleDBHelper::CanUseRecordCount(const TConnection &, const QString &sql)
 {
     const QString lower = sql.toLower();
     return !lower.contains(QLatin1String(" pivot")) && !lower.contains(QLatin1String(" unpivot"));
+}
+
+QString TOracleDBHelper::NumberRangeError(const QString &number, const QString &dbType) const
+{
+    // BINARY_DOUBLE and BINARY_FLOAT keep IEEE values; NUMBER (and FLOAT, INTEGER, which are
+    // NUMBER) holds magnitudes from 1E-130 to below 1E126: a larger value is refused by the
+    // database, a smaller one is stored as 0.
+    if (dbType.startsWith(QLatin1String("BINARY_"), Qt::CaseInsensitive))
+        return {};
+    // Plain text short of 127 characters and without an exponent is always in range.
+    if (number.size() < 127 && !number.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return {};
+    qint64 lead = 0;
+    if (!LeadingExponent(number, lead))
+        return {};
+    if (lead >= 126)
+        return QStringLiteral("The value %1 is too large for an Oracle NUMBER (at most 38 digits below 1E126)").arg(number);
+    if (lead < -130)
+        return QStringLiteral("The value %1 is too small for an Oracle NUMBER (at least 1E-130), which would store it as 0").arg(number);
+    return {};
+}
+
+bool TOracleDBHelper::IsNationalTextType(const QString &dbType) const
+{
+    return dbType.startsWith(QLatin1String("NVARCHAR2"), Qt::CaseInsensitive) || dbType.startsWith(QLatin1String("NCHAR"), Qt::CaseInsensitive)
+           || dbType.compare(QLatin1String("NCLOB"), Qt::CaseInsensitive) == 0;
 }

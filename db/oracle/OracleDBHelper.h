@@ -15,6 +15,10 @@ public:
     QString LimitRows(const QString &sql, int count) const override;
     QString FormatDateColumn(const QString &name, const QString &format) const override;
     QString FormatNumberColumn(const QString &name, const QString &format) const override;
+    QString NumberRangeError(const QString &number, const QString &dbType) const override;
+    bool IsNationalTextType(const QString &dbType) const override;
+    //! Oracle stores '' as NULL: into a NOT NULL column it refuses the row (ORA-01400).
+    bool EmptyTextIsNull() const override { return true; }
     bool CanUseLoader(const TConnection &connection) const override;
     bool CanUseRecordCount(const TConnection &connection, const QString &sql) const override;
 };

@@ -41,8 +41,10 @@ TEST(Dialect, QuoteNameAndQualifiedNames)
         {"Oracle", oracle->QuoteName(QStringLiteral("Orders")), "\"Orders\""},
         {"Oracle", oracle->QuoteName(QStringLiteral("\"ORDERS\"")), "\"ORDERS\""},
         {"Oracle", oracle->QuoteName(QStringLiteral("\"S\".\"T\"")), "\"S\".\"T\""},
-        // A quote inside a name stays inside the identifier.
-        {"Oracle", oracle->QuoteName(QStringLiteral("A\"; drop table X; --")), "\"A\"\"; drop table X; --\""},
+        // Oracle takes no double quote inside an identifier, doubled or not: it becomes "_", so
+        // the name stays one identifier and is not refused.
+        {"Oracle", oracle->QuoteName(QStringLiteral("A\"; drop table X; --")), "\"A_; drop table X; --\""},
+        {"Oracle", oracle->QuoteName(QStringLiteral("\"Say \"\"Hi\"\"\"")), "\"Say _Hi_\""},
         {"Oracle", oracle->GetQualifiedName(QString(), QStringLiteral("T")), "\"T\""},
         {"Oracle", oracle->GetQualifiedName(QStringLiteral("  "), QStringLiteral("T")), "\"T\""},
         {"Oracle", oracle->GetQualifiedName(QStringLiteral(" FERRYTEST "), QStringLiteral(" T ")), "\"FERRYTEST\".\"T\""},
@@ -56,8 +58,19 @@ TEST(Dialect, LimitRowsAndColumnFormats)
     auto oracle = Helper("Oracle");
     Check({
         {"Access", access->LimitRows(QStringLiteral("select * from [T]"), 10), "select top 10 * from [T]"},
-        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\""), 5), "select * from \"T\" where ROWNUM <= 5"},
-        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\" WHERE a=1"), 5), "select * from \"T\" WHERE a=1 and ROWNUM <= 5"},
+        // Every query is wrapped: a condition joined to the query's own breaks each of these.
+        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\""), 5), "select * from (\nselect * from \"T\"\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\" WHERE a=1"), 5), "select * from (\nselect * from \"T\" WHERE a=1\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select a, count(*) from \"T\" group by a"), 5),
+         "select * from (\nselect a, count(*) from \"T\" group by a\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\" for update"), 5), "select * from (\nselect * from \"T\" for update\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\" where a in (select b from \"U\" where c=1)"), 5),
+         "select * from (\nselect * from \"T\" where a in (select b from \"U\" where c=1)\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select \"Somewhere\" from \"T\""), 5), "select * from (\nselect \"Somewhere\" from \"T\"\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select a from \"T\" union select a from \"U\""), 5),
+         "select * from (\nselect a from \"T\" union select a from \"U\"\n) where ROWNUM <= 5"},
+        {"Oracle", oracle->LimitRows(QStringLiteral("select * from \"T\" order by a -- newest first"), 5),
+         "select * from (\nselect * from \"T\" order by a -- newest first\n) where ROWNUM <= 5"},
         {"Access", access->FormatDateColumn(QStringLiteral("D"), QStringLiteral("yyyy")), "[D]"},
         {"Oracle", oracle->FormatDateColumn(QStringLiteral("D"), QStringLiteral("yyyy-mm-dd")), "to_char(\"D\",'yyyy-mm-dd') \"D\""},
         {"Oracle", oracle->FormatDateColumn(QStringLiteral("D"), QStringLiteral("Default")), "\"D\""},

@@ -20,6 +20,7 @@
 #include "session/TableSourceOptions.h"
 #include "platform/ProcessFlags.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqlText.h"
 #include "platform/data/Value.h"
 
 #include <QDir>
@@ -81,6 +82,35 @@ void RunSql(TConnection &connection, const QString &sql)
     TQuery q(&connection);
     q.SetSQL(sql);
     q.Execute();
+}
+
+QString AsPlPgSqlBlock(const QString &block)
+{
+    // PL/pgSQL shares PL/SQL's block syntax; only the LOB type and DBMS_LOB calls differ. A
+    // statement that is no such block comes back unchanged.
+    if (!block.trimmed().startsWith(QLatin1String("DECLARE"), Qt::CaseInsensitive))
+        return block;
+    static const QRegularExpression declaration(QStringLiteral("^(\\s+fm\\$lob\\d+) BLOB;"), QRegularExpression::MultilineOption);
+    static const QRegularExpression create(QStringLiteral("DBMS_LOB\\.CREATETEMPORARY\\((fm\\$lob\\d+), TRUE\\);"));
+    static const QRegularExpression append(QStringLiteral("DBMS_LOB\\.WRITEAPPEND\\((fm\\$lob\\d+), (\\d+), HEXTORAW\\('([0-9A-Fa-f]*)'\\)\\);"));
+    static const QRegularExpression release(QStringLiteral("DBMS_LOB\\.FREETEMPORARY\\((fm\\$lob\\d+)\\);"));
+    QString body = block;
+    body.replace(declaration, QStringLiteral("\\1 bytea;"));
+    body.replace(create, QStringLiteral("\\1 := ''::bytea;"));
+    // The amount must be the piece's length, as Oracle checks it against the buffer.
+    for (auto m = append.globalMatch(body); m.hasNext();) {
+        const auto match = m.next();
+        EXPECT_EQ(match.captured(2).toInt() * 2, match.captured(3).size()) << "WRITEAPPEND amount";
+    }
+    body.replace(append, QStringLiteral("\\1 := \\1 || hextoraw('\\3');"));
+    body.replace(release, QStringLiteral("NULL;"));
+    return QStringLiteral("DO $fm$\n") + body + QStringLiteral("\n$fm$");
+}
+
+void RunOracleScript(TConnection &oracle, const QString &script)
+{
+    for (const QString &statement : SplitStatements(script))
+        RunSql(oracle, AsPlPgSqlBlock(statement));
 }
 
 void Recreate(TConnection &oracle, const QString &table, const QString &columns)
@@ -308,6 +338,8 @@ QStringList OracleLimitFaults(const QStringList &statements)
             const QRegularExpressionMatch m = it.next();
             if (m.capturedStart(1) >= 0 && m.captured(1).toUtf8().size() > 30)
                 faults << QStringLiteral("name over 30 bytes: \"%1\"").arg(m.captured(1));
+            if (m.capturedStart(1) >= 0 && m.captured(1).contains(QLatin1Char('"')))
+                faults << QStringLiteral("double quote inside the name \"%1\"").arg(m.captured(1));
             if (m.capturedStart(2) >= 0 && m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'")).toUtf8().size() > 4000)
                 faults << QStringLiteral("text literal of %1 bytes").arg(m.captured(2).toUtf8().size());
         }

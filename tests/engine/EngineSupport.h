@@ -34,6 +34,13 @@ void RunSql(TConnection &connection, const QString &sql);
 //! "drop table if exists" for a table of the test schema, then the create statement.
 void Recreate(TConnection &oracle, const QString &table, const QString &columns);
 int CountRows(TConnection &connection, const QString &qualifiedTable);
+//! The PL/SQL block the SQL script writer makes for long binary values, as the test server's
+//! PL/pgSQL runs it (a DO block with bytea in place of BLOB and the DBMS_LOB calls as
+//! concatenation); any other statement unchanged.
+QString AsPlPgSqlBlock(const QString &block);
+//! Runs an SQL script of the product on the test server, statement by statement as the
+//! product's script runner splits it, each PL/SQL block through AsPlPgSqlBlock.
+void RunOracleScript(TConnection &oracle, const QString &script);
 
 //! How values of a column compare once both sides are in a common form.
 enum class TNorm : std::uint8_t { Text, Exact, Approx, Boolean, Date, Binary };

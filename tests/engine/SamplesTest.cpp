@@ -1,12 +1,17 @@
-// Every table of the shared Access samples (read in place) copied into the test server: every
-// value of every column type arrives unchanged.
+// Every table of the shared Access samples (read in place) copied into the test server, through
+// the database writer and as an SQL script the server runs: every value of every column type
+// arrives unchanged.
 #include "EngineSupport.h"
 
 #include "engine/DBReader.h"
+#include "engine/SqlWriter.h"
+#include "platform/Error.h"
 #include "platform/data/MetaData.h"
 #include "platform/data/Query.h"
+#include "platform/data/SqlText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <cmath>
@@ -144,8 +149,9 @@ TEST(Samples, EveryTableOfTheSharedSamplesArrivesUnchanged)
             for (int i = 0; i < probe.Query()->FieldCount(); ++i) {
                 const TField &field = probe.Query()->Fields()[i];
                 const TTarget target = TargetOf(field);
+                // Oracle allows no double quote in a name; the writer puts "_" in its place.
                 QString quoted = field.FieldName();
-                quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+                quoted.replace(QLatin1Char('"'), QLatin1Char('_'));
                 ddl << QLatin1Char('"') + quoted + QStringLiteral("\" ") + target.Ddl;
                 TWriteColumn column{field.FieldName(), DestTypeOf(target.Ddl), target.Ddl.section(QLatin1Char('('), 0, 0), {}, {}};
                 if (target.Norm == TNorm::Date)
@@ -160,6 +166,26 @@ TEST(Samples, EveryTableOfTheSharedSamplesArrivesUnchanged)
             const QList<QStringList> source = ReadAccessRows(*access, table, norms);
             const QList<QStringList> stored = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_SAMPLE\""), norms);
             EXPECT_EQ(Sorted(stored), Sorted(source));
+
+            // The same table written as an SQL script, which the server then runs.
+            const QString scriptFile = FreshFolder(QStringLiteral("samples-script")) + QStringLiteral("/sample.sql");
+            auto writer = std::make_unique<TSqlWriter>();
+            writer->SetTableStruct(dest);
+            writer->SetEncoding(QStringLiteral("UTF-8"));
+            writer->SetFileName(scriptFile);
+            const TCopyRun scripted = CopyWith(*access, table, std::move(writer));
+            EXPECT_EQ(scripted.ErrorRows, 0) << scripted.Errors.join(QStringLiteral("\n")).left(2000).toStdString();
+            QFile file(scriptFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << scriptFile.toStdString();
+            const QString script = QString::fromUtf8(file.readAll());
+            EXPECT_EQ(OracleLimitFaults(SplitStatements(script)), QStringList());
+            Recreate(*oracle, dest.Table, ddl.join(QLatin1Char(',')));
+            try {
+                RunOracleScript(*oracle, script);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "the script does not run: " << ErrorMessage(e).toStdString();
+            }
+            EXPECT_EQ(Sorted(ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_SAMPLE\""), norms)), Sorted(source));
             ++copied;
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/SqlWriter.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
+#include "platform/data/SqlText.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetSampleTable.h"
 #include "platform/jet/JetTableDescription.h"
@@ -324,12 +325,9 @@ TEST_F(Transfer, TheErrorLimitStopsTheItemAndAStopRequestEndsItBetweenRows)
 
 TEST_F(Transfer, TheScriptWriterWritesWhatTheServerRunsToTheSameContent)
 {
-    // The binary column is left out: the script spells bytes as hex text, which Oracle reads as
-    // RAW and the test server would keep as characters.
-    std::vector<int> columns;
-    for (int c = 0; c < ColumnCount; ++c)
-        if (c != Picture && c != Raw)
-            columns.push_back(c);
+    // Every column, binary ones included: bytes go as HEXTORAW, and pictures over 2,000 bytes
+    // (5,000 bytes and 1 MiB among these rows) through a PL/SQL block.
+    const std::vector<int> columns = AllColumns();
     const QString folder = FreshFolder(QStringLiteral("script"));
     const QString file = MakeSample(QStringLiteral("script-source"), 120, columns);
     auto access = ConnectAccess(file);
@@ -349,12 +347,15 @@ TEST_F(Transfer, TheScriptWriterWritesWhatTheServerRunsToTheSameContent)
     ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << scriptFile.toStdString();
     const QString text = QString::fromUtf8(script.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("delete from \"FERRYTEST\".\"EN_SCRIPT\";\r\n")));
-    // The 70,000-character memo goes in pieces Oracle takes as literals.
+    // The 70,000-character memo goes in pieces Oracle takes as literals; national text through
+    // UNISTR, bytes as RAW, long ones appended to a LOB.
     EXPECT_TRUE(text.contains(QStringLiteral("TO_CLOB('")));
-    EXPECT_EQ(OracleLimitFaults(text.split(QStringLiteral(";\r\n"))), QStringList());
-    TScript runner(oracle.get());
-    runner.SQL = text;
-    runner.Execute();
+    EXPECT_TRUE(text.contains(QStringLiteral("UNISTR('")));
+    EXPECT_TRUE(text.contains(QStringLiteral("HEXTORAW('")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DBMS_LOB.WRITEAPPEND(")));
+    const QStringList statements = SplitStatements(text);
+    EXPECT_EQ(OracleLimitFaults(statements), QStringList());
+    RunOracleScript(*oracle, text);
     ExpectSameContent(*access, QStringLiteral("EN_SCRIPT"));
 }
 
@@ -605,3 +606,129 @@ TEST_F(Transfer, ComplexColumnsArriveAsTheTextOfTheirValues)
                                                {TNorm::Exact, TNorm::Text, TNorm::Text, TNorm::Text, TNorm::Text});
     EXPECT_EQ(stored, (QList<QStringList>{{"1", "Red, Grün", "a.pdf; b, c.txt", "latest", "latest"}, {"2", "", "", "", ""}}));
 }
+
+namespace {
+
+TEST_F(Transfer, DoublesBeyondOracleNumberAreRefusedPerRowOnEveryPath)
+{
+    // Oracle's NUMBER holds magnitudes from 1E-130 to below 1E126: it refuses 1e300 and stores
+    // a denormal as 0. Each such row is refused with its reason, by the database writer and by
+    // the SQL script writer alike; the other rows arrive.
+    const QString file = FreshFolder(QStringLiteral("number-range")) + QStringLiteral("/source.mdb");
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetTableDef def;
+        def.Name = QStringLiteral("Measures");
+        TJetColumn id;
+        id.Name = QStringLiteral("Id");
+        id.Type = TJetColumnType::LongInteger;
+        TJetColumn value;
+        value.Name = QStringLiteral("Value");
+        value.Type = TJetColumnType::Double;
+        def.Columns = {id, value};
+        TJetTableWriter &writer = db.CreateTable(def);
+        const double values[] = {1.5, 1e300, 7e-323, -2e126, 9.5e125, 1e-130};
+        for (int r = 0; r < 6; ++r)
+            writer.AddRow({int64_t(r + 1), values[r]});
+        writer.Finish();
+    }
+    auto access = ConnectAccess(file);
+    TWriteTable dest = OracleDest(QStringLiteral("EN_RANGE"), {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                                                               {QStringLiteral("Value"), TFieldType::ftFloat, QStringLiteral("NUMBER"), {}, {}}});
+    const auto expectRefusals = [](const TCopyRun &run, const char *path) {
+        const QString all = run.Errors.join(QStringLiteral("\n"));
+        EXPECT_EQ(run.ErrorRows, 3) << path << ": " << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("too large for an Oracle NUMBER")), 2) << path << ": " << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("too small for an Oracle NUMBER")), 1) << path << ": " << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("column Value"))) << path << ": " << all.toStdString();
+    };
+    const QString ddl = QStringLiteral("\"Id\" NUMBER(10), \"Value\" NUMBER");
+    Recreate(*oracle, dest.Table, ddl);
+    expectRefusals(CopyTable(*access, QStringLiteral("Measures"), *oracle, dest, TCopyOptions{10}), "database writer");
+    const std::vector<TNorm> idOnly{TNorm::Exact};
+    EXPECT_EQ(ReadRows(*oracle, QStringLiteral("select \"Id\" from \"FERRYTEST\".\"EN_RANGE\" order by \"Id\""), idOnly),
+              QList<QStringList>({{"1"}, {"5"}, {"6"}}));
+
+    auto writer = std::make_unique<TSqlWriter>();
+    writer->SetTableStruct(dest);
+    writer->SetEncoding(QStringLiteral("UTF-8"));
+    writer->SetFileName(FreshFolder(QStringLiteral("number-range-script")) + QStringLiteral("/range.sql"));
+    const QString scriptFile = writer->FileName;
+    expectRefusals(CopyWith(*access, QStringLiteral("Measures"), std::move(writer), TCopyOptions{10}), "SQL script");
+    QFile script(scriptFile);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    Recreate(*oracle, dest.Table, ddl);
+    RunOracleScript(*oracle, QString::fromUtf8(script.readAll()));
+    EXPECT_EQ(ReadRows(*oracle, QStringLiteral("select \"Id\" from \"FERRYTEST\".\"EN_RANGE\" order by \"Id\""), idOnly),
+              QList<QStringList>({{"1"}, {"5"}, {"6"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Transfer, EmptyTextIntoANotNullColumnIsARefusedRowNamingTheColumn)
+{
+    // Oracle keeps an empty text as NULL: a row with one for a NOT NULL column is refused with
+    // the database's reason (ORA-01400 there), on every path; a nullable column gets NULL.
+    const QString file = FreshFolder(QStringLiteral("empty-text")) + QStringLiteral("/source.mdb");
+    {
+        TJetDatabase db(file, TJetFormat::Jet4);
+        TJetTableDef def;
+        def.Name = QStringLiteral("Names");
+        TJetColumn id;
+        id.Name = QStringLiteral("Id");
+        id.Type = TJetColumnType::LongInteger;
+        TJetColumn must;
+        must.Name = QStringLiteral("Must");
+        must.Type = TJetColumnType::Text;
+        must.Size = 50;
+        TJetColumn may = must;
+        may.Name = QStringLiteral("May");
+        def.Columns = {id, must, may};
+        TJetTableWriter &writer = db.CreateTable(def);
+        writer.AddRow({int64_t(1), QStringLiteral("x"), QString()});
+        writer.AddRow({int64_t(2), QString(QLatin1String("")), QStringLiteral("y")});
+        writer.AddRow({int64_t(3), QStringLiteral("z"), QString(QLatin1String(""))});
+        writer.Finish();
+    }
+    auto access = ConnectAccess(file);
+    TWriteTable dest = OracleDest(QStringLiteral("EN_EMPTY"), {{QStringLiteral("Id"), TFieldType::ftInteger, QStringLiteral("NUMBER"), {}, {}},
+                                                               {QStringLiteral("Must"), TFieldType::ftWideString, QStringLiteral("NVARCHAR2"), {}, {}},
+                                                               {QStringLiteral("May"), TFieldType::ftWideString, QStringLiteral("NVARCHAR2"), {}, {}}});
+    const QString ddl = QStringLiteral("\"Id\" NUMBER(10), \"Must\" NVARCHAR2(50) NOT NULL, \"May\" NVARCHAR2(50)");
+    const QString stored = QStringLiteral("select \"Id\", case when \"May\" is null then 'null' else \"May\" end from \"FERRYTEST\".\"EN_EMPTY\" order by \"Id\"");
+    const std::vector<TNorm> norms{TNorm::Exact, TNorm::Text};
+
+    Recreate(*oracle, dest.Table, ddl);
+    const TCopyRun run = CopyTable(*access, QStringLiteral("Names"), *oracle, dest, TCopyOptions{5});
+    EXPECT_EQ(run.ErrorRows, 1);
+    EXPECT_TRUE(run.Errors.join(QLatin1Char('\n')).contains(QStringLiteral("\"Must\""))) << run.Errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadRows(*oracle, stored, norms), QList<QStringList>({{"1", "null"}, {"3", "null"}}));
+
+    // The script says null where Oracle would make one, and the server refuses the same row.
+    auto writer = std::make_unique<TSqlWriter>();
+    writer->SetTableStruct(dest);
+    writer->SetEncoding(QStringLiteral("UTF-8"));
+    writer->SetFileName(FreshFolder(QStringLiteral("empty-text-script")) + QStringLiteral("/empty.sql"));
+    const QString scriptFile = writer->FileName;
+    ASSERT_EQ(CopyWith(*access, QStringLiteral("Names"), std::move(writer)).ErrorRows, 0);
+    QFile script(scriptFile);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QStringList statements = SplitStatements(QString::fromUtf8(script.readAll()));
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_FALSE(statements.join(QLatin1Char('\n')).contains(QStringLiteral("''"))) << statements.join(QLatin1Char('\n')).toStdString();
+    Recreate(*oracle, dest.Table, ddl);
+    int refused = 0;
+    for (const QString &statement : statements) {
+        try {
+            RunSql(*oracle, statement);
+        } catch (const std::exception &) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(ReadRows(*oracle, stored, norms), QList<QStringList>({{"1", "null"}, {"3", "null"}}));
+}
+
+} // namespace

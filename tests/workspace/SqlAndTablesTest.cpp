@@ -84,6 +84,20 @@ TEST_F(WorkspaceTest, SqlWindowRunsScriptsAndQueries)
     EXPECT_TRUE(sql->StatusText().startsWith(QStringLiteral("3 record(s)  "))) << sql->StatusText().toStdString();
     EXPECT_TRUE(sql->StatusText().endsWith(QStringLiteral(" second(s)")));
 
+    // The statement goes without the ";" that ends it in the editor (Oracle refuses it), and the
+    // count of its rows stands on lines of its own, so a closing "--" comment cannot hide the
+    // ")": both show the count. Two statements run one after the other.
+    for (const char *text : {"select ID from WS18_Q order by ID;\n", "select ID from WS18_Q -- all of them"}) {
+        sql->Editor()->setPlainText(QString::fromLatin1(text));
+        RunWithKey(sql);
+        ASSERT_TRUE(sql->GridShown()) << text << ": " << sql->InfoText().toStdString();
+        EXPECT_TRUE(sql->StatusText().startsWith(QStringLiteral("3 record(s)  "))) << text << ": " << sql->StatusText().toStdString();
+    }
+    sql->Editor()->setPlainText(QStringLiteral("select ID from WS18_Q where ID = 1;\nselect NAME from WS18_Q where ID = 3;"));
+    RunWithKey(sql);
+    ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+    EXPECT_EQ(sql->Model()->Text(0, 0), QStringLiteral("THREE"));
+
     // A name without a DEFINE is asked for, once, however often it occurs; a literal is left alone.
     QString prompt;
     driver.Expect<QInputDialog>([&](QInputDialog *input) {

@@ -569,7 +569,8 @@ std::unique_ptr<TProviderCursor> TOdbcStatement::Open(const TParams &params, int
     TOdbcSession *session = &session_;
     const QString sql = sql_;
     auto counter = [session, sql, boundParams]() -> qint64 {
-        TOdbcStatement count(*session, QStringLiteral("select count(*) from (") + sql + QStringLiteral(") q"));
+        // The query keeps lines of its own: a "--" comment at its end would otherwise hide the ")".
+        TOdbcStatement count(*session, QStringLiteral("select count(*) from (\n") + sql + QStringLiteral("\n) q"));
         auto cursor = count.Open(*boundParams, 1);
         TFields fields;
         cursor->DescribeFields(fields);

@@ -8,6 +8,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
+#include "platform/data/SqlText.h"
 #include "ui/main/Messages.h"
 #include "ui/main/query/QueryResultModel.h"
 #include "ui/widgets/SqlHighlighter.h"
@@ -522,10 +523,13 @@ void TSqlForm::Execute(const QString &sql)
     if (!lower.startsWith(QLatin1String("select")) && !lower.startsWith(QLatin1String("transform")) && !lower.startsWith(QLatin1String("pragma"))) {
         // The database never sees the DEFINE lines: they are this window's own.
         RunScript(TDefinedValuesParser::WithoutDefineLines(text));
-    } else {
+    } else if (const QStringList statements = SplitStatements(text); statements.size() == 1) {
         if (lower.startsWith(QLatin1String("pragma")) || lower.contains(QLatin1String(" pivot")))
             counting_ = false;
-        RunQuery(text, false);
+        // The statement goes without the ";" that ends it in the editor: Oracle refuses it.
+        RunQuery(statements.first(), false);
+    } else {
+        RunScript(TDefinedValuesParser::WithoutDefineLines(text));
     }
     QApplication::restoreOverrideCursor();
 }
