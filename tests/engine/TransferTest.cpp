@@ -37,7 +37,8 @@ const TSampleTarget kSampleTargets[] = {
     {Long, "NUMBER(10)", TFieldType::ftInteger, TNorm::Exact},
     {Money, "NUMBER(19,4)", TFieldType::ftBCD, TNorm::Exact},
     {Real, "NUMBER", TFieldType::ftFMTBcd, TNorm::Approx},
-    {Float, "FLOAT", TFieldType::ftFloat, TNorm::Approx},
+    // A Double keeps values such as -1e300 only in an IEEE column: FLOAT is a NUMBER to Oracle.
+    {Float, "BINARY_DOUBLE", TFieldType::ftFloat, TNorm::Approx},
     {When, "DATE", TFieldType::ftDateTime, TNorm::Date},
     {Name, "NVARCHAR2(50)", TFieldType::ftWideString, TNorm::Text},
     {Note, "NVARCHAR2(255)", TFieldType::ftWideString, TNorm::Text},

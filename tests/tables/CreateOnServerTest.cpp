@@ -65,7 +65,7 @@ int RowsBeyondNumberRange(TConnection &access, const QString &table)
         for (int i = 0; i < query.FieldCount(); ++i) {
             const TField &field = query.Fields()[i];
             if (field.DataType() == TFieldType::ftFloat && !field.IsNull())
-                beyond = beyond || !(std::fabs(field.AsFloat()) < 1e126);
+                beyond = beyond || !(std::fabs(field.AsFloat()) < 1e126) || (field.AsFloat() != 0 && std::fabs(field.AsFloat()) < 1e-130);
         }
         rows += beyond ? 1 : 0;
     }
@@ -118,13 +118,16 @@ protected:
         options.ErrorsToAllow = 1000;
         const TCopyRun run = CopyTable(access.Connection, table, oracle->Connection, WriteTableOf(dest), options);
         const int rows = CountRows(access.Connection, access.Dictionary->GetQualifiedName(QString(), table));
-        // A Double maps to NUMBER, which holds magnitudes below 1E126: a row with a larger one (or
-        // NaN) is refused by the database (ORA-01426), never stored changed. Every other row arrives.
+        // A Double maps to NUMBER, which holds magnitudes from 1E-130 to below 1E126: a row with a
+        // larger or smaller one (or NaN) is refused by the writer or the database (ORA-01426), never
+        // stored changed. Every other row arrives.
         const int beyond = RowsBeyondNumberRange(access.Connection, table);
         EXPECT_TRUE(run.Succeeded) << run.ErrorText.toStdString() << run.Errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(run.ErrorRows, beyond) << run.Errors.join(QLatin1Char('\n')).left(3000).toStdString();
         for (const QString &error : run.Errors)
-            EXPECT_TRUE(error.contains(QStringLiteral("ORA-01426")) || error.contains(QStringLiteral("Bad File"))) << error.left(3000).toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("for an Oracle NUMBER")) || error.contains(QStringLiteral("ORA-01426"))
+                        || error.contains(QStringLiteral("Bad File")))
+                << error.left(3000).toStdString();
         EXPECT_EQ(CountRows(oracle->Connection, oracle->Dictionary->GetQualifiedName(kOwner, destTable)), rows - beyond);
     }
 

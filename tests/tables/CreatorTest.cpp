@@ -137,11 +137,12 @@ TEST(TableCreator, TablesWithoutKeyAndRepeatedIndexNames)
                                                 "\"F\" number(1) DEFAULT '1 or 1' ,\r\n"
                                                 "\"D\" nvarchar2(5) DEFAULT 'it''s' \r\n)"));
     ASSERT_EQ(creator.IndexSQL.size(), 3);
-    // IX.A_T and IX_A_t stand for IX_A_T too and are told apart by a number.
+    // IX.A_T and IX_A_t stand for IX_A_T too (names are compared without regard to case) and are
+    // told apart by a number.
     QStringList names;
     for (const QString &sql : creator.IndexSQL)
         names << sql.section(QLatin1Char(' '), 2, 2);
-    EXPECT_EQ(names, QStringList({"IX_A_T", "IX_A_T_2", "IX_A_T_3"}));
+    EXPECT_EQ(names, QStringList({"IX_A_T", "IX_A_T_2", "IX_A_t_3"}));
 
     // Names from outside stay names: a table name cannot add to the constraint clause.
     TTableInfo odd = Table(QStringLiteral("O'Brien) x"), {QStringLiteral("K=number")});
