@@ -527,7 +527,11 @@ void TSqlForm::Execute(const QString &sql)
         if (lower.startsWith(QLatin1String("pragma")) || lower.contains(QLatin1String(" pivot")))
             counting_ = false;
         // The statement goes without the ";" that ends it in the editor: Oracle refuses it.
-        RunQuery(statements.first(), false);
+        QString statement = statements.first();
+        // A closing "--" comment would swallow whatever a driver puts after the statement.
+        if (statement.section(QLatin1Char('\n'), -1).contains(QLatin1String("--")))
+            statement += QLatin1Char('\n');
+        RunQuery(statement, false);
     } else {
         RunScript(TDefinedValuesParser::WithoutDefineLines(text));
     }
