@@ -98,8 +98,12 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(TLogonBatchOptions &options, 
     lblPasswordNote = new QLabel(this);
     lblPasswordNote->setObjectName(QStringLiteral("lblPasswordNote"));
     lblPasswordNote->setWordWrap(true);
-    lblPasswordNote->setText(QStringLiteral("Save Password is off, so the session file keeps no password: give it when the script runs, as in  sh script.sh ") +
-                             keys.join(QLatin1Char(' ')));
+    // An argument shows in ps to every user: the note names the environment variables instead.
+    QStringList variables;
+    for (const QString &key : keys)
+        variables << QStringLiteral("FERRYMARK_") + key.section(QLatin1Char('='), 0, 0).toUpper() + QStringLiteral("=…");
+    lblPasswordNote->setText(QStringLiteral("Save Password is off, so the session file keeps no password: give it when the script runs, as in  ") +
+                             variables.join(QLatin1Char(' ')) + QStringLiteral(" sh script.sh  (or a *_password_file=FILE argument)"));
     lblPasswordNote->setVisible(!keys.isEmpty());
     layout->addWidget(lblPasswordNote);
 
