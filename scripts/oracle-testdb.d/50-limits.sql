@@ -1,4 +1,4 @@
--- schema-version 8
+-- schema-version 9
 -- Limits Oracle enforces where PostgreSQL alone would accept the statement or the value. Each
 -- refusal carries the ORA- number Oracle would give, so a test can tell them apart.
 set search_path = compat, oracle, pg_catalog;
