@@ -222,13 +222,8 @@ QString TTableCreator::SchemaUniqueName(const QString &name) const
     static QHash<QString, QString> owners;
     const int max = GetMaxFieldNameLength();
     const QString whole = ValidIdentifier(PlainIdentifier(name));
-    QString unique = GeneratedName(name);
-    if (NameSize(whole) > max) {
-        // Tables whose names differ only beyond the limit would get the same cut name: a mark
-        // of the whole name keeps them apart, in this run and in later ones.
-        const QString mark = QStringLiteral("_%1").arg(qChecksum(whole.toUpper().toUtf8()), 4, 16, QLatin1Char('0')).toUpper();
-        unique = FitName(unique, max - int(NameSize(mark))) + mark;
-    }
+    // Tables whose names differ only beyond the limit would get the same cut name.
+    QString unique = NameSize(whole) > max ? FitMarkedName(whole, max) : GeneratedName(name);
     const QString schema = TableInfo ? TableInfo->Schema.trimmed().toUpper() : QString();
     const QString table = TableInfo ? TableInfo->TableName.toUpper() : QString();
     const QString stem = unique;
@@ -250,6 +245,14 @@ QString TTableCreator::FitName(const QString &name, int max) const
     while (!fitted.isEmpty() && NameSize(fitted) > max)
         fitted.chop(fitted.size() >= 2 && fitted.back().isLowSurrogate() ? 2 : 1);
     return fitted;
+}
+
+QString TTableCreator::FitMarkedName(const QString &name, int max) const
+{
+    if (NameSize(name) <= max)
+        return name;
+    const QString mark = QStringLiteral("_%1").arg(qChecksum(name.toUpper().toUtf8()), 4, 16, QLatin1Char('0')).toUpper();
+    return FitName(name, max - int(NameSize(mark))) + mark;
 }
 
 bool TTableCreator::CreateTable()
@@ -330,7 +333,7 @@ QString TTableCreator::ReplaceChars(QString name) const
 
 QString TTableCreator::CleanTableName(const QString &name) const
 {
-    return AdjustName(FitName(ReplaceChars(StripChars(name)), GetMaxTableNameLength()));
+    return AdjustName(FitMarkedName(ReplaceChars(StripChars(name)), GetMaxTableNameLength()));
 }
 
 QString TTableCreator::CleanFieldName(const QString &name) const

@@ -113,6 +113,10 @@ public:
 
     //! The name cut to at most max by NameSize, never inside a character.
     QString FitName(const QString &name, int max) const;
+    //! The name cut to at most max like FitName; a name that must be cut ends in "_" and a mark
+    //! of its whole text, so names that differ only beyond the limit stay apart, in this run and
+    //! in every later one.
+    QString FitMarkedName(const QString &name, int max) const;
 
 protected:
     //! Fills the lists and the helper; the kinds call it from their constructors once their

@@ -19,6 +19,8 @@
 #include "session/SourceSetOptions.h"
 #include "session/TableSourceOptions.h"
 
+#include <QRegularExpression>
+
 QString TItemMapDestColumnOptions::GetDestItemName(int index) const
 {
     const TItemMapItem &item = Items->at(size_t(index));
@@ -91,13 +93,15 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
     IsNewTable = false;
     container.Refresh();
     // The table is looked for, and made, under the name the destination will use for it: cut
-    // to the destination's limit, as a table created on its own would be.
+    // to the destination's limit, as a table created on its own would be. A cut name carries a
+    // mark of the whole one, or two source tables alike in their first bytes would both land
+    // in the table made for the first.
     TDBObjectFactory *source = TDBObjectFactory::Source();
     TDBObjectFactory *dest = TDBObjectFactory::Dest();
     QString name = container.MakeItemName(destName);
     if (dest) {
         const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(dest->GetDBType());
-        const QString fitted = creator->FitName(name, creator->GetMaxTableNameLength());
+        const QString fitted = creator->FitMarkedName(name, creator->GetMaxTableNameLength());
         if (fitted != name)
             TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("The table name \"%1\" is longer than the destination allows; the table is \"%2\".").arg(name, fitted));
         name = fitted;
@@ -141,5 +145,49 @@ void TTableItemMapDestColumnOptions::MapItem(const QString &sourceName)
         FieldsMaps.SetValue(sourceName, TFieldsMapStringTranslator::ToText(source, dest));
         return;
     }
-    TFieldsMapStringTranslator::ApplyText(FieldsMaps.Value(sourceName), source, dest);
+    const QString map = FieldsMaps.Value(sourceName);
+    if (map.trimmed().isEmpty()) {
+        MapByCreatedNames(sourceName);
+        return;
+    }
+    TFieldsMapStringTranslator::ApplyText(map, source, dest);
+}
+
+void TTableItemMapDestColumnOptions::MapByCreatedNames(const QString &sourceName)
+{
+    // A session saved before its first run holds no fields map for a table that run made, so
+    // its next run finds the table and nothing to apply. The columns are taken as the first run
+    // took them when the table holds exactly the columns a table made from the source would
+    // have, under the names it would give them; anything else needs a map from the user.
+    TSourceOptions &source = *SourceSet->SourceOptions;
+    TDestOptions &dest = *DestSet->DestOptions;
+    source.SelectAllColumns();
+    dest.ResetFields();
+    const QString table = DestSet->DestOptions->GetTableName();
+    const auto refuse = [&](const QString &why) {
+        return Error(QStringLiteral("The session has no fields map for \"%1\" and the destination table \"%2\" %3; map its fields in the "
+                                    "wizard's item map page and save the session.")
+                         .arg(sourceName, table, why));
+    };
+    TDBObjectFactory *destFactory = TDBObjectFactory::Dest();
+    if (!destFactory)
+        throw refuse(QStringLiteral("cannot be compared with it"));
+    if (dest.GetFieldCount() != source.OriginColumnCount())
+        throw refuse(QStringLiteral("has %1 columns where the source has %2").arg(dest.GetFieldCount()).arg(source.OriginColumnCount()));
+    const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(destFactory->GetDBType());
+    for (int i = 0; i < dest.GetFieldCount(); ++i) {
+        const QString wanted = creator->CleanFieldName(source.OriginColumnNames[i]);
+        const QString found = dest.GetFieldName(i);
+        // Two source names alike up to the limit: the later one was made with a number.
+        static const QRegularExpression numbered(QStringLiteral("^(.*)_[0-9]+$"));
+        const QRegularExpressionMatch m = numbered.match(found);
+        const bool same = found.compare(wanted, Qt::CaseInsensitive) == 0 ||
+                          (m.hasMatch() && !m.captured(1).isEmpty() && wanted.startsWith(m.captured(1), Qt::CaseInsensitive));
+        if (!same)
+            throw refuse(QStringLiteral("has the column \"%1\" where a table made from it has \"%2\"").arg(found, wanted));
+    }
+    FieldsMaps.SetValue(sourceName, TFieldsMapStringTranslator::ToText(source, dest));
+    TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("The session has no fields map for \"%1\": its columns go to the columns of \"%2\" "
+                                                          "of the same names, as when the table was made.")
+                                               .arg(sourceName, table));
 }

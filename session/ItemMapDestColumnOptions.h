@@ -60,4 +60,9 @@ public:
     std::unique_ptr<TTableCreateHelper> TableCreateHelper;
     std::unique_ptr<TCreateDestTableCommand> CreateTableCommand;
     std::unique_ptr<TFieldsMapStringTranslator> Translator;
+
+private:
+    //! Maps every source column to the existing table's column of the name a table made from
+    //! the source gives it, or refuses saying which column differs.
+    void MapByCreatedNames(const QString &sourceName);
 };

@@ -182,23 +182,53 @@ int IndexCount(TConnection &oracle, const QString &table)
     return indexes.Fields()[0].AsInteger();
 }
 
+//! The tables of the test schema whose names start with prefix, by name.
+QStringList TablesNamed(TConnection &oracle, const QString &prefix)
+{
+    TQuery tables(&oracle);
+    tables.SetSQL(QStringLiteral("select TABLE_NAME from USER_TABLES where TABLE_NAME like '%1%' order by TABLE_NAME").arg(prefix));
+    tables.Open();
+    QStringList names;
+    for (; !tables.Eof(); tables.Next())
+        names << tables.Fields()[0].AsString();
+    return names;
+}
+
 TEST(SessionRun, TablesToTablesCutsLongNamesAndKeepsGeneratedNamesApart)
 {
-    // Two 38-byte table names: each table is made under its name cut to 30 bytes, and the key
-    // constraints and indexes of both, cut alike, still get names of their own in the schema.
+    // Three 38-byte table names, the first and the last alike in their first 30 bytes: each
+    // table is made under a name of at most 30 bytes of its own, and the key constraints and
+    // indexes, cut alike, still get names of their own in the schema.
     const QString folder = FreshFolder(QStringLiteral("session-long-names"));
-    const QStringList tables = {QStringLiteral("Kundenbestellungen_Archiv_A1_Jahr_2024"), QStringLiteral("Kundenbestellungen_Archiv_A2_Jahr_2024")};
-    TSessionWorld world(MakeAccessFile(folder, {{tables[0], 5, 1}, {tables[1], 7, 1}}));
-    const QStringList cut = {QStringLiteral("Kundenbestellungen_Archiv_A1_J"), QStringLiteral("Kundenbestellungen_Archiv_A2_J")};
-    for (const QString &table : cut)
-        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(table));
-    const TSessionRun run = RunSession(*AllIntoNewTables(world, tables));
-    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(run.FailedItems, 0) << run.Lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(run.TotalConverted, 12) << run.Lines.join(QLatin1Char('\n')).toStdString();
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(DestRows(world.Oracle(), cut[i]), SourceRows(world.Access(), tables[i]));
-        EXPECT_GE(IndexCount(world.Oracle(), cut[i]), 2) << "the key and the index on Made of " << cut[i].toStdString();
+    const QString prefix = QStringLiteral("Kundenbestellungen_Archiv_");
+    const QStringList tables = {prefix + QStringLiteral("A1_Jahr_2024"), prefix + QStringLiteral("A2_Jahr_2024"), prefix + QStringLiteral("A1_Jahr_2025")};
+    TSessionWorld world(MakeAccessFile(folder, {{tables[0], 5, 1}, {tables[1], 7, 1}, {tables[2], 9, 1}}));
+    for (const QString &table : TablesNamed(world.Oracle(), prefix))
+        RunSql(world.Oracle(), QStringLiteral("drop table \"FERRYTEST\".\"%1\"").arg(table));
+    // The second run is the same session file run again: it holds no fields maps, finds the
+    // three tables under the same names and replaces their rows.
+    for (int pass = 1; pass <= 2; ++pass) {
+        const auto session = AllIntoNewTables(world, tables);
+        if (pass == 2)
+            dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions)
+                .BatchOptions->LoadType = QStringLiteral("Replace");
+        const TSessionRun run = RunSession(*session);
+        const std::string lines = run.Lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(run.Succeeded) << lines;
+        EXPECT_EQ(run.FailedItems, 0) << lines;
+        EXPECT_EQ(run.TotalConverted, 21) << lines;
+        const QStringList made = TablesNamed(world.Oracle(), prefix);
+        ASSERT_EQ(made.size(), 3) << made.join(QLatin1Char(' ')).toStdString();
+        QList<int> rows;
+        for (const QString &table : made) {
+            EXPECT_LE(table.toUtf8().size(), 30) << table.toStdString();
+            EXPECT_GE(IndexCount(world.Oracle(), table), 2) << "the key and the index on Made of " << table.toStdString();
+            rows << int(DestRows(world.Oracle(), table).size());
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, QList<int>({5, 7, 9}));
+        if (pass == 2)
+            EXPECT_TRUE(run.Lines.join(QLatin1Char('\n')).contains(QStringLiteral("The session has no fields map for"))) << lines;
     }
 }
 
