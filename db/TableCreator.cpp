@@ -101,6 +101,7 @@ void TTableCreator::BuildCreateSQL()
     const TTableInfo &info = *TableInfo;
     QString sql = QStringLiteral("create table ") + GetQualifiedTableName() + QStringLiteral(" (") + QStringLiteral("\r\n");
     QString keys;
+    bool keyInClause = false;
     for (int i = 0; i < info.FieldNames.size(); ++i) {
         const QString &source = info.FieldNames[i];
         TFieldInfo &field = *FieldInfo;
@@ -117,13 +118,18 @@ void TTableCreator::BuildCreateSQL()
             sql += GetDefaultClause();
         if (field.NotNull)
             sql += QStringLiteral(" not null ");
-        if (field.AutoIncrement)
-            sql += GetAutoIncrementClause();
+        if (field.AutoIncrement) {
+            const QString clause = GetAutoIncrementClause();
+            keyInClause = keyInClause || clause.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive);
+            sql += clause;
+        }
         sql += QLatin1Char(',') + QStringLiteral("\r\n");
         if (field.PrimaryKey)
             keys += Helper->QuoteName(field.FieldName) + QLatin1Char(',');
     }
-    if (!keys.isEmpty() && !sql.toUpper().contains(QLatin1String("PRIMARY KEY"))) {
+    // Only a kind's own auto-increment clause can make the key; a column or default holding
+    // the words must not leave the table without one.
+    if (!keys.isEmpty() && !keyInClause) {
         keys.chop(1);
         QString name = TableInfo->TableName;
         name.remove(QLatin1Char(' '));
@@ -152,21 +158,26 @@ void TTableCreator::BuildIndexSQL()
         bool Unique = false;
     };
     std::vector<TIndex> indexes;
+    // The key's own index has the key's columns in the order the constraint names them; only
+    // an index on exactly that list is left to the key. An index on more, fewer or other
+    // columns is a rule or a search path of its own (a unique index on part of the key is
+    // stricter than the key) and is made.
+    QStringList keyQuoted;
+    for (qsizetype c = 0; c < info.FieldNames.size() && c < FieldNames.size(); ++c)
+        if (info.PrimaryKeys.BoolValue(info.FieldNames[c]))
+            keyQuoted << Helper->QuoteName(FieldNames[c]);
     for (int i = 0; i < info.Indexes.Count(); ++i) {
         const QStringList &columns = info.Indexes.Columns(i);
-        bool onKey = false;
         QStringList quoted;
         for (const QString &column : columns) {
-            onKey = onKey || info.PrimaryKeys.BoolValue(column);
             // A column renamed for the destination is indexed under its new name.
             qsizetype at = -1;
             for (qsizetype c = 0; c < info.FieldNames.size() && at < 0; ++c)
                 if (info.FieldNames[c].compare(column, Qt::CaseInsensitive) == 0)
                     at = c;
-            onKey = onKey || (at >= 0 && info.PrimaryKeys.BoolValue(info.FieldNames[at]));
             quoted << Helper->QuoteName(at >= 0 && at < FieldNames.size() ? FieldNames[at] : column.trimmed());
         }
-        if (onKey)
+        if (!keyQuoted.isEmpty() && quoted == keyQuoted)
             continue;
         const QString indexName = info.Indexes.Name(i);
         const bool unique = info.IndexTypes.Value(indexName) == QLatin1String("UNIQUE");

@@ -105,14 +105,20 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, con
         static const QStringList lobs{QStringLiteral("blob"), QStringLiteral("clob"), QStringLiteral("nclob")};
         for (int i = info->Indexes.Count() - 1; i >= 0; --i) {
             const QString index = info->Indexes.Name(i);
-            bool dropped = false;
+            QStringList large;
             for (const QString &column : info->Indexes.Columns(i)) {
                 if (lobs.contains(info->FieldTypes.Value(column))) {
+                    if (info->PrimaryKeys.BoolValue(column))
+                        log.Log(TLogLevel::Warn, QStringLiteral("The column %1 of %2 becomes %3 in %4, which cannot be part of a key; "
+                                                                "the table is created without it in its primary key.")
+                                                     .arg(column, sourceTable, info->FieldTypes.Value(column), destKind));
                     info->PrimaryKeys.SetBool(column, false);
-                    dropped = true;
+                    large << column;
                 }
             }
-            if (dropped) {
+            if (!large.isEmpty()) {
+                log.Log(TLogLevel::Warn, QStringLiteral("The index %1 of %2 is left out: %3 cannot index the large-object column %4.")
+                                             .arg(index, sourceTable, destKind, large.join(QStringLiteral(", "))));
                 info->IndexTypes.Remove(index);
                 info->Indexes.Remove(index);
             }

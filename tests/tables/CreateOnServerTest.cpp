@@ -204,3 +204,46 @@ TEST_F(CreateOnServer, EveryTableOfTheSharedSamples)
         }
     }
 }
+
+TEST_F(CreateOnServer, IndexesBeyondTheKeysOwnColumnListAreMade)
+{
+    // A key on (A, B): the index on exactly (A, B) is the key's own; a unique index on A alone
+    // (stricter than the key), one on (B, A) and one on (A, B, C) are rules and search paths of
+    // their own and are made. A column named "Primary Key" does not stand in for the key.
+    const QString table = QStringLiteral("FM_KEY_INDEXES");
+    RunStatement(oracle->Connection, QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(table));
+    TTableInfo info;
+    info.Schema = kOwner;
+    info.TableName = table;
+    info.FieldNames = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Primary Key")};
+    info.FieldTypes.SetLines({QStringLiteral("A=number(10)"), QStringLiteral("B=number(10)"), QStringLiteral("C=number(10)"),
+                              QStringLiteral("Primary Key=nvarchar2(20)")});
+    info.PrimaryKeys.SetBool(QStringLiteral("A"), true);
+    info.PrimaryKeys.SetBool(QStringLiteral("B"), true);
+    info.Indexes.SetColumns(QStringLiteral("KeyAgain"), {QStringLiteral("a"), QStringLiteral("b")});
+    info.Indexes.SetColumns(QStringLiteral("AOnly"), {QStringLiteral("A")});
+    info.Indexes.SetColumns(QStringLiteral("BA"), {QStringLiteral("B"), QStringLiteral("A")});
+    info.Indexes.SetColumns(QStringLiteral("ABC"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    info.IndexTypes.SetLines({QStringLiteral("KeyAgain=UNIQUE"), QStringLiteral("AOnly=UNIQUE"), QStringLiteral("BA=NON_UNIQUE"),
+                              QStringLiteral("ABC=NON_UNIQUE")});
+    TOracleTableCreator creator;
+    creator.SetExecutor(&executor);
+    creator.SetTableInfo(&info);
+    ASSERT_NO_THROW(creator.CreateTableAndIndexes()) << creator.GetSQLText().toStdString();
+    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral(" PRIMARY KEY(\"A\",\"B\")"))) << creator.CreateSQL.toStdString();
+    EXPECT_EQ(OracleLimitFaults(QStringList{creator.CreateSQL} + creator.IndexSQL), QStringList()) << creator.GetSQLText().toStdString();
+    ASSERT_EQ(creator.IndexSQL.size(), 3) << creator.GetSQLText().toStdString();
+    EXPECT_TRUE(creator.IndexSQL[0].startsWith(QStringLiteral("create unique index AOnly_"))) << creator.IndexSQL[0].toStdString();
+
+    // The unique index on A holds on the server: a second row with the same A and another B is
+    // refused, which the key alone would have let in.
+    RunStatement(oracle->Connection, QStringLiteral("insert into \"FERRYTEST\".\"%1\" (\"A\",\"B\",\"C\") values (1, 1, 1)").arg(table));
+    EXPECT_THROW(RunStatement(oracle->Connection, QStringLiteral("insert into \"FERRYTEST\".\"%1\" (\"A\",\"B\",\"C\") values (1, 2, 1)").arg(table)),
+                 Error);
+    TQuery indexes(&oracle->Connection);
+    indexes.SetSQL(QStringLiteral("select count(*) from USER_INDEXES where TABLE_NAME = '%1'").arg(table));
+    indexes.Open();
+    EXPECT_EQ(indexes.Fields()[0].AsInteger(), 4); // the key's and the three others
+    indexes.Close();
+    RunStatement(oracle->Connection, QStringLiteral("drop table \"FERRYTEST\".\"%1\"").arg(table));
+}

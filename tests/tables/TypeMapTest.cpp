@@ -3,6 +3,7 @@
 #include "db/DBDictionary.h"
 #include "db/oracle/OracleTableCreator.h"
 #include "platform/AppConfig.h"
+#include "platform/Log.h"
 #include "schema/DBFieldTypeMap.h"
 #include "schema/TableInfoMapper.h"
 
@@ -140,8 +141,16 @@ TEST(TableInfoMapper, MapsNamesTypesDefaultsAndDropsIndexesOnLongColumns)
     source.IndexTypes.SetLines({QStringLiteral("BodyKey=UNIQUE"), QStringLiteral("TitleIdx=NON_UNIQUE")});
     TFixedDictionary dictionary(source);
 
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
     auto info = TTableInfoMapper(dictionary).Map(QStringLiteral("Access"), QString(), QStringLiteral("Notes"), QStringLiteral("Oracle"),
                                                  QStringLiteral("FERRYTEST"), QStringLiteral("NOTES"));
+    TLog::GetLogger().RemoveAppender(&log);
+    // Both the index and the key column left behind are named in the log.
+    const QString lines = log.Lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("The index BodyKey of Notes is left out: Oracle cannot index the large-object column Body.")))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("The column Body of Notes becomes nclob in Oracle, which cannot be part of a key"))) << lines.toStdString();
     EXPECT_EQ(info->Schema, QStringLiteral("FERRYTEST"));
     EXPECT_EQ(info->TableName, QStringLiteral("NOTES"));
     EXPECT_EQ(info->FieldTypes.Lines(), QStringList({QStringLiteral("ID=number"), QStringLiteral("Body=nclob"),
