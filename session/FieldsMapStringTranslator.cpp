@@ -9,8 +9,8 @@ QString TFieldsMapStringTranslator::ToText(const TSourceOptions &source, const T
     QStringList entries;
     for (int i = 0; i < source.OriginColumnNames.size(); ++i) {
         const bool included = source.IsColumnSelected(i);
-        const QStringList pieces = {BoolText(included), source.OriginColumnNames[i], included ? dest.GetFieldName(i) : QString(),
-                                    included ? dest.GetFieldFormat(i) : QString(), BoolText(included && dest.IsFieldFlagged(i))};
+        const QStringList pieces = {BoolText(included), EscapeMapPiece(source.OriginColumnNames[i]), included ? EscapeMapPiece(dest.GetFieldName(i)) : QString(),
+                                    included ? EscapeMapPiece(dest.GetFieldFormat(i)) : QString(), BoolText(included && dest.IsFieldFlagged(i))};
         entries.append(pieces.join(QLatin1Char(';')));
     }
     return entries.join(QLatin1Char('|'));
@@ -25,10 +25,10 @@ void TFieldsMapStringTranslator::ApplyText(const QString &text, TSourceOptions &
         const QStringList pieces = SplitOptionText(entries[i], QStringLiteral(";"));
         if (!ParseBoolText(pieces.value(0)))
             continue;
-        source.AddColumn(i, pieces.value(1));
+        source.AddColumn(i, UnescapeMapPiece(pieces.value(1)));
         TDestItemInfo info;
-        info.Name = pieces.value(2);
-        info.Format = pieces.value(3);
+        info.Name = UnescapeMapPiece(pieces.value(2));
+        info.Format = UnescapeMapPiece(pieces.value(3));
         info.Flag = pieces.size() > 4 && ParseBoolText(pieces[4]);
         dest.AddField(info);
     }

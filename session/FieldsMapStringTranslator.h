@@ -7,7 +7,8 @@ class TSourceOptions;
 
 //! Converts between the fields map text of one table and the column selection of the source
 //! and the field list of the destination. An entry per source column, joined by "|": included
-//! ("-1"/"0"), source column, destination field, format, flag, joined by ";".
+//! ("-1"/"0"), source column, destination field, format, flag, joined by ";", each name and
+//! format escaped as a map piece (EscapeMapPiece).
 class TFieldsMapStringTranslator {
 public:
     //! For a new table right after all source columns were chosen and the destination took

@@ -38,7 +38,7 @@ QString TTableItemMapDestColumnOptions::TableMapText() const
 {
     QStringList entries;
     for (const TItemMapItem &item : *Items)
-        entries.append(BoolText(item.Selected) + QLatin1Char(';') + item.Source + QLatin1Char(';') + item.Dest);
+        entries.append(BoolText(item.Selected) + QLatin1Char(';') + EscapeMapPiece(item.Source) + QLatin1Char(';') + EscapeMapPiece(item.Dest));
     return entries.join(QLatin1Char('|'));
 }
 
@@ -51,7 +51,7 @@ void TTableItemMapDestColumnOptions::ReadTableMapText(QString text)
     std::vector<TItemMapItem> items;
     for (const QString &entry : SplitOptionText(text, QStringLiteral("|"))) {
         const QStringList pieces = SplitOptionText(entry, QStringLiteral(";"));
-        items.push_back({ParseBoolText(pieces.value(0)), pieces.value(1), pieces.value(2)});
+        items.push_back({ParseBoolText(pieces.value(0)), UnescapeMapPiece(pieces.value(1)), UnescapeMapPiece(pieces.value(2))});
     }
     *Items = std::move(items);
 }
@@ -60,7 +60,12 @@ void TTableItemMapDestColumnOptions::SaveToFile(const QString &fileName, const Q
 {
     TIniFile ini(fileName);
     ini.WriteString(section, QStringLiteral("TableMaps"), TableMapText());
-    ini.WriteString(section, QStringLiteral("FieldsMaps"), ToCommaText(FieldsMaps.Lines()));
+    // The table name is escaped like the pieces of its map text, so that an "=" in it does not
+    // end the name.
+    QStringList lines;
+    for (int i = 0; i < FieldsMaps.Count(); ++i)
+        lines.append(EscapeMapPiece(FieldsMaps.Name(i)) + QLatin1Char('=') + FieldsMaps.ValueAt(i));
+    ini.WriteString(section, QStringLiteral("FieldsMaps"), ToCommaText(lines));
 }
 
 void TTableItemMapDestColumnOptions::LoadFromFile(const QString &fileName, const QString &section)
@@ -76,7 +81,12 @@ void TTableItemMapDestColumnOptions::LoadFromFile(const QString &fileName, const
     // comma inside a map text (a date format with one) does not cut it; unquoted values are cut
     // at every comma as older files expect.
     const QStringList entries = fields.contains(QLatin1Char('"')) ? FromCommaText(fields) : (fields.isEmpty() ? QStringList() : fields.split(QLatin1Char(',')));
-    FieldsMaps.SetLines(entries);
+    FieldsMaps.Clear();
+    for (const QString &entry : entries) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            FieldsMaps.SetValue(UnescapeMapPiece(entry.left(eq)), entry.mid(eq + 1));
+    }
 }
 
 bool TTableItemMapDestColumnOptions::IsEqual(const TDataConvertModel &other) const

@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlankOrControl(QChar c)
@@ -20,6 +22,59 @@ QStringList SplitOptionText(const QString &text, const QString &separator)
     while (end > begin && IsBlankOrControl(text[end - 1]))
         --end;
     return text.mid(begin, end - begin).split(separator);
+}
+
+namespace {
+
+bool IsMapSeparator(QChar c)
+{
+    return c.unicode() < 0x20 || c == QLatin1Char('`') || c == QLatin1Char(';') || c == QLatin1Char('|') || c == QLatin1Char('=');
+}
+
+int HexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString EscapeMapPiece(const QString &piece)
+{
+    if (std::none_of(piece.begin(), piece.end(), IsMapSeparator))
+        return piece;
+    QString escaped;
+    escaped.reserve(piece.size() + 8);
+    for (QChar c : piece) {
+        if (IsMapSeparator(c))
+            escaped += QLatin1Char('`') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString UnescapeMapPiece(const QString &piece)
+{
+    if (!piece.contains(QLatin1Char('`')))
+        return piece;
+    QString text;
+    text.reserve(piece.size());
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == QLatin1Char('`') && i + 2 < piece.size() && HexDigit(piece[i + 1]) >= 0 && HexDigit(piece[i + 2]) >= 0) {
+            text += QChar(ushort(HexDigit(piece[i + 1]) * 16 + HexDigit(piece[i + 2])));
+            i += 2;
+        } else {
+            text += piece[i];
+        }
+    }
+    return text;
 }
 
 QString ToCommaText(const QStringList &items)

@@ -9,6 +9,15 @@
 //! counts, empty ones too, and a text without the separator is one piece.
 QStringList SplitOptionText(const QString &text, const QString &separator);
 
+//! A name or value as one piece of a map text ("TableMaps", "FieldsMaps", "DestFields",
+//! "SelectedColumnNames"): "`" and the characters that would cut the text (";", "|", "=" and
+//! control characters) are written as "`" and two hexadecimal digits of the character's code.
+//! Access names cannot hold "`", so texts written before this escaping read as they did.
+QString EscapeMapPiece(const QString &piece);
+//! A piece read back: "`" and two hexadecimal digits stand for that character; a "`" followed by
+//! anything else is kept as it stands.
+QString UnescapeMapPiece(const QString &piece);
+
 //! Items separated by ","; an item that is empty or holds a blank, a control character, a
 //! comma or a double quote is enclosed in double quotes with inner quotes doubled.
 QString ToCommaText(const QStringList &items);

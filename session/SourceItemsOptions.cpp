@@ -27,7 +27,7 @@ void TSourceItemsOptions::LoadFromFile(const QString &fileName, const QString &s
     for (const QString &entry : SplitOptionText(maps, QStringLiteral("|"))) {
         const QStringList pieces = SplitOptionText(entry, QStringLiteral(";"));
         if (ParseBoolText(pieces.value(0)))
-            Items.append(pieces.value(1));
+            Items.append(UnescapeMapPiece(pieces.value(1)));
     }
 }
 

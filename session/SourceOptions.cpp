@@ -51,7 +51,10 @@ void TSourceOptions::SaveToFile(const QString &fileName, const QString &section)
     for (const QString &index : ColumnIndexes)
         positions.append(QString::number(index.toInt() + 1));
     ini.WriteString(section, QStringLiteral("Columns"), positions.join(QLatin1Char('|')));
-    ini.WriteString(section, QStringLiteral("SelectedColumnNames"), SelectedColumnNames.join(QLatin1Char('|')));
+    QStringList names;
+    for (const QString &name : SelectedColumnNames)
+        names.append(EscapeMapPiece(name));
+    ini.WriteString(section, QStringLiteral("SelectedColumnNames"), names.join(QLatin1Char('|')));
     ini.WriteBool(section, QStringLiteral("MapColumns"), MapColumns);
 }
 
@@ -71,7 +74,8 @@ void TSourceOptions::LoadFromFile(const QString &fileName, const QString &sectio
     SelectedColumnNames.clear();
     const QString names = ini.ReadString(section, QStringLiteral("SelectedColumnNames"));
     if (!names.isEmpty())
-        SelectedColumnNames = SplitOptionText(names, QStringLiteral("|"));
+        for (const QString &name : SplitOptionText(names, QStringLiteral("|")))
+            SelectedColumnNames.append(UnescapeMapPiece(name));
     MapColumns = ini.ReadBool(section, QStringLiteral("MapColumns"), false);
 }
 

@@ -55,8 +55,9 @@ void TTableDestOptions::SaveToFile(const QString &fileName, const QString &secti
     TableOptions->SaveToFile(fileName, section);
     QStringList entries;
     for (const QString &name : FieldNames)
-        entries.append(name + QLatin1Char(';') + TableStruct->FieldDBTypes.Value(name) + QLatin1Char(';') + Formats.Value(name) + QLatin1Char(';')
-                       + NullIfs.Value(name));
+        entries.append(QStringList{EscapeMapPiece(name), EscapeMapPiece(TableStruct->FieldDBTypes.Value(name)), EscapeMapPiece(Formats.Value(name)),
+                                   EscapeMapPiece(NullIfs.Value(name))}
+                           .join(QLatin1Char(';')));
     TIniFile(fileName).WriteString(section, QStringLiteral("DestFields"), entries.join(QLatin1Char('|')));
 }
 
@@ -86,7 +87,9 @@ void TTableDestOptions::ReadFields(const QString &fileName, const QString &secti
     }
     ClearFields();
     for (const QString &entry : SplitOptionText(text, QStringLiteral("|"))) {
-        const QStringList pieces = SplitOptionText(entry, separator);
+        QStringList pieces = SplitOptionText(entry, separator);
+        for (QString &piece : pieces)
+            piece = UnescapeMapPiece(piece);
         if (pieces.size() < 3)
             throw Error(QStringLiteral("TTableDestOptions.LoadFromFile, Parse Fields Error."));
         TDestItemInfo info;

@@ -10,6 +10,7 @@
 #include "session/DestTableOptions.h"
 #include "session/ItemMapDestColumnOptions.h"
 #include "session/ItemMapOptions.h"
+#include "session/OptionText.h"
 #include "session/QuerySourceOptions.h"
 #include "session/SessionSaver.h"
 #include "session/SourceItemsOptions.h"
@@ -275,6 +276,38 @@ TEST(SessionOptions, ValuesReadAsTheyWereMeant)
     blank.SaveToFile(path, section);
     EXPECT_EQ(blank.LoadType, QStringLiteral("Replace")) << "an empty mode is saved as Replace";
     EXPECT_EQ(TIniFile(path).ReadString(section, QStringLiteral("LoadType")), QStringLiteral("1"));
+}
+
+TEST(SessionOptions, MapPiecesKeepEveryCharacter)
+{
+    // A name as a map piece and back: the separators are escaped, everything else stays, and a
+    // "`" that starts no escape (none can: Access names never hold one) reads as it stands.
+    const struct {
+        const char *name, *piece;
+    } cases[] = {
+        {"Orders", "Orders"},
+        {"Ord;ers|2024", "Ord`3Bers`7C2024"},
+        {"A=B", "A`3DB"},
+        {"Tab\tLine\nEnd", "Tab`09Line`0AEnd"},
+        {"Back`tick", "Back`60tick"},
+        {"Order# 1, \"net\"", "Order# 1, \"net\""},
+        {"Grüße;", "Grüße`3B"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(EscapeMapPiece(name), QString::fromUtf8(c.piece)) << c.name;
+        EXPECT_EQ(UnescapeMapPiece(EscapeMapPiece(name)), name) << c.name;
+    }
+    EXPECT_EQ(UnescapeMapPiece(QStringLiteral("x`zz`4")), QStringLiteral("x`zz`4"));
+
+    // A table map with such names, and one written before names were escaped, read alike.
+    InitSessionProcess();
+    const QString path = FreshFolder(QStringLiteral("session-pieces")) + QStringLiteral("/pieces.ini");
+    const QString section = QStringLiteral("Load");
+    TIniFile(path).WriteString(section, QStringLiteral("TableMaps"), QStringLiteral("-1;Ord`3Bers`7C2024;KEPT`3BT|-1;Order# 1;To Be Created"));
+    TSourceItemsOptions items;
+    items.LoadFromFile(path, section);
+    EXPECT_EQ(items.Items, QStringList({QStringLiteral("Ord;ers|2024"), QStringLiteral("Order# 1")}));
 }
 
 TEST(SessionFactory, ChoosesClassesByKindAndName)

@@ -4,6 +4,9 @@
 
 #include "db/DBDictionary.h"
 #include "platform/data/Query.h"
+#include "platform/jet/JetDatabase.h"
+#include "platform/jet/JetTableDescription.h"
+#include "platform/jet/JetTableWriter.h"
 #include "session/ConvertRowsSelectOptions.h"
 #include "session/DestSetContainOptions.h"
 #include "session/DestBatchDBOptions.h"
@@ -18,6 +21,7 @@
 #include "session/TableDestOptions.h"
 #include "session/TableSourceOptions.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -341,4 +345,98 @@ TEST(SessionRun, QueryToTableWithAJoin)
     ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.TotalConverted, 20) << run.Lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_QUERY_JOIN")), SourceRows(world.Access(), QStringLiteral("Items")).mid(10));
+}
+
+//! An Access file with one table whose name and column names hold the characters that cut the
+//! pieces of the session's map texts; rows as the Jet writer's generated values.
+QString MakeSeparatorNamesFile(const QString &folder, const QStringList &tables, int rows)
+{
+    const QString file = folder + QStringLiteral("/separators.mdb");
+    QFile::remove(file);
+    TJetDatabase db(file, TJetFormat::Jet4);
+    for (const QString &table : tables) {
+        const TJetTableDef definition =
+            jet::description::ParseTableDescription(table, QStringLiteral("Id:long:pk,Qty;Box:long,Unit|Price:currency,A=B:text(20),Made:datetime"));
+        TJetTableWriter &writer = db.CreateTable(definition);
+        std::vector<TJetValue> row(definition.Columns.size());
+        for (int r = 0; r < rows; ++r) {
+            for (size_t c = 0; c < row.size(); ++c)
+                row[c] = jet::description::GeneratedValue(definition.Columns[c], c == 0, r);
+            writer.AddRow(row);
+        }
+        writer.Finish();
+    }
+    db.Close();
+    return file;
+}
+
+TEST(SessionRun, NamesHoldingTheMapSeparatorsSurviveTheSessionFile)
+{
+    // ";", "|" and "=" cut the pieces, entries and names of the map texts; "`" starts an escape.
+    const QString folder = FreshFolder(QStringLiteral("session-separators"));
+    const QString table = QStringLiteral("Ord;ers|2024");
+    const QString created = QStringLiteral("Lines|A;B=1");
+    const QStringList columns = {QStringLiteral("Id"), QStringLiteral("Qty;Box"), QStringLiteral("Unit|Price"), QStringLiteral("A=B"), QStringLiteral("Made")};
+    const std::vector<TNorm> norms = {TNorm::Exact, TNorm::Exact, TNorm::Exact, TNorm::Text, TNorm::Date};
+    TSessionWorld world(MakeSeparatorNamesFile(folder, {table, created}, 6));
+    const QString columnList = QStringLiteral("\"Id\", \"Qty;Box\", \"Unit|Price\", \"A=B\", \"Made\"");
+    const QString kept = QStringLiteral("KEPT;T|1");
+    const QString columnTypes = QStringLiteral("(\"Id\" NUMBER(10), \"Qty;Box\" NUMBER(10), \"Unit|Price\" NUMBER(19,4), \"A=B\" NVARCHAR2(20), \"Made\" DATE)");
+    for (const QString &name : {kept, QStringLiteral("T2T;SEP|1")}) {
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(name));
+        RunSql(world.Oracle(), QStringLiteral("create table \"FERRYTEST\".\"%1\" %2").arg(name, columnTypes));
+    }
+    RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(created));
+    auto destRows = [&](const QString &name) {
+        return ReadRows(world.Oracle(), QStringLiteral("select %1 from \"FERRYTEST\".\"%2\" order by \"Id\"").arg(columnList, name), norms);
+    };
+    const QList<QStringList> source = ReadAccessRows(world.Access(), table, norms);
+    ASSERT_EQ(source.size(), 6);
+
+    // Tables To Tables: one table into an existing table through a stored map, one into a new table.
+    auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
+    auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {table, created};
+    auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+    container.BatchOptions->LoadType = QStringLiteral("Append");
+    auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+    map.Items = {{true, table, kept}, {true, created, QStringLiteral("To Be Created")}};
+    auto &fields = dynamic_cast<TTableItemMapDestColumnOptions &>(*map.DestColumnOptions);
+    // As the Map Fields dialog writes it: every name escaped.
+    fields.FieldsMaps.SetValue(table, QStringLiteral("-1;Id;Id;;0|-1;Qty`3BBox;Qty`3BBox;;0|-1;Unit`7CPrice;Unit`7CPrice;;0|-1;A`3DB;A`3DB;;0|-1;Made;Made;auto detect;0"));
+    const QString file = folder + QStringLiteral("/separators.ula");
+    auto loaded = SavedAndLoaded(world, *session, file);
+    auto &loadedMap = dynamic_cast<TNToNItemMapOptions &>(*loaded->ItemMapOptions);
+    EXPECT_EQ(loadedMap.Items, map.Items);
+    ASSERT_EQ(loaded->ItemCount(), 2);
+    const TSessionRun run = RunSession(*loaded);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 12) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(destRows(kept), source);
+    EXPECT_EQ(destRows(created), ReadAccessRows(world.Access(), created, norms));
+
+    // The new table's generated map joins the session: saved, read again and run once more into
+    // the emptied table, it carries the rows again through names that hold the separators.
+    auto again = SavedAndLoaded(world, *loaded, file);
+    auto &againFields = dynamic_cast<TTableItemMapDestColumnOptions &>(*dynamic_cast<TNToNItemMapOptions &>(*again->ItemMapOptions).DestColumnOptions);
+    ASSERT_TRUE(againFields.FieldsMaps.Contains(created));
+    EXPECT_TRUE(againFields.FieldsMaps.Value(created).contains(QStringLiteral("Qty`3BBox;Qty`3BBox"))) << againFields.FieldsMaps.Value(created).toStdString();
+    RunSql(world.Oracle(), QStringLiteral("delete from \"FERRYTEST\".\"%1\"").arg(created));
+    const TSessionRun second = RunSession(*again);
+    ASSERT_TRUE(second.Succeeded) << second.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(second.FailedItems, 0) << second.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(destRows(created), ReadAccessRows(world.Access(), created, norms)) << second.Lines.join(QLatin1Char('\n')).toStdString();
+
+    // Table To Table: the chosen columns and the destination fields hold the same names.
+    auto single = world.NewSession(QStringLiteral("TableToTable"));
+    TableSource(*single).SetTable(table);
+    TableDest(*single).SetTable(QStringLiteral("T2T;SEP|1"));
+    TableDest(*single).SetLoadType(QStringLiteral("Append"));
+    MapSameNames(*single, columns);
+    auto loadedSingle = SavedAndLoaded(world, *single, folder + QStringLiteral("/separators.uld"));
+    EXPECT_EQ(TableSource(*loadedSingle).SelectedColumnNames, columns);
+    EXPECT_EQ(TableDest(*loadedSingle).FieldNames, columns);
+    const TSessionRun singleRun = RunSession(*loadedSingle);
+    ASSERT_TRUE(singleRun.Succeeded) << singleRun.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(destRows(QStringLiteral("T2T;SEP|1")), source);
 }

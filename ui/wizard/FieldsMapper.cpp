@@ -1,6 +1,7 @@
 #include "ui/wizard/FieldsMapper.h"
 
 #include "db/NameValueList.h"
+#include "session/OptionText.h"
 #include "ui/wizard/controllers/FieldMapController.h"
 #include "ui/wizard/pages/ItemMapDlg.h"
 
@@ -44,7 +45,9 @@ QString TFieldsMapper::GetMapText() const
     TFieldMapView *view = Controller->MapView();
     for (int i = 0; i < view->RowCount(); ++i) {
         const TFieldMapRow row = view->Row(i);
-        entries << QStringList{row.Include ? QStringLiteral("-1") : QStringLiteral("0"), row.Source, row.Dest, row.Format, QStringLiteral("0")}.join(QLatin1Char(';'));
+        entries << QStringList{row.Include ? QStringLiteral("-1") : QStringLiteral("0"), EscapeMapPiece(row.Source), EscapeMapPiece(row.Dest),
+                               EscapeMapPiece(row.Format), QStringLiteral("0")}
+                       .join(QLatin1Char(';'));
     }
     return entries.join(QLatin1Char('|'));
 }
@@ -60,10 +63,10 @@ void TFieldsMapper::SetMapText(const QString &text)
         row.Format.clear();
         for (const QString &entry : entries) {
             const QStringList pieces = entry.split(QLatin1Char(';'));
-            if (pieces.size() >= 3 && pieces.at(1).compare(row.Source, Qt::CaseInsensitive) == 0) {
+            if (pieces.size() >= 3 && UnescapeMapPiece(pieces.at(1)).compare(row.Source, Qt::CaseInsensitive) == 0) {
                 row.Include = pieces.at(0) != QLatin1String("0");
-                row.Dest = pieces.at(2);
-                row.Format = pieces.value(3);
+                row.Dest = UnescapeMapPiece(pieces.at(2));
+                row.Format = UnescapeMapPiece(pieces.value(3));
                 break;
             }
         }

@@ -10,6 +10,7 @@
 #include "session/DestSetOptions.h"
 #include "session/ItemMapDestColumnOptions.h"
 #include "session/ItemMapOptions.h"
+#include "session/OptionText.h"
 #include "session/SourceOptions.h"
 #include "session/SourceSetChoiceOptions.h"
 #include "session/SourceSetOptions.h"
@@ -383,7 +384,7 @@ bool TNToNItemMapController::CheckPage()
                 continue;
             if (pieces.value(1).isEmpty() || pieces.value(2).isEmpty()) {
                 TWizardMessages::PageMessage(nullptr, QStringLiteral("please config table #") + number + QLatin1Char(' ') + source + QStringLiteral(" field #") +
-                                                          QString::number(e + 1) + QLatin1Char(' ') + pieces.value(1));
+                                                          QString::number(e + 1) + QLatin1Char(' ') + UnescapeMapPiece(pieces.value(1)));
                 view->FocusRow(r);
                 return false;
             }
