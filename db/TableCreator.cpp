@@ -5,13 +5,27 @@
 #include "db/SqlExecutor.h"
 #include "platform/AppConfig.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 
 #include <QByteArrayView>
 #include <QHash>
 
 #include <algorithm>
 
+QString RenameNote(const QString &what, const QString &oldName, const QString &newName, const QString &why)
+{
+    return QStringLiteral("Renamed in the destination: %1 \"%2\" -> \"%3\" (%4)").arg(what, oldName, newName, why);
+}
+
 TTableCreator::~TTableCreator() = default;
+
+QString TTableCreator::HeldName(const QString &name) const
+{
+    const QString quoted = Helper->QuoteName(name);
+    if (quoted.size() >= 2 && quoted != name && QStringLiteral("\"[`").contains(quoted.front()) && QStringLiteral("\"]`").contains(quoted.back()))
+        return quoted.mid(1, quoted.size() - 2);
+    return quoted;
+}
 
 void TTableCreator::Construct()
 {
@@ -40,6 +54,7 @@ void TTableCreator::BuildSQL()
 {
     if (!TableInfo)
         throw Error(QStringLiteral("TTableCreator.BuildSQL: no table is set"));
+    Renames.clear();
     BuildNotNulls();
     BuildFieldNames();
     BuildCreateSQL();
@@ -82,7 +97,11 @@ void TTableCreator::BuildFieldNames()
     FieldNames.clear();
     for (const QString &source : TableInfo->FieldNames) {
         QString name = FitName(source, max);
+        QStringList why;
+        if (name != source)
+            why << QStringLiteral("longer than %1 bytes").arg(max);
         if (FieldNames.contains(name, Qt::CaseInsensitive)) {
+            why << QStringLiteral("another column has the name");
             // The suffix must fit within the limit too, so the name gives up as much as it needs.
             const QString stem = name;
             for (int n = 2;; ++n) {
@@ -93,6 +112,11 @@ void TTableCreator::BuildFieldNames()
             }
         }
         FieldNames << name;
+        const QString held = HeldName(name);
+        if (held != name)
+            why << QStringLiteral("a double quote becomes \"_\"");
+        if (held != source)
+            Renames << RenameNote(QStringLiteral("table \"%1\", column").arg(HeldName(TableInfo->TableName)), source, held, why.join(QStringLiteral("; ")));
     }
 }
 
@@ -135,6 +159,9 @@ void TTableCreator::BuildCreateSQL()
         name.remove(QLatin1Char(' '));
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
         name = SchemaUniqueName(QStringLiteral("pk_") + name);
+        const QString wanted = QStringLiteral("pk_") + TableInfo->TableName;
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0)
+            Renames << RenameNote(QStringLiteral("table \"%1\", primary key").arg(HeldName(TableInfo->TableName)), wanted, name, NameRule());
         sql += QStringLiteral("CONSTRAINT ") + name + QStringLiteral(" PRIMARY KEY(") + keys + QLatin1Char(')');
     } else {
         sql = sql.trimmed();
@@ -203,6 +230,11 @@ void TTableCreator::BuildIndexSQL()
             name = SchemaUniqueName(FitName(GeneratedName(wanted), GetMaxFieldNameLength() - int(NameSize(suffix))) + suffix);
         }
         used << name;
+        const QString designed = !KeepIndexNames() && !index.Name.endsWith(info.TableName, Qt::CaseInsensitive)
+                                     ? index.Name + QLatin1Char('_') + info.TableName
+                                     : index.Name;
+        if (name.compare(designed, Qt::CaseInsensitive) != 0)
+            Renames << RenameNote(QStringLiteral("table \"%1\", index").arg(HeldName(info.TableName)), index.Name, name, NameRule());
         IndexSQL << QStringLiteral("create ") + (index.Unique ? QStringLiteral("unique ") : QString()) + QStringLiteral("index ") + name
                 + QStringLiteral(" on ") + GetQualifiedTableName() + QStringLiteral(" (") + index.Quoted.join(QLatin1Char(',')) + QLatin1Char(')');
     }
@@ -266,9 +298,22 @@ QString TTableCreator::FitMarkedName(const QString &name, int max) const
     return FitName(name, max - int(NameSize(mark))) + mark;
 }
 
+QString TTableCreator::NameRule() const
+{
+    return QStringLiteral("index and key names hold letters, digits and \"_\" only, at most %1 bytes, one of a kind in the schema").arg(GetMaxFieldNameLength());
+}
+
+void TTableCreator::LogRenames() const
+{
+    TLogger &log = TLog::GetLogger();
+    for (const QString &line : Renames)
+        log.Log(TLogLevel::Warn, line);
+}
+
 bool TTableCreator::CreateTable()
 {
     BuildSQL();
+    LogRenames();
     BeforeExecute();
     const bool done = Executor->Execute(CreateSQL);
     AfterExecute();
@@ -293,6 +338,7 @@ void TTableCreator::CreateIndexes()
 bool TTableCreator::CreateTableAndIndexes()
 {
     BuildSQL();
+    LogRenames();
     BeforeExecute();
     const bool done = Executor->Execute(CreateSQL);
     if (done)

@@ -10,6 +10,10 @@
 
 class TSqlExecutor;
 
+//! The line that reports an object whose name changed on its way into the destination:
+//! "Renamed in the destination: " + what + " \"old\" -> \"new\" (" + why + ")".
+QString RenameNote(const QString &what, const QString &oldName, const QString &newName, const QString &why);
+
 //! One column as a table creator writes its clause; refilled for every column.
 struct TFieldInfo {
     //! Destination column name after truncation and de-duplication.
@@ -77,6 +81,13 @@ public:
     QString CheckFieldName(const QString &name) const;
     QString CheckIndexName(const QString &name) const;
 
+    //! The name as the destination will hold it once quoted (a double quote becomes "_").
+    QString HeldName(const QString &name) const;
+
+    //! A RenameNote per column, index and key of the last build whose name is not the source's
+    //! (cut to the limit, made unique, characters replaced); written to the log at warning level
+    //! when the table is created, so each renamed object is reported once.
+    QStringList Renames;
     //! The CREATE TABLE text built last.
     QString CreateSQL;
     //! The CREATE INDEX statements built last.
@@ -140,6 +151,9 @@ private:
     //! name another table of the schema took in this process gets a number.
     QString SchemaUniqueName(const QString &name) const;
     QString CheckName(const QString &name, const QString &what, int maxLength) const;
+    //! Why a generated index or key name is not the one wanted.
+    QString NameRule() const;
+    void LogRenames() const;
     QString StripChars(const QString &name) const;
     QString ReplaceChars(QString name) const;
 };

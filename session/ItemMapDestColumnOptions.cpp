@@ -102,22 +102,37 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
     TDestSetContainOptions &container = *destSet->ContainOptions;
     IsNewTable = false;
     container.Refresh();
-    // The table is looked for, and made, under the name the destination will use for it: cut
-    // to the destination's limit, as a table created on its own would be. A cut name carries a
-    // mark of the whole one, or two source tables alike in their first bytes would both land
-    // in the table made for the first.
     TDBObjectFactory *source = TDBObjectFactory::Source();
     TDBObjectFactory *dest = TDBObjectFactory::Dest();
+    // The table is looked for, and made, under the name the destination will hold: "/" and "\"
+    // replaced, cut to the destination's limit and quoted, as a table created on its own would
+    // be. A cut name carries a mark of the whole one, or two source tables alike in their first
+    // bytes would both land in the table made for the first. Every change on the way is named
+    // on one line.
     QString name = container.MakeItemName(destName);
-    if (dest) {
-        const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(dest->GetDBType());
+    QStringList why;
+    if (name != destName)
+        why << QStringLiteral("\"/\" and \"\\\" become \"_\"");
+    const std::unique_ptr<TTableCreator> creator = dest ? TDBObjectFactory::CreateTableCreator(dest->GetDBType()) : nullptr;
+    if (creator) {
         const QString fitted = creator->FitMarkedName(name, creator->GetMaxTableNameLength());
         if (fitted != name)
-            TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("The table name \"%1\" is longer than the destination allows; the table is \"%2\".").arg(name, fitted));
-        name = fitted;
+            why << QStringLiteral("longer than %1 bytes").arg(creator->GetMaxTableNameLength());
+        const QString held = creator->HeldName(fitted);
+        if (held != fitted)
+            why << QStringLiteral("a double quote becomes \"_\"");
+        name = held;
     }
-    if (!container.IsNewItem(name))
+    auto reportRename = [&](const QString &made) {
+        if (made != name)
+            why << QStringLiteral("characters the destination does not take in a new table's name are left out or become \"_\"");
+        if (made != destName)
+            TLog::GetLogger().Log(TLogLevel::Warn, RenameNote(QStringLiteral("table"), destName, made, why.join(QStringLiteral("; "))));
+    };
+    if (!container.IsNewItem(name)) {
+        reportRename(name);
         return name;
+    }
     IsNewTable = true;
     if (!source || !dest)
         throw Error(QStringLiteral("There is no database to create \"%1\" in: log on to both databases first.").arg(name));
@@ -126,12 +141,16 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
     const QString destSchema = schema ? schema->SchemaOptions->Schema : QString();
     auto *sourceOptions = SourceSet->SourceOptions.get();
     try {
-        if (auto *table = dynamic_cast<TTableSourceOptions *>(sourceOptions))
+        if (auto *table = dynamic_cast<TTableSourceOptions *>(sourceOptions)) {
+            reportRename(name);
             return CreateTableCommand->CreateFromSourceTable(source->GetDBType(), table->GetSchema(), table->GetTable(), dest->GetDBType(), destSchema,
                                                              name);
+        }
         sourceOptions->FillTableStruct();
         TableCreateHelper->MapFieldTypes(sourceOptions->TableStruct->GetFieldTypeNames(), dest->GetDBType());
-        return CreateTableCommand->CreateFromFields(destSchema, name, TableCreateHelper->FieldTypes.Lines());
+        const QString made = CreateTableCommand->CreateFromFields(destSchema, name, TableCreateHelper->FieldTypes.Lines());
+        reportRename(made);
+        return made;
     } catch (const std::exception &e) {
         CreateTableCommand.reset();
         throw Error(QStringLiteral("The destination table \"%1\" could not be created: %2").arg(name, ErrorMessage(e).trimmed()));

@@ -3,6 +3,7 @@
 #include "SessionSupport.h"
 
 #include "db/DBDictionary.h"
+#include "platform/Log.h"
 #include "platform/data/Query.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetTableDescription.h"
@@ -229,6 +230,9 @@ TEST(SessionRun, TablesToTablesCutsLongNamesAndKeepsGeneratedNamesApart)
             EXPECT_GE(IndexCount(world.Oracle(), table), 2) << "the key and the index on Made of " << table.toStdString();
             rows << int(DestRows(world.Oracle(), table).size());
         }
+        for (const QString &table : tables)
+            EXPECT_EQ(run.Lines.filter(QStringLiteral("Renamed in the destination: table \"%1\" -> \"").arg(table)).size(), 1) << lines;
+        EXPECT_EQ(run.Lines.filter(QStringLiteral("\" (longer than 30 bytes)")).size(), 3) << lines;
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(rows, QList<int>({5, 7, 9}));
         if (pass == 2)
@@ -347,16 +351,16 @@ TEST(SessionRun, QueryToTableWithAJoin)
     EXPECT_EQ(DestRows(world.Oracle(), QStringLiteral("S_QUERY_JOIN")), SourceRows(world.Access(), QStringLiteral("Items")).mid(10));
 }
 
-//! An Access file with one table whose name and column names hold the characters that cut the
-//! pieces of the session's map texts; rows as the Jet writer's generated values.
-QString MakeSeparatorNamesFile(const QString &folder, const QStringList &tables, int rows)
+//! An Access file of tables of the same columns (by default names that hold the characters that
+//! cut the pieces of the session's map texts); rows as the Jet writer's generated values.
+QString MakeNamedColumnsFile(const QString &folder, const QStringList &tables, int rows,
+                             const QString &columns = QStringLiteral("Id:long:pk,Qty;Box:long,Unit|Price:currency,A=B:text(20),Made:datetime"))
 {
-    const QString file = folder + QStringLiteral("/separators.mdb");
+    const QString file = folder + QStringLiteral("/named.mdb");
     QFile::remove(file);
     TJetDatabase db(file, TJetFormat::Jet4);
     for (const QString &table : tables) {
-        const TJetTableDef definition =
-            jet::description::ParseTableDescription(table, QStringLiteral("Id:long:pk,Qty;Box:long,Unit|Price:currency,A=B:text(20),Made:datetime"));
+        const TJetTableDef definition = jet::description::ParseTableDescription(table, columns);
         TJetTableWriter &writer = db.CreateTable(definition);
         std::vector<TJetValue> row(definition.Columns.size());
         for (int r = 0; r < rows; ++r) {
@@ -378,7 +382,7 @@ TEST(SessionRun, NamesHoldingTheMapSeparatorsSurviveTheSessionFile)
     const QString created = QStringLiteral("Lines|A;B=1");
     const QStringList columns = {QStringLiteral("Id"), QStringLiteral("Qty;Box"), QStringLiteral("Unit|Price"), QStringLiteral("A=B"), QStringLiteral("Made")};
     const std::vector<TNorm> norms = {TNorm::Exact, TNorm::Exact, TNorm::Exact, TNorm::Text, TNorm::Date};
-    TSessionWorld world(MakeSeparatorNamesFile(folder, {table, created}, 6));
+    TSessionWorld world(MakeNamedColumnsFile(folder, {table, created}, 6));
     const QString columnList = QStringLiteral("\"Id\", \"Qty;Box\", \"Unit|Price\", \"A=B\", \"Made\"");
     const QString kept = QStringLiteral("KEPT;T|1");
     const QString columnTypes = QStringLiteral("(\"Id\" NUMBER(10), \"Qty;Box\" NUMBER(10), \"Unit|Price\" NUMBER(19,4), \"A=B\" NVARCHAR2(20), \"Made\" DATE)");
@@ -439,4 +443,48 @@ TEST(SessionRun, NamesHoldingTheMapSeparatorsSurviveTheSessionFile)
     const TSessionRun singleRun = RunSession(*loadedSingle);
     ASSERT_TRUE(singleRun.Succeeded) << singleRun.Lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(destRows(QStringLiteral("T2T;SEP|1")), source);
+}
+
+TEST(SessionRun, EveryObjectRenamedOnTheWayIsReportedOnce)
+{
+    // A table whose name holds "/" and double quotes, a column with double quotes, two columns
+    // alike in their first 30 bytes, an index and a key whose generated names are not the
+    // source's: each reported once, old name and new, in the output and in the log.
+    const QString folder = FreshFolder(QStringLiteral("session-renamed"));
+    const QString table = QStringLiteral("Sales \"EU\"/2024");
+    TSessionWorld world(MakeNamedColumnsFile(folder, {table}, 4,
+                                             QStringLiteral("Id:long:pk,Amount \"net\":currency,Quantity_Delivered_To_Customer_Box:long,"
+                                                            "Quantity_Delivered_To_Customer_Pal:long,Made:datetime:index")));
+    const QString held = QStringLiteral("Sales _EU__2024");
+    RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(held));
+    TMemoryLogAppender log;
+    TLog::GetLogger().AddAppender(&log);
+    const TSessionRun run = RunSession(*AllIntoNewTables(world, {table}));
+    TLog::GetLogger().RemoveAppender(&log);
+    const QString lines = run.Lines.join(QLatin1Char('\n'));
+    ASSERT_TRUE(run.Succeeded) << lines.toStdString();
+    EXPECT_EQ(run.FailedItems, 0) << lines.toStdString();
+    EXPECT_EQ(run.TotalConverted, 4) << lines.toStdString();
+
+    const QString prefix = QStringLiteral("Renamed in the destination: ");
+    const QStringList expected = {
+        prefix + QStringLiteral("table \"Sales \"EU\"/2024\" -> \"Sales _EU__2024\" (\"/\" and \"\\\" become \"_\"; a double quote becomes \"_\")"),
+        prefix + QStringLiteral("table \"Sales _EU__2024\", column \"Amount \"net\"\" -> \"Amount _net_\" (a double quote becomes \"_\")"),
+        prefix + QStringLiteral("table \"Sales _EU__2024\", column \"Quantity_Delivered_To_Customer_Box\" -> \"Quantity_Delivered_To_Customer\" (longer than 30 bytes)"),
+        prefix + QStringLiteral("table \"Sales _EU__2024\", column \"Quantity_Delivered_To_Customer_Pal\" -> \"Quantity_Delivered_To_Custom_2\" "
+                                "(longer than 30 bytes; another column has the name)"),
+    };
+    for (const QString &line : expected) {
+        EXPECT_EQ(run.Lines.filter(line).size(), 1) << line.toStdString() << "\n" << lines.toStdString();
+        EXPECT_EQ(log.Lines.filter(line).size(), 1) << line.toStdString();
+    }
+    // The generated names depend on the schema's other tables; one line each, naming the source's.
+    EXPECT_EQ(run.Lines.filter(prefix + QStringLiteral("table \"Sales _EU__2024\", index \"Made\" -> ")).size(), 1) << lines.toStdString();
+    EXPECT_EQ(run.Lines.filter(prefix + QStringLiteral("table \"Sales _EU__2024\", primary key \"pk_Sales _EU__2024\" -> ")).size(), 1) << lines.toStdString();
+    EXPECT_EQ(run.Lines.filter(prefix).size(), 6) << lines.toStdString();
+    EXPECT_EQ(log.Lines.filter(prefix).size(), 6);
+    EXPECT_EQ(ReadRows(world.Oracle(), QStringLiteral("select \"Amount _net_\", \"Quantity_Delivered_To_Customer\", \"Quantity_Delivered_To_Custom_2\" "
+                                                      "from \"FERRYTEST\".\"%1\" order by \"Id\"").arg(held),
+                       {TNorm::Exact, TNorm::Exact, TNorm::Exact}).size(),
+              4);
 }
