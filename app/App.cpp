@@ -124,7 +124,7 @@ void TApp::ShowError(const QString &text) const
 void TApp::StartLogs()
 {
     if (!ExceptionLogAppender) {
-        ExceptionLogAppender = std::make_unique<TFileLogAppender>(AppDataFolder(AppName) + QStringLiteral("exception.log"));
+        ExceptionLogAppender = std::make_unique<TFileLogAppender>(ExceptionLogFile());
         ExceptionLogAppender->SetErrorLevel();
         TLog::GetLogger().AddAppender(ExceptionLogAppender.get());
     }

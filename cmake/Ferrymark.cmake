@@ -77,6 +77,7 @@ function(ferrymark_test name)
   # only the first variable, so the variables are set by running each test through env.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env QT_QPA_PLATFORM=offscreen
     XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home/.config XDG_DATA_HOME=${PROJECT_BINARY_DIR}/test-home/.local/share
+    XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-home/.local/state
     FERRYMARK_SOURCE_DIR=${PROJECT_SOURCE_DIR} FERRYMARK_BINARY_DIR=${PROJECT_BINARY_DIR})
   gtest_discover_tests(${name}
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ${fixture_properties}

@@ -76,7 +76,7 @@ void TConvertSessionExecutor::DumpSession()
     TLogger &log = TLog::GetLogger();
     QString path;
     try {
-        path = AppDataFolder(QStringLiteral("Ferrymark")) + QStringLiteral("recent.") + Session->GetFileExt();
+        path = AppStateFolder(QStringLiteral("Ferrymark")) + QStringLiteral("recent.") + Session->GetFileExt();
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\n") != 1)
             throw Error(file.errorString());

@@ -40,5 +40,5 @@ TAppConfig &TAppConfig::Instance()
 
 QString TAppConfig::DefaultFileName()
 {
-    return AppDataFolder(QStringLiteral("Ferrymark")) + QStringLiteral("config.ini");
+    return MovedFromDataFolder(AppConfigFolder(QStringLiteral("Ferrymark")), QStringLiteral("Ferrymark"), QStringLiteral("config.ini"));
 }

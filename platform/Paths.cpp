@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -24,6 +25,42 @@ QString AppDataFolder(const QString &name)
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
     return EnsureFolder(base + QLatin1Char('/') + name);
+}
+
+QString AppConfigFolder(const QString &name)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return EnsureFolder(base + QLatin1Char('/') + name);
+}
+
+QString AppStateFolder(const QString &name)
+{
+    // The base directory rules: only an absolute path counts, otherwise the default applies.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return EnsureFolder(base + QLatin1Char('/') + name);
+}
+
+QString MovedFromDataFolder(const QString &folder, const QString &name, const QString &file)
+{
+    const QString path = folder + file;
+    if (QFileInfo::exists(path))
+        return path;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString old = base + QLatin1Char('/') + name + QLatin1Char('/') + file;
+    if (QFileInfo::exists(old) && QDir::cleanPath(old) != QDir::cleanPath(path) && !QFile::rename(old, path) && QFile::copy(old, path))
+        QFile::remove(old);
+    return path;
+}
+
+QString ExceptionLogFile()
+{
+    return MovedFromDataFolder(AppStateFolder(QStringLiteral("Ferrymark")), ExecutableAppName(), QStringLiteral("exception.log"));
 }
 
 QString DocumentsFolder()

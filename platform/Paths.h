@@ -5,6 +5,18 @@
 //! The per-user application data folder for name, with a trailing separator; created when
 //! missing. Fails with "Cannot create" and the quoted folder when it cannot be created.
 QString AppDataFolder(const QString &name);
+//! The per-user settings folder for name ($XDG_CONFIG_HOME, by default ~/.config), with a
+//! trailing separator; created when missing, failing like AppDataFolder.
+QString AppConfigFolder(const QString &name);
+//! The per-user state folder for name, for logs and the last run's session ($XDG_STATE_HOME,
+//! by default ~/.local/state), with a trailing separator; created when missing.
+QString AppStateFolder(const QString &name);
+//! folder + file. Versions before the settings and state folders kept every file in the data
+//! folder of name: a file found only there is moved over first, so nothing is left behind.
+QString MovedFromDataFolder(const QString &folder, const QString &name, const QString &file);
+//! The log of every error of the program ("exception.log" in the state folder); one written
+//! by an earlier version in the data folder named after the executable is moved there.
+QString ExceptionLogFile();
 //! The user's documents folder (the home folder when there is none), without a trailing separator.
 QString DocumentsFolder();
 //! A folder below the documents folder, created when missing, with a trailing separator.

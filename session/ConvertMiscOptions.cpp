@@ -27,5 +27,5 @@ bool TConvertMiscOptions::IsEqual(const TDataConvertModel &other) const
 
 QString TConvertMiscOptions::DefaultLogFile()
 {
-    return AppDataFolder(QStringLiteral("Ferrymark")) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+    return AppStateFolder(QStringLiteral("Ferrymark")) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
 }

@@ -1,4 +1,5 @@
 // INI files, the settings store, text utilities and the class registry.
+#include "platform/AppConfig.h"
 #include "platform/CronTable.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -181,6 +182,43 @@ TEST(Paths, AppDataFolderIsCreatedOrFailsWithItsName)
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("/Ferrymark\""))) << e.Message().toStdString();
     }
     qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(Paths, SettingsAndLogsFollowTheBaseDirectoriesAndLeaveNothingBehind)
+{
+    // Each base directory variable in a folder of its own, as a user's session would have them.
+    QTemporaryDir dir;
+    const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_STATE_HOME")};
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toUtf8());
+
+    EXPECT_EQ(AppConfigFolder(QStringLiteral("Ferrymark")), dir.filePath(QStringLiteral("config/Ferrymark/")));
+    EXPECT_EQ(AppStateFolder(QStringLiteral("Ferrymark")), dir.filePath(QStringLiteral("state/Ferrymark/")));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("state/Ferrymark"))).exists());
+
+    // config.ini and the error log of an earlier version, in the data folder, are moved whole.
+    QDir().mkpath(dir.filePath(QStringLiteral("data/Ferrymark")));
+    QDir().mkpath(dir.filePath(QStringLiteral("data/") + ExecutableAppName()));
+    WriteAll(dir.filePath(QStringLiteral("data/Ferrymark/config.ini")), "[DBImport]\nMaxNameLength=128\n");
+    WriteAll(dir.filePath(QStringLiteral("data/") + ExecutableAppName() + QStringLiteral("/exception.log")), "an old error\n");
+    EXPECT_EQ(TAppConfig::DefaultFileName(), dir.filePath(QStringLiteral("config/Ferrymark/config.ini")));
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("config/Ferrymark/config.ini"))), QStringLiteral("[DBImport]\nMaxNameLength=128\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("data/Ferrymark/config.ini"))));
+    EXPECT_EQ(ExceptionLogFile(), dir.filePath(QStringLiteral("state/Ferrymark/exception.log")));
+    EXPECT_EQ(ReadAll(ExceptionLogFile()), QStringLiteral("an old error\n"));
+
+    // A file already in its new place wins over one an older version wrote again since.
+    WriteAll(dir.filePath(QStringLiteral("data/Ferrymark/config.ini")), "[DBImport]\nMaxNameLength=30\n");
+    EXPECT_EQ(ReadAll(TAppConfig::DefaultFileName()), QStringLiteral("[DBImport]\nMaxNameLength=128\n"));
+
+    // A relative XDG_STATE_HOME does not count: the default under the home folder applies.
+    qputenv("XDG_STATE_HOME", "relative/state");
+    EXPECT_EQ(AppStateFolder(QStringLiteral("Ferrymark")), QDir::homePath() + QStringLiteral("/.local/state/Ferrymark/"));
+
+    const char *names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+    for (int i = 0; i < 3; ++i)
+        qputenv(names[i], saved[i]);
 }
 
 namespace {

@@ -495,7 +495,7 @@ void TMainForm::CreateBatchFile()
 void TMainForm::OpenExceptionFile()
 {
     try {
-        const QString file = AppDataFolder(QStringLiteral("Ferrymark")) + QStringLiteral("exception.log");
+        const QString file = ExceptionLogFile();
         if (!QFileInfo::exists(file)) {
             ShowMessage(this, QStringLiteral("No errors were recorded: ") + QDir::toNativeSeparators(file) + QStringLiteral(" does not exist."));
             return;
