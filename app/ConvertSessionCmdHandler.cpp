@@ -4,14 +4,45 @@
 #include "engine/ConvertSessionExecutor.h"
 #include "engine/Outputer.h"
 #include "engine/ProgressMonitor.h"
+#include "platform/Error.h"
 #include "session/ConvertSession.h"
+#include "session/DestSetOptions.h"
+#include "session/QuerySourceOptions.h"
 #include "session/SessionObjectFactory.h"
+#include "session/SourceSetOptions.h"
+#include "session/TableDestOptions.h"
+#include "session/TableSourceOptions.h"
 
 #include <cstdio>
+
+namespace {
+
+//! What a loaded session lacks to run, empty when nothing. A file cut short after [Load] still
+//! loads; without the keys that name what to copy it would run as a session of nothing.
+QString WhatIsMissing(TConvertSession &session)
+{
+    if (dynamic_cast<T1ItemSourceSetOptions *>(session.SourceSetOptions)) {
+        TSourceOptions *source = session.SourceSetOptions->SourceOptions.get();
+        if (auto *table = dynamic_cast<TTableSourceOptions *>(source); table && table->GetTable().trimmed().isEmpty())
+            return QStringLiteral("it names no source table (SourceTable)");
+        if (auto *query = dynamic_cast<TQuerySourceOptions *>(source); query && query->GetSql().trimmed().isEmpty())
+            return QStringLiteral("it holds no query (Sql)");
+    } else if (session.ItemCount() == 0) {
+        return QStringLiteral("it names no table to copy (SelectedItems, TableMaps)");
+    }
+    if (dynamic_cast<T1ItemDestSetOptions *>(session.DestSetOptions))
+        if (auto *dest = dynamic_cast<TTableDestOptions *>(session.DestSetOptions->DestOptions.get()); dest && dest->GetTable().trimmed().isEmpty())
+            return QStringLiteral("it names no destination table (DestTable)");
+    return {};
+}
+
+} // namespace
 
 int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &logFile)
 {
     std::unique_ptr<TConvertSession> session = SessionObjectFactory->LoadSession(sessionFile);
+    if (const QString missing = WhatIsMissing(*session); !missing.isEmpty())
+        throw Error(QStringLiteral("The file \"%1\" is not a complete session: %2; a file cut short loses its last keys.").arg(sessionFile, missing));
     // The session's own "LogFile" is for the window; a command-line run logs where it was told.
     std::unique_ptr<TLogConvertOutputer> outputer = SessionObjectFactory->NewLogOutputer(logFile);
     if (ShowProgress)

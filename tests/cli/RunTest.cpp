@@ -510,6 +510,15 @@ TEST_F(CommandLine, FilesThatAreNoSessionsAndUnknownOptionValuesAreRefusedWithTh
          QStringLiteral("LoadType=99 in the session file is no write mode: 0 Append, 1 Replace, 2 Update, 3 Upsert or 4 Struct Only.")},
         {"bogus.uld", QByteArray(orders).replace("LoadType=3", "LoadType=Bogus"),
          QStringLiteral("LoadType=Bogus in the session file is no write mode: 0 Append, 1 Replace, 2 Update, 3 Upsert or 4 Struct Only.")},
+        // Cut short after [Load]: what is left loads, but names nothing to copy or nowhere to.
+        {"cut-after-load.uld", orders.left(orders.indexOf("[Load]") + 8),
+         QStringLiteral(" is not a complete session: it names no source table (SourceTable); a file cut short loses its last keys.")},
+        {"cut-before-dest.uld", orders.left(orders.indexOf("DestTable=")),
+         QStringLiteral(" is not a complete session: it names no destination table (DestTable); a file cut short loses its last keys.")},
+        {"cut-query.ulq", QByteArray("[Load]\r\nConvertType=QueryToTable\r\nSourceType=Query\r\nDestType=Table\r\nSourceStoreType=\r\nSql="),
+         QStringLiteral(" is not a complete session: it holds no query (Sql); a file cut short loses its last keys.")},
+        {"cut-set.ula", QByteArray("[Load]\r\nConvertType=TableSetToTableSet\r\nSourceType=TableSet\r\nDestType=TableSet\r\nSourceSch"),
+         QStringLiteral(" is not a complete session: it names no table to copy (SelectedItems, TableMaps); a file cut short loses its last keys.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
