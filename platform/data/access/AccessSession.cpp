@@ -182,31 +182,18 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
     return cursor;
 }
 
-// Indexes actually read: a damaged file can leave the list unread while the count says more.
-unsigned IndexCount(const MdbTableDef &table)
+//! Indexes whose definitions cannot be decoded are left out: an index short of a column is
+//! another index (a unique one would refuse rows the source holds). The log says so for the table.
+void WarnUnreadable(const TMdbTable &table, MdbCatalogEntry *entry)
 {
-    return table.indices ? std::min<unsigned>(table.num_idxs, table.indices->len) : 0;
+    if (table.UnreadableIndexes().isEmpty())
+        return;
+    TLog::GetLogger().Log(TLogLevel::Warn,
+                          QStringLiteral("Table %1: the definitions of its indexes %2 name columns the table does not have "
+                                         "(columns deleted and added again); the destination gets none of those indexes, nor a "
+                                         "primary key from them.")
+                              .arg(QString::fromUtf8(entry->object_name), table.UnreadableIndexes().join(QStringLiteral(", "))));
 }
-
-//! Indexes libmdb could not read whole are left out: an index short of a column is another
-//! index (a unique one would refuse rows the source holds). The log says so for the table.
-bool LeftOut(const TMdbTable &table, MdbCatalogEntry *entry, const MdbIndex &index, bool &warned)
-{
-    if (!table.UnreadableIndexes().contains(QString::fromUtf8(index.name)))
-        return false;
-    if (!warned)
-        TLog::GetLogger().Log(TLogLevel::Warn,
-                              QStringLiteral("Table %1: the definitions of its indexes %2 name columns the table does not have "
-                                             "(columns deleted and added again); the destination gets none of those indexes, nor a "
-                                             "primary key from them.")
-                                  .arg(QString::fromUtf8(entry->object_name), table.UnreadableIndexes().join(QStringLiteral(", "))));
-    warned = true;
-    return true;
-}
-
-// Relationship entries (type 2) are references to other tables' keys, not indexes of this table.
-constexpr int kPrimaryKeyIndex = 1;
-constexpr int kForeignKeyIndex = 2;
 
 std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QString, QString> &r, bool withColumns)
 {
@@ -224,16 +211,10 @@ std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QStrin
     auto cursor = std::make_unique<TMemoryCursor>(std::move(columns));
     for (MdbCatalogEntry *entry : TablesOf(file, r)) {
         const TMdbTable table(entry, true);
-        MdbTableDef *def = table.Def();
-        bool warned = false;
-        for (unsigned x = 0; x < IndexCount(*def); ++x) {
-            const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
-            if (index->index_type == kForeignKeyIndex || LeftOut(table, entry, *index, warned) || index->num_keys == 0)
+        WarnUnreadable(table, entry);
+        for (const TMdbIndexDef &index : table.Indexes()) {
+            if (!Matches(r, QStringLiteral("INDEX_NAME"), index.Name))
                 continue;
-            const QString indexName = QString::fromUtf8(index->name);
-            if (!Matches(r, QStringLiteral("INDEX_NAME"), indexName))
-                continue;
-            const bool primary = index->index_type == kPrimaryKeyIndex;
             auto addHead = [&] {
                 cursor->AppendRow();
                 cursor->AddNull();
@@ -241,22 +222,19 @@ std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QStrin
                 cursor->Add(QString::fromUtf8(entry->object_name));
                 cursor->AddNull();
                 cursor->AddNull();
-                cursor->Add(indexName);
+                cursor->Add(index.Name);
             };
             if (!withColumns) {
                 addHead();
-                cursor->Add(qint64(primary || (index->flags & MDB_IDX_UNIQUE) ? 1 : 0));
-                cursor->Add(qint64(primary ? 1 : 0));
+                cursor->Add(qint64(index.Unique ? 1 : 0));
+                cursor->Add(qint64(index.Primary ? 1 : 0));
                 continue;
             }
-            for (unsigned k = 0; k < index->num_keys; ++k) {
-                const int colnum = index->key_col_num[k] - 1;
-                if (colnum < 0 || unsigned(colnum) >= table.ColumnCount())
-                    continue;
+            for (size_t k = 0; k < index.Keys.size(); ++k) {
                 addHead();
-                cursor->Add(table.ColumnName(unsigned(colnum)));
+                cursor->Add(table.ColumnName(index.Keys[k].first));
                 cursor->Add(qint64(k + 1));
-                cursor->Add(index->key_col_order[k] == MDB_DESC ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+                cursor->Add(index.Keys[k].second ? QStringLiteral("DESC") : QStringLiteral("ASC"));
             }
         }
     }
@@ -272,31 +250,22 @@ std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap
         {QStringLiteral("COLUMN_POSITION"), ftNumber}});
     for (MdbCatalogEntry *entry : TablesOf(file, r)) {
         const TMdbTable table(entry, true);
-        MdbTableDef *def = table.Def();
-        const MdbIndex *chosen = nullptr;
-        bool warned = false;
-        for (unsigned x = 0; x < IndexCount(*def) && !chosen; ++x) {
-            const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
-            if (index->index_type == kPrimaryKeyIndex && index->num_keys > 0 && !LeftOut(table, entry, *index, warned))
-                chosen = index;
-        }
-        for (unsigned x = 0; x < IndexCount(*def) && !chosen; ++x) {
-            const auto *index = static_cast<MdbIndex *>(g_ptr_array_index(def->indices, x));
-            if (index->index_type != kForeignKeyIndex && (index->flags & MDB_IDX_UNIQUE) && index->num_keys > 0
-                && !LeftOut(table, entry, *index, warned))
-                chosen = index;
-        }
+        WarnUnreadable(table, entry);
+        const TMdbIndexDef *chosen = nullptr;
+        for (const TMdbIndexDef &index : table.Indexes())
+            if (index.Primary && !chosen)
+                chosen = &index;
+        for (const TMdbIndexDef &index : table.Indexes())
+            if (index.Unique && !chosen)
+                chosen = &index;
         if (!chosen)
             continue;
-        for (unsigned k = 0; k < chosen->num_keys; ++k) {
-            const int colnum = chosen->key_col_num[k] - 1;
-            if (colnum < 0 || unsigned(colnum) >= table.ColumnCount())
-                continue;
+        for (size_t k = 0; k < chosen->Keys.size(); ++k) {
             cursor->AppendRow();
             cursor->AddNull();
             cursor->AddNull();
             cursor->Add(QString::fromUtf8(entry->object_name));
-            cursor->Add(table.ColumnName(unsigned(colnum)));
+            cursor->Add(table.ColumnName(chosen->Keys[k].first));
             cursor->Add(qint64(k + 1));
         }
     }

@@ -247,54 +247,91 @@ TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)
         table_ = nullptr;
         throw Error(QStringLiteral("Cannot read the columns of table %1: the Access database is damaged or truncated").arg(QString::fromUtf8(entry->object_name)));
     }
-    ReadDefinition(entry);
-    if (withIndexes) {
-        mdb_read_indices(table_);
-        // libmdb leaves out a key column it cannot match and says so on stderr only.
-        static const QRegularExpression lost(QStringLiteral("can't find column with internal id \\d+ in index ([^\\n]*)"));
-        const QString output = QString::fromUtf8(quiet.Output());
-        for (auto it = lost.globalMatch(output); it.hasNext();) {
-            const QString index = it.next().captured(1);
-            if (!unreadableIndexes_.contains(index))
-                unreadableIndexes_.append(index);
-        }
-        if (table_->num_idxs > 0 && (!table_->indices || table_->indices->len < table_->num_idxs)) {
-            mdb_free_tabledef(table_);
-            table_ = nullptr;
-            throw Error(QStringLiteral("Cannot read the indexes of table %1: the Access database is damaged or truncated")
-                            .arg(QString::fromUtf8(entry->object_name)));
-        }
+    try {
+        ReadDefinition(entry, withIndexes);
+    } catch (...) {
+        mdb_free_tabledef(table_);
+        table_ = nullptr;
+        throw;
     }
 }
 
-void TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
+namespace {
+
+//! Where the parts of a table definition lie in each version of the format: the header's
+//! counts, then per physical index a few bytes of row counts, the column descriptors, the
+//! column names, the physical indexes (an optional 4-byte lead, ten key slots of a column
+//! number and an order byte, the usage map and first page, the flags), the logical indexes
+//! (an optional 4-byte lead, their number, the physical index they use, the relationship they
+//! belong to, their kind) and the logical indexes' names.
+struct TDefinitionLayout {
+    size_t ColumnCount, LogicalCount, RealCount, HeaderEnd, RealHead, ColumnSize, ColumnNumber, NameLength;
+    size_t RealSize, RealLead, RealFlags, LogicalSize, LogicalLead;
+};
+
+constexpr TDefinitionLayout kJet3Layout{25, 27, 31, 43, 8, 18, 1, 1, 39, 0, 38, 20, 0};
+constexpr TDefinitionLayout kJet4Layout{45, 47, 51, 63, 12, 25, 5, 2, 52, 4, 46, 28, 4};
+
+constexpr unsigned kKeySlots = 10;
+constexpr quint16 kNoKeyColumn = 0xFFFF;
+constexpr unsigned char kAscending = 0x01;
+constexpr unsigned char kUniqueIndex = 0x01;
+constexpr unsigned char kPrimaryKeyEntry = 1;
+constexpr unsigned char kForeignKeyEntry = 2;
+
+} // namespace
+
+void TMdbTable::ReadDefinition(MdbCatalogEntry *entry, bool withIndexes)
 {
     MdbHandle *mdb = entry->mdb;
-    if (mdb->f->jet_version == MDB_VER_JET3)
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    if (jet3 && !withIndexes)
         return;
-    calculated_.assign(ColumnCount(), false);
-    complexIds_.assign(ColumnCount(), 0);
+    const TDefinitionLayout &layout = jet3 ? kJet3Layout : kJet4Layout;
+    if (!jet3) {
+        calculated_.assign(ColumnCount(), false);
+        complexIds_.assign(ColumnCount(), 0);
+    }
+    const QString table = QString::fromUtf8(entry->object_name);
+    auto damaged = [&] {
+        return Error(QStringLiteral("Cannot read the indexes of table %1: the Access database is damaged or truncated").arg(table));
+    };
     // The table definition as stored: its first page, then the pages it continues on (each
-    // after an 8-byte header). After 63 bytes of header and 12 bytes per physical index come
-    // 25 bytes per column (its number at 5; a complex column's number in MSysComplexColumns at
-    // 11), then the names: a 2-byte length and UTF-16.
+    // after an 8-byte header). In Jet 4 and later a column descriptor holds its number at 5, a
+    // calculated column's extra flags at 16 and a complex column's number in
+    // MSysComplexColumns at 11; names are a 2-byte length and UTF-16 (Jet 3: one byte and the
+    // code page).
     std::vector<unsigned char> definition;
     std::vector<unsigned char> page(size_t(mdb->fmt->pg_size));
     for (quint32 pg = quint32(entry->table_pg), pages = 0; pg != 0 && pages < 64; ++pages) {
-        if (mdb_read_alt_pg(mdb, int(pg)) != mdb->fmt->pg_size)
+        if (mdb_read_alt_pg(mdb, int(pg)) != mdb->fmt->pg_size) {
+            if (withIndexes)
+                throw damaged();
             return;
+        }
         std::memcpy(page.data(), mdb->alt_pg_buf, page.size());
         definition.insert(definition.end(), page.begin() + (definition.empty() ? 0 : 8), page.end());
         pg = Le32At(page.data() + 4);
     }
-    if (definition.size() < 63)
+    if (definition.size() < layout.HeaderEnd) {
+        if (withIndexes)
+            throw damaged();
         return;
-    const unsigned columns = Le16(definition.data() + 45);
-    const quint32 realIndexes = Le32At(definition.data() + 51);
-    size_t at = 63 + size_t(realIndexes) * 12;
+    }
+    const unsigned columns = Le16(definition.data() + layout.ColumnCount);
+    const quint32 logicalIndexes = Le32At(definition.data() + layout.LogicalCount);
+    const quint32 realIndexes = Le32At(definition.data() + layout.RealCount);
+    if (realIndexes > 1000 || logicalIndexes > 1000) {
+        if (withIndexes)
+            throw damaged();
+        return;
+    }
+    size_t at = layout.HeaderEnd + size_t(realIndexes) * layout.RealHead;
     std::vector<unsigned> numbers;
-    for (unsigned c = 0; c < columns && at + 25 <= definition.size(); ++c, at += 25) {
-        numbers.push_back(Le16(definition.data() + at + 5));
+    for (unsigned c = 0; c < columns && at + layout.ColumnSize <= definition.size(); ++c, at += layout.ColumnSize) {
+        numbers.push_back(Le16(definition.data() + at + layout.ColumnNumber));
+        if (jet3)
+            continue;
         for (unsigned i = 0; i < ColumnCount(); ++i) {
             if (unsigned(Column(i)->col_num) != numbers.back())
                 continue;
@@ -309,21 +346,112 @@ void TMdbTable::ReadDefinition(MdbCatalogEntry *entry)
                 complexIds_[i] = qint32(Le32At(definition.data() + at + 11));
         }
     }
-    bool needed = false;
-    for (unsigned i = 0; i < ColumnCount() && !needed; ++i)
-        needed = MayHaveLostCharacters(Column(i)->name);
-    if (!needed)
+    bool repair = false;
+    for (unsigned i = 0; i < ColumnCount() && !repair && !jet3; ++i)
+        repair = MayHaveLostCharacters(Column(i)->name);
+    if (!repair && !withIndexes)
         return;
-    for (unsigned c = 0; c < numbers.size() && at + 2 <= definition.size(); ++c) {
-        const unsigned length = Le16(definition.data() + at);
-        at += 2;
+    for (unsigned c = 0; c < numbers.size(); ++c) {
+        if (at + layout.NameLength > definition.size())
+            return;
+        const unsigned length = layout.NameLength == 1 ? definition[at] : Le16(definition.data() + at);
+        at += layout.NameLength;
         if (at + length > definition.size())
             return;
-        const QString name = DecodeMdbText(mdb, definition.data() + at, int(length));
+        if (repair) {
+            const QString name = DecodeMdbText(mdb, definition.data() + at, int(length));
+            for (unsigned i = 0; i < ColumnCount(); ++i)
+                if (unsigned(Column(i)->col_num) == numbers[c] && MayHaveLostCharacters(Column(i)->name))
+                    SetName(Column(i)->name, name);
+        }
         at += length;
-        for (unsigned i = 0; i < ColumnCount(); ++i)
-            if (unsigned(Column(i)->col_num) == numbers[c] && MayHaveLostCharacters(Column(i)->name))
-                SetName(Column(i)->name, name);
+    }
+    if (!withIndexes)
+        return;
+    if (numbers.size() < columns || at + realIndexes * layout.RealSize + logicalIndexes * layout.LogicalSize > definition.size())
+        throw damaged();
+    ReadIndexes(mdb, definition, at, logicalIndexes, realIndexes);
+}
+
+void TMdbTable::ReadIndexes(MdbHandle *mdb, const std::vector<unsigned char> &definition, size_t at, unsigned logical,
+                            unsigned real)
+{
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    const TDefinitionLayout &layout = jet3 ? kJet3Layout : kJet4Layout;
+    // The physical indexes: key columns by their column number, the order of each, the flags.
+    struct TReal {
+        std::vector<std::pair<unsigned, bool>> Keys;
+        bool Unique = false;
+        bool Readable = true;
+    };
+    std::vector<TReal> reals(real);
+    for (unsigned r = 0; r < real; ++r) {
+        const unsigned char *p = definition.data() + at + size_t(r) * layout.RealSize;
+        TReal &index = reals[r];
+        for (unsigned k = 0; k < kKeySlots; ++k) {
+            const quint16 number = Le16(p + layout.RealLead + 3 * k);
+            if (number == kNoKeyColumn)
+                continue;
+            int position = -1;
+            for (unsigned i = 0; i < ColumnCount() && position < 0; ++i)
+                if (unsigned(Column(i)->col_num) == number)
+                    position = int(i);
+            if (position < 0)
+                index.Readable = false;
+            else
+                index.Keys.push_back({unsigned(position), p[layout.RealLead + 3 * k + 2] != kAscending});
+        }
+        index.Unique = (p[layout.RealFlags] & kUniqueIndex) != 0;
+        if (index.Keys.empty())
+            index.Readable = false;
+    }
+    at += size_t(real) * layout.RealSize;
+    struct TLogical {
+        quint32 Real = 0;
+        unsigned char Kind = 0;
+        QString Name;
+    };
+    std::vector<TLogical> entries(logical);
+    for (unsigned l = 0; l < logical; ++l) {
+        const unsigned char *p = definition.data() + at + size_t(l) * layout.LogicalSize + layout.LogicalLead;
+        entries[l].Real = Le32At(p + 4);
+        entries[l].Kind = p[19];
+    }
+    at += size_t(logical) * layout.LogicalSize;
+    for (TLogical &entry : entries) {
+        if (at + layout.NameLength > definition.size())
+            break;
+        const unsigned length = layout.NameLength == 1 ? definition[at] : Le16(definition.data() + at);
+        at += layout.NameLength;
+        if (at + length > definition.size())
+            break;
+        entry.Name = DecodeMdbText(mdb, definition.data() + at, int(length));
+        at += length;
+    }
+    for (size_t l = 0; l < entries.size(); ++l) {
+        const TLogical &entry = entries[l];
+        if (entry.Kind == kForeignKeyEntry) {
+            // A relationship's entry shares the physical index of the key it refers to (on the
+            // referenced side) or of an earlier entry over the same columns: that index is
+            // listed already. Otherwise it is the foreign key's own index.
+            bool shared = false;
+            for (size_t o = 0; o < entries.size() && !shared; ++o)
+                shared = o != l && entries[o].Real == entry.Real && (entries[o].Kind != kForeignKeyEntry || o < l);
+            if (shared)
+                continue;
+        }
+        if (entry.Real >= real || !reals[entry.Real].Readable) {
+            if (!unreadableIndexes_.contains(entry.Name))
+                unreadableIndexes_.append(entry.Name);
+            continue;
+        }
+        TMdbIndexDef index;
+        index.Name = entry.Name;
+        index.Primary = entry.Kind == kPrimaryKeyEntry;
+        index.Unique = index.Primary || reals[entry.Real].Unique;
+        index.ForeignKey = entry.Kind == kForeignKeyEntry;
+        index.Keys = reals[entry.Real].Keys;
+        indexes_.push_back(std::move(index));
     }
 }
 

@@ -53,6 +53,18 @@ private:
     std::shared_ptr<const TJetEncryption> cipher_;
 };
 
+//! One index of a table as its definition stores it.
+struct TMdbIndexDef {
+    QString Name;
+    bool Primary = false;
+    bool Unique = false;
+    //! A foreign key's own index on the referencing side of a relationship.
+    bool ForeignKey = false;
+    //! Key columns in key order: the column's position in the table's column list, and
+    //! whether it sorts descending.
+    std::vector<std::pair<unsigned, bool>> Keys;
+};
+
 //! A table definition read from the catalogue, with its columns (and indexes on request).
 class TMdbTable {
 public:
@@ -67,8 +79,14 @@ public:
     QString ColumnName(unsigned i) const { return QString::fromUtf8(Column(i)->name); }
     //! A calculated column: its stored value is the last result behind a header.
     bool IsCalculated(unsigned i) const { return i < calculated_.size() && calculated_[i]; }
-    //! Indexes whose definition names a column libmdb does not find in the table (seen in files
-    //! whose columns were deleted and added again): their key columns are incomplete.
+    //! The table's indexes in the order of the definition, read from the definition itself
+    //! (libmdb pairs an index with its key columns by position and loses indexes created after
+    //! a relationship, or sharing their keys with another). A relationship's entry on the
+    //! referenced side, which is the key of this table again, is not listed.
+    const std::vector<TMdbIndexDef> &Indexes() const { return indexes_; }
+    //! Indexes whose definition cannot be decoded: a key column number no column of the table
+    //! has (seen in files whose columns were deleted and added again), or key columns outside
+    //! the definition.
     const QStringList &UnreadableIndexes() const { return unreadableIndexes_; }
     //! An attachment, multi-valued or version-history column's number in MSysComplexColumns; 0
     //! for other columns.
@@ -76,9 +94,14 @@ public:
 
 private:
     //! What libmdb does not tell from the table definition: which columns are calculated, the
-    //! numbers of complex columns, and column names with characters beyond the Basic Multilingual Plane (libmdb gives "?").
-    void ReadDefinition(MdbCatalogEntry *entry);
+    //! numbers of complex columns, column names with characters beyond the Basic Multilingual
+    //! Plane (libmdb gives "?") and, on request, the indexes. Fails naming the table when the
+    //! indexes are asked for and the definition does not hold them.
+    void ReadDefinition(MdbCatalogEntry *entry, bool withIndexes);
+    //! The logical and real index entries that follow the column names at at.
+    void ReadIndexes(MdbHandle *mdb, const std::vector<unsigned char> &definition, size_t at, unsigned logical, unsigned real);
     std::vector<bool> calculated_;
+    std::vector<TMdbIndexDef> indexes_;
     std::vector<qint32> complexIds_;
     QStringList unreadableIndexes_;
 

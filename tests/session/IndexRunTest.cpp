@@ -1,0 +1,70 @@
+// Tables To Tables from a real Access file into the test server: the tables it creates get the
+// primary key and every index of the source, relationship indexes included.
+#include "SessionSupport.h"
+
+#include "platform/data/Query.h"
+#include "session/DestBatchDBOptions.h"
+#include "session/DestSetContainOptions.h"
+#include "session/DestSetOptions.h"
+#include "session/ItemMapOptions.h"
+#include "session/SourceItemsOptions.h"
+#include "session/SourceSetChoiceOptions.h"
+#include "session/SourceSetOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+//! The indexes of a test server table as "column, column" lists with "unique " in front of
+//! the unique ones, sorted.
+QStringList DestIndexes(TConnection &oracle, const QString &table)
+{
+    TQuery query(&oracle);
+    query.SetSQL(QStringLiteral("select i.index_name, i.uniqueness, c.column_name from user_indexes i, user_ind_columns c "
+                                "where i.index_name = c.index_name and i.table_name = '%1' order by i.index_name, c.column_position")
+                     .arg(table));
+    query.Open();
+    QMap<QString, QString> indexes;
+    for (; !query.Eof(); query.Next()) {
+        QString &line = indexes[query.Fields()[0].AsString()];
+        if (line.isEmpty())
+            line = query.Fields()[1].AsString() == QLatin1String("UNIQUE") ? QStringLiteral("unique ") : QString();
+        else
+            line += QStringLiteral(", ");
+        line += query.Fields()[2].AsString();
+    }
+    QStringList lines = indexes.values();
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+TEST(SessionRun, TablesToTablesCarriesTheKeysAndIndexesOfARealFile)
+{
+    if (SamplesDir().isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    TSessionWorld world(SamplesDir() + QStringLiteral("/northwind-jet3.mdb"));
+    for (const char *table : {"Orders", "Categories"})
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
+
+    auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
+    auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {QStringLiteral("Orders"), QStringLiteral("Categories")};
+    auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+    container.BatchOptions->LoadType = QStringLiteral("Append");
+    auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+    map.Items = {{true, QStringLiteral("Orders"), QStringLiteral("to be created")},
+                 {true, QStringLiteral("Categories"), QStringLiteral("to be created")}};
+
+    const TSessionRun run = RunSession(*session);
+    ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    // ShipVia is indexed only by the relationship with Shippers, which libmdb does not see.
+    EXPECT_EQ(DestIndexes(world.Oracle(), QStringLiteral("Orders")),
+              QStringList({QStringLiteral("CustomerID"), QStringLiteral("EmployeeID"), QStringLiteral("OrderDate"),
+                           QStringLiteral("ShipPostalCode"), QStringLiteral("ShipVia"), QStringLiteral("ShippedDate"),
+                           QStringLiteral("unique OrderID")}))
+        << run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(DestIndexes(world.Oracle(), QStringLiteral("Categories")),
+              QStringList({QStringLiteral("unique CategoryID"), QStringLiteral("unique CategoryName")}));
+}
