@@ -24,6 +24,7 @@ void TAppConfig::Load(const QString &fileName)
         ReadBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
     LoggedRowErrors = ini.ReadInteger(QStringLiteral("DBImport"), QStringLiteral("LoggedRowErrors"), 100);
     QueryMemoryLimitMB = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("QueryMemoryLimitMB"), 0);
+    LinkedFolders = ini.ReadString(QStringLiteral("DBRead"), QStringLiteral("LinkedFolders"));
     PassPhrase = ini.ReadString(QStringLiteral("Security"), QStringLiteral("PassPhrase"), DefaultPassPhrase());
     NotCreateEmptyExportFile = ini.ReadBool(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), false);
 }

@@ -21,6 +21,9 @@ struct TAppConfig {
     //! [DBImport] LoggedRowErrors: row errors of one item that the log and the output list one
     //! by one; after them one line says that more follow only in the bad-row file. 0: no limit.
     int LoggedRowErrors = 100;
+    //! [DBRead] LinkedFolders: where the files that Access tables link to are now, for links
+    //! stored with a folder they were moved from: "old folder>new folder" pairs separated by "|".
+    QString LinkedFolders;
     //! [DBExport] NotCreateEmptyExportFile: skip items whose source has no rows.
     bool NotCreateEmptyExportFile = false;
 

@@ -38,6 +38,20 @@ constexpr int64_t FirstDocumentContainerId = INT32_MIN;
 constexpr int64_t TypeTable = 1;
 constexpr int64_t TypeDatabase = 2;
 constexpr int64_t TypeContainer = 3;
+constexpr int64_t TypeOdbcLink = 4;
+constexpr int64_t TypeQuery = 5;
+constexpr int64_t TypeFileLink = 6;
+
+// Rows of a saved query in MSysQueries, by Attribute (each query starts with 0 and ends with 255).
+constexpr int64_t QueryStart = 0;
+constexpr int64_t QueryKind = 1;
+constexpr int64_t QueryOptions = 3;
+constexpr int64_t QuerySource = 5;
+constexpr int64_t QueryColumn = 6;
+constexpr int64_t QueryWhere = 8;
+constexpr int64_t QueryEnd = 255;
+constexpr int64_t SelectQueryKind = 1;
+constexpr int64_t AllColumnsOption = 1;
 
 //! Flags that mark a catalog object as the engine's own.
 constexpr int64_t SystemObjectFlags = INT32_MIN;
@@ -348,6 +362,34 @@ TJetTableWriter &TJetDatabase::CreateTable(const TJetTableDef &definition)
     return writer;
 }
 
+int64_t TJetDatabase::QueryId(size_t index)
+{
+    // After the six document containers.
+    return FirstDocumentContainerId + 6 + int64_t(index);
+}
+
+void TJetDatabase::WriteQueries(TJetTableWriter &queries)
+{
+    // Columns: ObjectId, Attribute, Order, Name1, Name2, Expression, Flag, LvExtra.
+    for (size_t q = 0; q < queries_.size(); ++q) {
+        const TSelectQuery &query = queries_[q];
+        const int64_t id = QueryId(q);
+        auto add = [&](int64_t attribute, TJetValue name1, TJetValue expression, TJetValue flag) {
+            queries.AddRow({id, attribute, TJetValue(), std::move(name1), TJetValue(), std::move(expression), std::move(flag), TJetValue()});
+        };
+        add(QueryStart, {}, {}, int64_t(0));
+        add(QueryKind, {}, {}, SelectQueryKind);
+        if (query.Columns.isEmpty())
+            add(QueryOptions, {}, {}, AllColumnsOption);
+        add(QuerySource, query.Source, {}, {});
+        for (const QString &column : query.Columns)
+            add(QueryColumn, {}, column, int64_t(0));
+        if (!query.Where.isEmpty())
+            add(QueryWhere, {}, query.Where, {});
+        add(QueryEnd, {}, {}, {});
+    }
+}
+
 void TJetDatabase::WriteCatalog()
 {
     using TValues = std::vector<TJetValue>;
@@ -396,6 +438,40 @@ void TJetDatabase::WriteCatalog()
         }
         row(table->DefinitionPage(), TablesId, table->Definition().Name, TypeTable, 0, ToBytes(properties.Build()));
     }
+    // Links and queries have no definition page; Access numbers them on from the containers.
+    for (size_t q = 0; q < queries_.size(); ++q)
+        row(QueryId(q), TablesId, queries_[q].Name, TypeQuery, 0, {});
+    for (size_t l = 0; l < links_.size(); ++l) {
+        const TLink &link = links_[l];
+        TValues values(17);
+        values[0] = QueryId(queries_.size() + l);
+        values[1] = TablesId;
+        values[2] = link.Name;
+        values[3] = link.Odbc ? TypeOdbcLink : TypeFileLink;
+        values[4] = created;
+        values[5] = created;
+        values[7] = int64_t(0);
+        if (!link.Database.isEmpty())
+            values[8] = link.Database;
+        if (!link.Connect.isEmpty())
+            values[9] = link.Connect;
+        values[10] = link.ForeignName.isEmpty() ? link.Name : link.ForeignName;
+        catalog_->AddRow(values);
+    }
+}
+
+void TJetDatabase::AddLink(const TLink &link)
+{
+    if (link.Name.isEmpty() || (!link.Odbc && link.Database.isEmpty()) || (link.Odbc && link.Connect.isEmpty()))
+        throw Error(QStringLiteral("A linked table needs a name and its file (or, linked through ODBC, its connect text)."));
+    links_.push_back(link);
+}
+
+void TJetDatabase::AddQuery(const TSelectQuery &query)
+{
+    if (query.Name.isEmpty() || query.Source.isEmpty())
+        throw Error(QStringLiteral("A saved query needs a name and a table to read."));
+    queries_.push_back(query);
 }
 
 void TJetDatabase::Close()
@@ -410,8 +486,11 @@ void TJetDatabase::Close()
         for (const TComplexColumn &c : complexColumns_)
             catalogue.AddRow({c.Column, int64_t(c.Type), int64_t(c.Flat), int64_t(c.Table), int64_t(c.Id)});
     }
-    for (auto &table : systemTables_)
+    for (auto &table : systemTables_) {
+        if (table->Definition().Name == QLatin1String("MSysQueries"))
+            WriteQueries(*table);
         table->Finish();
+    }
     WriteCatalog();
     catalog_->Finish();
     maps_->Flush();

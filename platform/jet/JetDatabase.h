@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -47,6 +48,32 @@ public:
     //! Starts a new user table; add its rows through the writer (owned by the database).
     //! An Error when the definition is not allowed (name, type, size, index).
     TJetTableWriter &CreateTable(const TJetTableDef &definition);
+
+    //! A table of another database that this one lists as its own: a catalog row of kind 6 (a
+    //! file; Connect empty for an Access file, else the kind of file, such as "Excel 12.0;HDR=YES")
+    //! or, with Odbc, of kind 4 (Connect "ODBC;DSN=…"). No definition page: the rows stay there.
+    struct TLink {
+        QString Name;
+        //! The table's name in the other database; the link's own name when empty.
+        QString ForeignName;
+        //! The other file's path as Access stores it (absolute, or relative to this file).
+        QString Database;
+        QString Connect;
+        bool Odbc = false;
+    };
+    void AddLink(const TLink &link);
+
+    //! A saved query that selects rows of one table or link: its catalog row (kind 5) and its
+    //! MSysQueries rows (kind, options, source, result columns, condition).
+    struct TSelectQuery {
+        QString Name;
+        QString Source;
+        //! Result column expressions ("[Source].[Column]"); all columns ("*") when empty.
+        QStringList Columns;
+        //! The WHERE condition in Access SQL, none when empty.
+        QString Where;
+    };
+    void AddQuery(const TSelectQuery &query);
     //! Completes every table and writes the catalog and the header.
     void Close();
 
@@ -55,6 +82,10 @@ public:
 private:
     void CreateSystemTables();
     void WriteCatalog();
+    //! The MSysQueries rows of the saved queries.
+    void WriteQueries(TJetTableWriter &queries);
+    //! The catalog id of the index-th saved query or link.
+    static int64_t QueryId(size_t index);
 
     QString path_;
     TJetFormat format_;
@@ -79,5 +110,7 @@ private:
         uint32_t Flat = 0;
     };
     std::vector<TComplexColumn> complexColumns_;
+    std::vector<TLink> links_;
+    std::vector<TSelectQuery> queries_;
     bool closed_ = false;
 };

@@ -49,6 +49,15 @@ const char *const Usage =
     "                          a complex column's entries separated by \";\" (values, file names,\n"
     "                          or texts from the oldest to the newest)\n"
     "  --delimiter C           field delimiter of --data (default \",\"; \"tab\" for a tab)\n"
+    "  --link NAME             add a table linked from another file; the options after it:\n"
+    "  --link-file PATH        the file, as Access stores it (absolute, or relative to FILE)\n"
+    "  --link-table NAME       the table's name in that file (default: the link's name)\n"
+    "  --link-connect TEXT     the connect text (default empty: an Access file)\n"
+    "  --odbc-link NAME        add a table linked through ODBC (--link-connect \"ODBC;DSN=…\",\n"
+    "                          --link-table as above)\n"
+    "  --query NAME            add a saved query that selects every column of --query-from\n"
+    "  --query-from NAME       the table or link the query reads\n"
+    "  --query-where EXPR      the query's condition in Access SQL (default: every row)\n"
     "  --help                  show this text\n";
 
 //! A described table and where its rows come from.
@@ -61,6 +70,8 @@ struct TTableOptions {
 };
 
 struct TOptions {
+    std::vector<TJetDatabase::TLink> Links;
+    std::vector<TJetDatabase::TSelectQuery> Queries;
     QString File;
     QString Password;
     QString SampleTable;
@@ -115,6 +126,24 @@ TOptions ParseArguments(const QStringList &args)
             } else {
                 o.Tables.back().Rows = rows;
             }
+        } else if (a == QLatin1String("--link") || a == QLatin1String("--odbc-link")) {
+            TJetDatabase::TLink link;
+            link.Name = value();
+            link.Odbc = a == QLatin1String("--odbc-link");
+            o.Links.push_back(link);
+        } else if (a == QLatin1String("--link-file") || a == QLatin1String("--link-table") || a == QLatin1String("--link-connect")) {
+            if (o.Links.empty())
+                throw Error(QStringLiteral("%1 belongs to a --link or --odbc-link.").arg(a));
+            TJetDatabase::TLink &link = o.Links.back();
+            (a == QLatin1String("--link-file") ? link.Database : a == QLatin1String("--link-table") ? link.ForeignName : link.Connect) = value();
+        } else if (a == QLatin1String("--query")) {
+            TJetDatabase::TSelectQuery query;
+            query.Name = value();
+            o.Queries.push_back(query);
+        } else if (a == QLatin1String("--query-from") || a == QLatin1String("--query-where")) {
+            if (o.Queries.empty())
+                throw Error(QStringLiteral("%1 belongs to a --query.").arg(a));
+            (a == QLatin1String("--query-from") ? o.Queries.back().Source : o.Queries.back().Where) = value();
         } else if (a.startsWith(QLatin1String("--")))
             throw Error(QStringLiteral("Unknown option %1.").arg(a));
         else if (o.File.isEmpty())
@@ -196,6 +225,10 @@ int main(int argc, char **argv)
             jet::sample::WriteSampleTable(db, o.SampleTable, o.Rows);
         for (const TTableOptions &table : o.Tables)
             WriteDescribedTable(db, table);
+        for (const TJetDatabase::TLink &link : o.Links)
+            db.AddLink(link);
+        for (const TJetDatabase::TSelectQuery &query : o.Queries)
+            db.AddQuery(query);
         db.Close();
     } catch (const Error &e) {
         // Half a database is worse than none.

@@ -1,6 +1,7 @@
 #include "platform/data/access/AccessFileCatalog.h"
 
 #include "platform/Error.h"
+#include "platform/data/access/AccessLinks.h"
 #include "platform/data/access/AccessTableCursor.h"
 #include "platform/data/access/MdbFile.h"
 #include "platform/data/access/MdbValues.h"
@@ -107,12 +108,14 @@ TAccessFileCatalog::~TAccessFileCatalog() = default;
 
 bool TAccessFileCatalog::FindTable(const QString &name, QString &canonical, std::vector<TAccessSqlColumn> &columns)
 {
-    MdbCatalogEntry *entry = file_.FindObject(name, MDB_TABLE);
-    if (!entry)
+    // A linked table is described by its own file and named as this file lists it.
+    const TMdbFile::TTableRef ref = file_.FindTable(name);
+    if (!ref.Entry)
         return false;
-    canonical = QString::fromUtf8(entry->object_name);
-    const TMdbTable table(entry, false);
-    const bool jet3 = file_.IsJet3();
+    const TAccessLinks::TLink *link = ref.Owner ? file_.Links().Find(file_, name) : nullptr;
+    canonical = link ? link->Name : QString::fromUtf8(ref.Entry->object_name);
+    const TMdbTable table(ref.Entry, false);
+    const bool jet3 = ref.File->IsJet3();
     columns.clear();
     for (unsigned i = 0; i < table.ColumnCount(); ++i) {
         const MdbColumn &column = *table.Column(i);

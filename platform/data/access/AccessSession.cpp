@@ -1,10 +1,12 @@
 #include "platform/data/access/AccessSession.h"
 
+#include "platform/AppConfig.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/data/Connection.h"
 #include "platform/data/MemoryCursor.h"
 #include "platform/data/access/AccessFileCatalog.h"
+#include "platform/data/access/AccessLinks.h"
 #include "platform/data/access/AccessStatement.h"
 #include "platform/data/access/MdbFile.h"
 #include "platform/data/access/MdbValues.h"
@@ -50,21 +52,45 @@ QString TableType(const MdbCatalogEntry &entry)
     return QStringLiteral("TABLE");
 }
 
-//! Tables the restrictions name, or all user tables when no name is given.
-std::vector<MdbCatalogEntry *> TablesOf(const TMdbFile &file, const QMap<QString, QString> &restrictions)
+//! A table the restrictions name, as listed in the file (a link by its own name) and where its
+//! definition is.
+struct TListedTable {
+    QString Name;
+    TMdbFile::TTableRef Ref;
+    MdbCatalogEntry *Entry() const { return Ref.Entry; }
+};
+
+//! Tables the restrictions name, or all user tables when no name is given: those of the file and
+//! the links to tables of Access files that can be followed (a named link that cannot be
+//! followed fails saying why).
+std::vector<TListedTable> TablesOf(const TMdbFile &file, const QMap<QString, QString> &restrictions)
 {
-    std::vector<MdbCatalogEntry *> result;
+    std::vector<TListedTable> result;
     const QString name = restrictions.value(QStringLiteral("TABLE_NAME")).trimmed();
     MdbHandle *mdb = file.Handle();
     if (!name.isEmpty()) {
-        if (MdbCatalogEntry *entry = file.FindObject(name, MDB_TABLE))
-            result.push_back(entry);
+        TMdbFile::TTableRef ref = file.FindTable(name);
+        if (ref.Entry) {
+            const TAccessLinks::TLink *link = ref.Owner ? file.Links().Find(file, name) : nullptr;
+            result.push_back({link ? link->Name : QString::fromUtf8(ref.Entry->object_name), std::move(ref)});
+        }
         return result;
     }
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type == MDB_TABLE && TableType(*entry) == QLatin1String("TABLE"))
-            result.push_back(entry);
+            result.push_back({QString::fromUtf8(entry->object_name), {nullptr, &file, entry}});
+    }
+    for (const TAccessLinks::TLink &link : file.Links().All(file)) {
+        if (!link.ToAccessFile())
+            continue;
+        try {
+            TMdbFile::TTableRef ref = file.FindTable(link.Name);
+            if (ref.Entry)
+                result.push_back({link.Name, std::move(ref)});
+        } catch (const Error &e) {
+            TLog::GetLogger().Debug(QStringLiteral("Linked table %1 left out of the list of every table: %2").arg(link.Name, e.Message()));
+        }
     }
     return result;
 }
@@ -95,6 +121,17 @@ std::unique_ptr<TProviderCursor> Tables(const TMdbFile &file, const QMap<QString
         cursor->Add(name);
         cursor->Add(type);
     }
+    // Tables linked from other databases are the file's tables to its users, whether or not
+    // their rows can be read from here.
+    for (const TAccessLinks::TLink &link : file.Links().All(file)) {
+        if (!TypeMatches(r, QStringLiteral("TABLE")) || !Matches(r, QStringLiteral("TABLE_NAME"), link.Name))
+            continue;
+        cursor->AppendRow();
+        cursor->AddNull();
+        cursor->AddNull();
+        cursor->Add(link.Name);
+        cursor->Add(QStringLiteral("TABLE"));
+    }
     return cursor;
 }
 
@@ -102,7 +139,7 @@ std::unique_ptr<TProviderCursor> Tables(const TMdbFile &file, const QMap<QString
 void AddQueryColumns(TMemoryCursor &cursor, const TMdbFile &file, const QMap<QString, QString> &r, bool useUnicode)
 {
     const QString name = r.value(QStringLiteral("TABLE_NAME")).trimmed();
-    MdbCatalogEntry *entry = name.isEmpty() || file.FindObject(name, MDB_TABLE) ? nullptr : file.FindObject(name, MDB_QUERY);
+    MdbCatalogEntry *entry = name.isEmpty() || file.FindObject(name, MDB_TABLE) || file.Links().Find(file, name) ? nullptr : file.FindObject(name, MDB_QUERY);
     if (!entry)
         return;
     const QString canonical = QString::fromUtf8(entry->object_name);
@@ -144,8 +181,8 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
         {QStringLiteral("DATA_LENGTH"), ftNumber}, {QStringLiteral("DATA_PRECISION"), ftNumber},
         {QStringLiteral("DATA_SCALE"), ftNumber}, {QStringLiteral("NULLABLE"), ftNumber},
         {QStringLiteral("DEFAULT_VALUE"), ftText}});
-    for (MdbCatalogEntry *entry : TablesOf(file, r)) {
-        const TMdbTable table(entry, false);
+    for (const TListedTable &listed : TablesOf(file, r)) {
+        const TMdbTable table(listed.Entry(), false);
         for (unsigned i = 0; i < table.ColumnCount(); ++i) {
             const MdbColumn &column = *table.Column(i);
             const QString name = QString::fromUtf8(column.name);
@@ -157,11 +194,11 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
             cursor->AppendRow();
             cursor->AddNull();
             cursor->AddNull();
-            cursor->Add(QString::fromUtf8(entry->object_name));
+            cursor->Add(listed.Name);
             cursor->Add(name);
             cursor->Add(qint64(i + 1));
             cursor->Add(AccessTypeName(column));
-            cursor->Add(qint64(AccessColumnLength(column, file.IsJet3())));
+            cursor->Add(qint64(AccessColumnLength(column, listed.Ref.File->IsJet3())));
             if (numeric)
                 cursor->Add(qint64(NumericPrecision(column)));
             else
@@ -184,7 +221,7 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
 
 //! Indexes whose definitions cannot be decoded are left out: an index short of a column is
 //! another index (a unique one would refuse rows the source holds). The log says so for the table.
-void WarnUnreadable(const TMdbTable &table, MdbCatalogEntry *entry)
+void WarnUnreadable(const TMdbTable &table, const QString &name)
 {
     if (table.UnreadableIndexes().isEmpty())
         return;
@@ -192,7 +229,7 @@ void WarnUnreadable(const TMdbTable &table, MdbCatalogEntry *entry)
                           QStringLiteral("Table %1: the definitions of its indexes %2 name columns the table does not have "
                                          "(columns deleted and added again); the destination gets none of those indexes, nor a "
                                          "primary key from them.")
-                              .arg(QString::fromUtf8(entry->object_name), table.UnreadableIndexes().join(QStringLiteral(", "))));
+                              .arg(name, table.UnreadableIndexes().join(QStringLiteral(", "))));
 }
 
 std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QString, QString> &r, bool withColumns)
@@ -209,9 +246,9 @@ std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QStrin
         columns.push_back({QStringLiteral("PRIMARY_KEY"), ftNumber});
     }
     auto cursor = std::make_unique<TMemoryCursor>(std::move(columns));
-    for (MdbCatalogEntry *entry : TablesOf(file, r)) {
-        const TMdbTable table(entry, true);
-        WarnUnreadable(table, entry);
+    for (const TListedTable &listed : TablesOf(file, r)) {
+        const TMdbTable table(listed.Entry(), true);
+        WarnUnreadable(table, listed.Name);
         for (const TMdbIndexDef &index : table.Indexes()) {
             if (!Matches(r, QStringLiteral("INDEX_NAME"), index.Name))
                 continue;
@@ -219,7 +256,7 @@ std::unique_ptr<TProviderCursor> Indexes(const TMdbFile &file, const QMap<QStrin
                 cursor->AppendRow();
                 cursor->AddNull();
                 cursor->AddNull();
-                cursor->Add(QString::fromUtf8(entry->object_name));
+                cursor->Add(listed.Name);
                 cursor->AddNull();
                 cursor->AddNull();
                 cursor->Add(index.Name);
@@ -248,9 +285,9 @@ std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap
         {QStringLiteral("TABLE_CATALOG"), ftText}, {QStringLiteral("TABLE_SCHEMA"), ftText},
         {QStringLiteral("TABLE_NAME"), ftText}, {QStringLiteral("COLUMN_NAME"), ftText},
         {QStringLiteral("COLUMN_POSITION"), ftNumber}});
-    for (MdbCatalogEntry *entry : TablesOf(file, r)) {
-        const TMdbTable table(entry, true);
-        WarnUnreadable(table, entry);
+    for (const TListedTable &listed : TablesOf(file, r)) {
+        const TMdbTable table(listed.Entry(), true);
+        WarnUnreadable(table, listed.Name);
         const TMdbIndexDef *chosen = nullptr;
         for (const TMdbIndexDef &index : table.Indexes())
             if (index.Primary && !chosen)
@@ -264,7 +301,7 @@ std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap
             cursor->AppendRow();
             cursor->AddNull();
             cursor->AddNull();
-            cursor->Add(QString::fromUtf8(entry->object_name));
+            cursor->Add(listed.Name);
             cursor->Add(table.ColumnName(chosen->Keys[k].first));
             cursor->Add(qint64(k + 1));
         }
@@ -285,6 +322,9 @@ void TAccessSession::Connect(const TConnection &settings)
         path = settings.Server.trimmed();
     file_ = std::make_unique<TMdbFile>(path, settings.Password);
     settings_ = &settings;
+    // Folders linked files were moved from: the connection's own setting, else config.ini's.
+    const QString folders = settings.SpecificOption(QStringLiteral("LinkedFolders")).trimmed();
+    file_->Links().SetFolderMap(folders.isEmpty() ? TAppConfig::Instance().LinkedFolders : folders);
     const QString unicode = settings.SpecificOption(QStringLiteral("UseUnicode")).trimmed();
     useUnicode_ = unicode.isEmpty() || unicode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || unicode == QLatin1String("1") || unicode == QLatin1String("-1");

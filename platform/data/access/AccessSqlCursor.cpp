@@ -318,10 +318,10 @@ TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAcces
     context_->File = &file;
     context_->UseUnicode = useUnicode;
     for (const TAccessSqlTranslation::TTableUse &use : translation_.Tables) {
-        MdbCatalogEntry *entry = file.FindObject(use.Name, MDB_TABLE);
-        if (!entry)
+        const TMdbFile::TTableRef ref = file.FindTable(use.Name);
+        if (!ref.Entry)
             throw Error(QStringLiteral("Table %1 not found in %2").arg(use.Name, file.Path()));
-        const TMdbTable table(entry, false);
+        const TMdbTable table(ref.Entry, false);
         TVtabSpec spec;
         spec.Table = use.Name;
         spec.Rows = table.Def()->num_rows;

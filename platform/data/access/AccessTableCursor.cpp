@@ -28,8 +28,17 @@ TAccessTableCursor::TAccessTableCursor(std::unique_ptr<TMdbFile> handle, const Q
       useUnicode_(useUnicode), tableName_(tableName)
 {
     MdbCatalogEntry *entry = handle_->FindObject(tableName, MDB_TABLE);
-    if (!entry)
-        throw Error(QStringLiteral("Table %1 not found in %2").arg(tableName, handle_->Path()));
+    if (!entry) {
+        // A linked table is read on a handle of its own file.
+        const TMdbFile::TTableRef ref = handle_->FindTable(tableName);
+        if (!ref.Entry)
+            throw Error(QStringLiteral("Table %1 not found in %2").arg(tableName, handle_->Path()));
+        linkedFile_ = ref.Owner;
+        const QString foreignName = QString::fromUtf8(ref.Entry->object_name);
+        handle_ = std::make_unique<TMdbFile>(*ref.File, 0);
+        entry = handle_->FindObject(foreignName, MDB_TABLE);
+        tableName_ = foreignName;
+    }
     table_ = std::make_unique<TMdbTable>(entry, false);
     MdbTableDef *def = table_->Def();
     mdb_rewind_table(def);

@@ -49,6 +49,8 @@ private:
     //! Says once in the log that the table holds more rows than its definition's count.
     void WarnOfStoredCount(qint64 rows);
 
+    //! The file a linked table is in, kept open while its rows are read.
+    std::shared_ptr<TMdbFile> linkedFile_;
     std::unique_ptr<TMdbFile> handle_;
     std::unique_ptr<TMdbTable> table_;
     std::vector<int> columns_;

@@ -1,6 +1,7 @@
 #include "platform/data/access/MdbFile.h"
 
 #include "platform/Error.h"
+#include "platform/data/access/AccessLinks.h"
 #include "platform/data/access/DecryptingStream.h"
 #include "platform/data/access/MdbIsolation.h"
 #include "platform/jet/JetEncryption.h"
@@ -71,7 +72,7 @@ int CalculatedResultSize(const MdbColumn &column)
 
 } // namespace
 
-TMdbFile::TMdbFile(const QString &path, const QString &password) : path_(path)
+TMdbFile::TMdbFile(const QString &path, const QString &password) : path_(path), links_(std::make_shared<TAccessLinks>())
 {
     const QFileInfo info(path);
     size_ = info.size();
@@ -173,7 +174,7 @@ QString TMdbFile::EncryptionName() const
     return cipher_ ? cipher_->Name() : QString();
 }
 
-TMdbFile::TMdbFile(const TMdbFile &other, int) : path_(other.path_), size_(other.size_), cipher_(other.cipher_)
+TMdbFile::TMdbFile(const TMdbFile &other, int) : path_(other.path_), size_(other.size_), cipher_(other.cipher_), links_(other.links_)
 {
     mdb_ = mdb_clone_handle(other.mdb_);
     if (!mdb_)
@@ -234,6 +235,25 @@ MdbCatalogEntry *TMdbFile::FindTableAt(quint32 page) const
             return entry;
     }
     return nullptr;
+}
+
+TMdbFile::TTableRef TMdbFile::FindTable(const QString &name) const
+{
+    TTableRef ref;
+    ref.File = this;
+    ref.Entry = FindObject(name, MDB_TABLE);
+    if (ref.Entry)
+        return ref;
+    const TAccessLinks::TLink *link = links_->Find(*this, name);
+    if (!link)
+        return ref;
+    std::shared_ptr<TMdbFile> owner = links_->Open(*this, *link);
+    ref = owner->FindTable(link->ForeignName);
+    if (!ref.Entry)
+        throw Error(QStringLiteral("Table %1 is a link to %2 in %3, which has no such table").arg(link->Name, link->ForeignName, owner->Path()));
+    if (!ref.Owner)
+        ref.Owner = owner;
+    return ref;
 }
 
 TMdbTable::TMdbTable(MdbCatalogEntry *entry, bool withIndexes)

@@ -6,6 +6,8 @@
 #include <vector>
 #include <mdbtools.h>
 
+class TAccessLinks;
+
 //! One open handle on an Access file. Each reader takes its own clone, because libmdb keeps the
 //! current page in the handle and two readers on one handle would overwrite each other's page.
 class TJetEncryption;
@@ -40,6 +42,21 @@ public:
     //! catalogue id); nullptr when there is none.
     MdbCatalogEntry *FindTableAt(quint32 page) const;
 
+    //! Where the rows of a table named here are: this file's own table, or the table of another
+    //! Access file a link names (followed through that file's links too).
+    struct TTableRef {
+        //! The linked file, kept open while the reference is used; null for this file's tables.
+        std::shared_ptr<TMdbFile> Owner;
+        const TMdbFile *File = nullptr;
+        //! Null when there is neither a table nor a link of that name.
+        MdbCatalogEntry *Entry = nullptr;
+    };
+    //! Fails naming the link when it cannot be followed (see TAccessLinks::Open) or its file has
+    //! no such table.
+    TTableRef FindTable(const QString &name) const;
+    //! The linked tables of the file, shared by every handle on it.
+    TAccessLinks &Links() const { return *links_; }
+
 private:
     //! Checks the password against the header; the cipher of the pages when it encrypts them.
     static std::shared_ptr<const TJetEncryption> CheckPassword(const QString &path, const QString &password);
@@ -51,6 +68,7 @@ private:
     QString path_;
     qint64 size_ = 0;
     std::shared_ptr<const TJetEncryption> cipher_;
+    std::shared_ptr<TAccessLinks> links_;
 };
 
 //! One index of a table as its definition stores it.
