@@ -71,6 +71,12 @@ void TDBDictionary::GetIndexes(const QString &schema, const QString &table, TTab
         const QString index = Text(*columns, "INDEX_NAME");
         const QString column = Text(*columns, "COLUMN_NAME");
         info.Indexes.AddColumn(index, column);
+        // The description keeps column names only: an index is made ascending, which serves the
+        // same look-ups (an index is read both ways), but the change is the user's to know.
+        if (Text(*columns, "SORT_ORDER").compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+            TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("Table %1: index %2 sorts column %3 descending; the destination's index "
+                                                                  "sorts it ascending.")
+                                                       .arg(table, index, column));
     }
 }
 

@@ -176,6 +176,7 @@ void TTableCreator::BuildIndexSQL()
 {
     const TTableInfo &info = *TableInfo;
     IndexSQL.clear();
+    LeftOutIndexes.clear();
     // One index per column list: the source may index the same columns twice (ascending and
     // descending, or again beside its key), which a database with one index per list refuses.
     // The list keeps the first index's name and is unique when any of them is.
@@ -193,6 +194,7 @@ void TTableCreator::BuildIndexSQL()
     for (qsizetype c = 0; c < info.FieldNames.size() && c < FieldNames.size(); ++c)
         if (info.PrimaryKeys.BoolValue(info.FieldNames[c]))
             keyQuoted << Helper->QuoteName(FieldNames[c]);
+    bool keyIndexSeen = false;
     for (int i = 0; i < info.Indexes.Count(); ++i) {
         const QStringList &columns = info.Indexes.Columns(i);
         QStringList quoted;
@@ -204,12 +206,23 @@ void TTableCreator::BuildIndexSQL()
                     at = c;
             quoted << Helper->QuoteName(at >= 0 && at < FieldNames.size() ? FieldNames[at] : column.trimmed());
         }
-        if (!keyQuoted.isEmpty() && quoted == keyQuoted)
-            continue;
         const QString indexName = info.Indexes.Name(i);
+        const QString described = QStringLiteral("%1 (%2)").arg(indexName, columns.join(QStringLiteral(", ")));
+        if (!keyQuoted.isEmpty() && quoted == keyQuoted) {
+            // The first is the key's own index (a source lists it among the indexes).
+            if (keyIndexSeen)
+                LeftOutIndexes << QStringLiteral("Table %1: index %2 is not created, because the primary key is on the same columns.")
+                                      .arg(info.TableName, described);
+            keyIndexSeen = true;
+            continue;
+        }
         const bool unique = info.IndexTypes.Value(indexName) == QLatin1String("UNIQUE");
         auto same = std::find_if(indexes.begin(), indexes.end(), [&](const TIndex &x) { return x.Quoted == quoted; });
         if (same != indexes.end()) {
+            LeftOutIndexes << QStringLiteral("Table %1: index %2 is not created, because index %3 is on the same columns and the "
+                                             "destination keeps one index per column list%4.")
+                                  .arg(info.TableName, described, same->Name,
+                                       unique && !same->Unique ? QStringLiteral(" (that index is made unique)") : QString());
             same->Unique = same->Unique || unique;
             continue;
         }
@@ -322,6 +335,8 @@ bool TTableCreator::CreateTable()
 
 void TTableCreator::CreateIndexes()
 {
+    for (const QString &note : LeftOutIndexes)
+        TLog::GetLogger().Log(TLogLevel::Warn, note);
     // One refused index does not keep the others from being made; all refusals are reported.
     QStringList failures;
     for (const QString &sql : IndexSQL) {

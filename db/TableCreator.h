@@ -92,6 +92,9 @@ public:
     QString CreateSQL;
     //! The CREATE INDEX statements built last.
     QStringList IndexSQL;
+    //! Why indexes of the description get no statement (on the column list of the key or of an
+    //! earlier index): CreateIndexes logs them as warnings.
+    QStringList LeftOutIndexes;
     //! Characters removed from names: the double quote and brackets.
     QStringList QuoteChars;
     //! Characters removed from names.

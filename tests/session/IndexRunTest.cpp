@@ -45,17 +45,19 @@ TEST(SessionRun, TablesToTablesCarriesTheKeysAndIndexesOfARealFile)
     if (SamplesDir().isEmpty())
         GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
     TSessionWorld world(SamplesDir() + QStringLiteral("/northwind-jet3.mdb"));
-    for (const char *table : {"Orders", "Categories"})
+    for (const char *table : {"Orders", "Categories", "Order Details"})
         RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
 
     auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
     auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
-    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {QStringLiteral("Orders"), QStringLiteral("Categories")};
+    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {QStringLiteral("Orders"), QStringLiteral("Categories"),
+                                                                             QStringLiteral("Order Details")};
     auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
     container.BatchOptions->LoadType = QStringLiteral("Append");
     auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
     map.Items = {{true, QStringLiteral("Orders"), QStringLiteral("to be created")},
-                 {true, QStringLiteral("Categories"), QStringLiteral("to be created")}};
+                 {true, QStringLiteral("Categories"), QStringLiteral("to be created")},
+                 {true, QStringLiteral("Order Details"), QStringLiteral("to be created")}};
 
     const TSessionRun run = RunSession(*session);
     ASSERT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
@@ -67,4 +69,33 @@ TEST(SessionRun, TablesToTablesCarriesTheKeysAndIndexesOfARealFile)
         << run.Lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(DestIndexes(world.Oracle(), QStringLiteral("Categories")),
               QStringList({QStringLiteral("unique CategoryID"), QStringLiteral("unique CategoryName")}));
+    // The indexes on part of the composite key are made beside it; a relationship entry over the
+    // columns of another index shares that index in the file (it is that index, not one more),
+    // and no index is left out here.
+    EXPECT_EQ(DestIndexes(world.Oracle(), QStringLiteral("Order Details")),
+              QStringList({QStringLiteral("OrderID"), QStringLiteral("ProductID"), QStringLiteral("unique OrderID, ProductID")}));
+    EXPECT_FALSE(run.Lines.join(QLatin1Char('\n')).contains(QLatin1String("is not created"))) << run.Lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(SessionRun, ADescendingIndexIsMadeAscendingAndTheOutputSaysSo)
+{
+    if (SamplesDir().isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    // Table1 of this sample has the index CD_AGENTE on its column of that name, descending.
+    TSessionWorld world(SamplesDir() + QStringLiteral("/compIndexTestV2007.accdb"));
+    RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"IdxDescending\""));
+    auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
+    auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+    dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = {QStringLiteral("Table1")};
+    auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+    container.BatchOptions->LoadType = QStringLiteral("Append");
+    dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions).Items = {{true, QStringLiteral("Table1"), QStringLiteral("IdxDescending")}};
+
+    const TSessionRun run = RunSession(*session);
+    const QString output = run.Lines.join(QLatin1Char('\n'));
+    ASSERT_TRUE(run.Succeeded) << output.toStdString();
+    EXPECT_TRUE(DestIndexes(world.Oracle(), QStringLiteral("IdxDescending")).contains(QStringLiteral("CD_AGENTE"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("Table Table1: index CD_AGENTE sorts column CD_AGENTE descending; the destination's index sorts "
+                                              "it ascending.")))
+        << output.toStdString();
 }

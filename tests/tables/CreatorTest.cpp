@@ -203,6 +203,14 @@ TEST(TableCreator, OneIndexPerColumnListAndNamesOracleTakes)
         EXPECT_LE(sql.section(QLatin1Char(' '), -4, -4).toUtf8().size(), 30) << sql.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("CONSTRAINT pk_Übersicht_Größen[^ ]*") + mark + QStringLiteral(" PRIMARY KEY")).match(creator.CreateSQL).hasMatch())
         << creator.CreateSQL.toStdString();
+    // Every index without a statement of its own is named, with the reason; the key's own index
+    // (the first on exactly the key's columns) is the key.
+    const QString table = QStringLiteral("Table Übersicht_Größenänderung: index ");
+    EXPECT_EQ(creator.LeftOutIndexes,
+              QStringList({table + QStringLiteral("A_desc (A) is not created, because index _A is on the same columns and the destination keeps "
+                                                  "one index per column list."),
+                           table + QStringLiteral("AB_u (A, B) is not created, because index AB is on the same columns and the destination "
+                                                  "keeps one index per column list (that index is made unique).")}));
 
     // A reserved word or a name without a letter to start with gets one.
     TTableInfo plain = Table(QStringLiteral("T"), {QStringLiteral("A=number"), QStringLiteral("B=number")});
