@@ -29,6 +29,8 @@ struct TCookie {
     };
     std::array<TKept, kKeptPages> Kept;
     size_t NextSlot = 0;
+    //! The stream's own buffer, ours so that it is wiped with the kept pages.
+    std::vector<char> StreamBuffer;
 
     //! The decrypted page, read now or kept from before; nullptr past the end of the file.
     const TKept *Page(off64_t page)
@@ -108,6 +110,7 @@ int CloseStream(void *cookie)
     // Decrypted pages do not outlive the handle.
     for (TCookie::TKept &kept : c->Kept)
         std::fill(kept.Data.begin(), kept.Data.end(), uint8_t(0));
+    std::fill(c->StreamBuffer.begin(), c->StreamBuffer.end(), char(0));
     const int result = ::close(c->Fd);
     delete c;
     return result;
@@ -132,8 +135,11 @@ MdbHandle *TDecryptingStream::Open(const char *path, std::shared_ptr<const TJetE
         mdb_close(mdb);
         return nullptr;
     }
-    // libmdb reads whole pages itself: a buffer of the stream's own would only copy them twice.
-    std::setvbuf(stream, nullptr, _IONBF, 0);
+    // A buffer of one page: an unbuffered cookie stream hands each fread to the read function
+    // one byte at a time, which made every page cost thousands of calls. libmdb seeks to a page
+    // and reads it whole, so each page read is now one call.
+    cookie->StreamBuffer.resize(cookie->PageSize);
+    std::setvbuf(stream, cookie->StreamBuffer.data(), _IOFBF, cookie->PageSize);
     std::fclose(mdb->f->stream);
     mdb->f->stream = stream;
     // The header's encoding key is the encryption's block key here, not libmdb's page key.
