@@ -117,7 +117,7 @@ QStringList TCmdLineProcessor::KnownKeys() const
             QStringLiteral("access_password"), QStringLiteral("access_unicode"),  QStringLiteral("oracle_database"), QStringLiteral("oracle_username"),
             QStringLiteral("oracle_password"), QStringLiteral("oracle_mode"),     QStringLiteral("oracle_unicode"),  QStringLiteral("database"),
             QStringLiteral("username"),        QStringLiteral("password"),        QStringLiteral("mode"),            QStringLiteral("unicode"),
-            QStringLiteral("oracle_password_file"), QStringLiteral("access_password_file")};
+            QStringLiteral("oracle_password_file"), QStringLiteral("access_password_file"), QStringLiteral("verify")};
 }
 
 QString TCmdLineProcessor::HelpHint()
@@ -153,7 +153,8 @@ QString TCmdLineProcessor::Param(const QString &name) const
 
 void TCmdLineProcessor::RaiseExitCode(int code)
 {
-    auto rank = [](int c) { return c == ceCannotStart ? 3 : c == ceFailed ? 2 : c == ceRowsRefused ? 1 : 0; };
+    // Rows stored otherwise than sent weigh more than rows refused openly into the bad-row file.
+    auto rank = [](int c) { return c == ceCannotStart ? 4 : c == ceFailed ? 3 : c == ceVerifyFailed ? 2 : c == ceRowsRefused ? 1 : 0; };
     if (rank(code) > rank(ExitCode))
         ExitCode = code;
 }
@@ -187,6 +188,11 @@ QString TCmdLineProcessor::UsageText()
         "  FERRYMARK_ORACLE_PASSWORD, FERRYMARK_ACCESS_PASSWORD  environment variables read when\n"
         "                        neither a password key nor a password file is given\n"
         "\n"
+        "Verification (after each item):\n"
+        "  verify=off|count|full  full (the default) compares the rows in the destination and every\n"
+        "                        column's content with what was sent; count compares the rows only;\n"
+        "                        outranks the session file's Verify\n"
+        "\n"
         "SIGTERM or SIGINT stops the run as Stop does: the rows in hand are stored or kept, the totals\n"
         "are logged; a second signal ends it at once.\n"
         "\n"
@@ -196,6 +202,8 @@ QString TCmdLineProcessor::UsageText()
         "  2  the run failed: nothing to run, logon, a missing or invalid file, a failed or stopped item,\n"
         "     an SQL error, a stop signal (SIGTERM, SIGINT), a log that could not be written to the end\n"
         "  3  the run finished, but rows were refused into the bad-row file\n"
+        "  4  the run finished, but verification found that the destination does not hold what was\n"
+        "     sent (a row count or a column's content differs)\n"
         "\n"
         "Options:\n"
         "  -h, --help            this text\n"

@@ -20,6 +20,8 @@ enum TCmdLineExitCode : int {
     ceFailed = 2,
     //! The run finished but rows were refused into the bad-row file.
     ceRowsRefused = 3,
+    //! The run finished, but the destination does not hold what was sent (verification).
+    ceVerifyFailed = 4,
 };
 
 //! The run without a window: name=value arguments, a log file ("logfile") on the "cmdline"

@@ -5,6 +5,7 @@
 #include "engine/Outputer.h"
 #include "engine/ProgressMonitor.h"
 #include "platform/Error.h"
+#include "session/ConvertMiscOptions.h"
 #include "session/ConvertSession.h"
 #include "session/DestSetOptions.h"
 #include "session/QuerySourceOptions.h"
@@ -43,6 +44,12 @@ int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &lo
     std::unique_ptr<TConvertSession> session = SessionObjectFactory->LoadSession(sessionFile);
     if (const QString missing = WhatIsMissing(*session); !missing.isEmpty())
         throw Error(QStringLiteral("The file \"%1\" is not a complete session: %2; a file cut short loses its last keys.").arg(sessionFile, missing));
+    if (!Verify.isEmpty()) {
+        bool known = false;
+        session->MiscOptions->Verify = VerifyLevelOf(Verify, &known);
+        if (!known)
+            throw Error(QStringLiteral("verify=%1 is no verification level: off, count or full.").arg(Verify));
+    }
     // The session's own "LogFile" is for the window; a command-line run logs where it was told.
     std::unique_ptr<TLogConvertOutputer> outputer = SessionObjectFactory->NewLogOutputer(logFile);
     if (ShowProgress)
@@ -53,7 +60,10 @@ int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &lo
     const bool ran = executor->Execute();
     StoredRows = executor->TotalConverted;
     RefusedRows = executor->RefusedRows;
-    const int code = !ran || executor->FailedItems > 0 ? ceFailed : executor->RefusedRows > 0 ? ceRowsRefused : ceSuccess;
+    const int code = !ran || executor->FailedItems > 0 ? ceFailed
+                     : executor->MismatchItems > 0       ? ceVerifyFailed
+                     : executor->RefusedRows > 0         ? ceRowsRefused
+                                                         : ceSuccess;
     if (code != ceSuccess) {
         // What cron mails: each item that did not finish whole, then the totals of the run.
         for (const QString &line : executor->FailedItemLines)

@@ -18,6 +18,8 @@ public:
     TConvertSessionObjectFactory *SessionObjectFactory;
     //! One progress line per item on standard error.
     bool ShowProgress = false;
+    //! The "verify" key: off, count or full in place of the session's own; empty keeps it.
+    QString Verify;
     //! After Run: the rows stored and the rows refused into the bad-row file.
     int StoredRows = 0;
     int RefusedRows = 0;

@@ -169,6 +169,7 @@ void TDBConvertCmdLineProcessor::RunSession()
     try {
         TConvertSessionCmdHandler handler(SessionObjectFactory);
         handler.ShowProgress = ShowProgress;
+        handler.Verify = Param(QStringLiteral("verify"));
         const int code = handler.Run(SessionFile, LogFileName);
         StoredRows += handler.StoredRows;
         RefusedRows += handler.RefusedRows;

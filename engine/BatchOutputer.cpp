@@ -155,11 +155,11 @@ TStatusColour TGridBatchOutputer::CellColour(int column, int row) const
     if (column != StatusColumn || !HasRow(row))
         return TStatusColour::Default;
     const QString status = grid_->CellText(column, row);
-    if (status == QLatin1String("Failed"))
+    if (status == QLatin1String("Failed") || status == QLatin1String("Mismatch"))
         return TStatusColour::Red;
     if (status == QLatin1String("Partly"))
         return TStatusColour::Purple;
-    if (status == QLatin1String("Success"))
+    if (status == QLatin1String("Success") || status == QLatin1String("Verified"))
         return TStatusColour::Green;
     return TStatusColour::Olive;
 }

@@ -97,7 +97,8 @@ public:
     void SetItemTotal(int) override {}
     void EndBatch(int) override {}
     void ShowBatchMessage(const QString &) override {}
-    //! Red "Failed", purple "Partly", green "Success", olive any other status.
+    //! Red "Failed" and "Mismatch", purple "Partly", green "Success" and "Verified", olive any
+    //! other status.
     TStatusColour CellColour(int column, int row) const;
 
     int CurrentRow = -1;

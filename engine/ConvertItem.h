@@ -66,6 +66,8 @@ public:
     int SkipRows = 0;
     //! Failed rows after which an item stops; 0 is no limit.
     int ErrorsToAllow = 0;
+    //! What is checked of the stored rows after the item.
+    TVerifyLevel Verify = TVerifyLevel::Full;
     bool IsMultiItem = false;
     //! All items of a many-to-one session write through one destination.
     bool DestShared = false;

@@ -161,6 +161,7 @@ void TConvertSessionExecutor::Convert()
     TotalConverted = 0;
     FailedItems = 0;
     RefusedRows = 0;
+    MismatchItems = 0;
     FailedItemLines.clear();
     QStringList failed;
     QStringList succeeded;
@@ -174,6 +175,7 @@ void TConvertSessionExecutor::Convert()
         Converter->Status->ConvertedRows = 0;
         Converter->Status->ErrorRows = 0;
         Converter->Status->Message.clear();
+        Converter->Status->Verify = TVerifyResult();
         try {
             Session->ConfigOne(i);
             name = Session->GetCurrentSourceLongName();
@@ -226,7 +228,20 @@ void TConvertSessionExecutor::Convert()
         if (Converter->IsStopped() || !Converter->Status->Message.isEmpty() || !finishError.isEmpty())
             ++FailedItems;
 
-        if (Converter->IsStopped() || Converter->Status->ErrorRows > 0 || !finishError.isEmpty()) {
+        const TVerifyResult &verify = Converter->Status->Verify;
+        const bool mismatch = verify.Done && !verify.Passed;
+        if (verify.Level != TVerifyLevel::Off && Session->CanConvertItem())
+            Report(QStringLiteral("Rows read %1, written %2, refused %3. ")
+                       .arg(Converter->LoopCount)
+                       .arg(Converter->Status->ConvertedRows)
+                       .arg(Converter->Status->ErrorRows) +
+                   verify.Text());
+        if (mismatch) {
+            ++MismatchItems;
+            failed.append(name);
+            FailedItemLines.append(name + QStringLiteral(": ") + verify.Text());
+            ReportItemStatus(QStringLiteral("Mismatch"));
+        } else if (Converter->IsStopped() || Converter->Status->ErrorRows > 0 || !finishError.isEmpty()) {
             failed.append(name);
             QStringList why;
             if (Converter->IsStopped())
@@ -241,7 +256,7 @@ void TConvertSessionExecutor::Convert()
             ReportItemStatus(QStringLiteral("Partly"));
         } else {
             succeeded.append(name);
-            ReportItemStatus(QStringLiteral("Success"));
+            ReportItemStatus(verify.Done ? QStringLiteral("Verified") : QStringLiteral("Success"));
         }
     }
     Stopped = false;

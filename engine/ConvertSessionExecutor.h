@@ -47,6 +47,8 @@ public:
     int RefusedRows = 0;
     //! One line per item of the last run that failed or finished only partly: its name and why.
     QStringList FailedItemLines;
+    //! Items of the last run whose stored rows differ from the rows sent (or could not be checked).
+    int MismatchItems = 0;
 
 protected:
     virtual void Convert();

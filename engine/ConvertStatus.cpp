@@ -8,6 +8,7 @@ void TConvertStatus::Start()
     ErrorRows = 0;
     Message.clear();
     ErrorText.clear();
+    Verify = TVerifyResult();
     StartTick = TickCountMs();
     Call(OnStart);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LoadVerifier.h"
+
 #include <QString>
 #include <functional>
 
@@ -33,6 +35,8 @@ public:
     QString ErrorText;
     QString SourceText;
     QString DestText;
+    //! What the check after the item found (not done until the destination is closed).
+    TVerifyResult Verify;
 
 private:
     void Call(const Notify &notify)

@@ -277,6 +277,11 @@ void TOneByOneExecutor::SetValue(int /*row*/, int column, const QString &text)
     }
 }
 
+const TValue &TOneByOneExecutor::Bound(int /*row*/, int column) const
+{
+    return params_[size_t(column)]->Item(0);
+}
+
 void TOneByOneExecutor::LoseWindow(const ConnectionLost &lost, bool withCurrent)
 {
     FailedRows = window_;
@@ -407,6 +412,11 @@ void TBatchOperateExecutor::SetValue(int row, int column, const QString &text)
     } catch (const std::exception &e) {
         throw Error(QStringLiteral("TBatchOperateExecutor.SetValue ") + SqlCreator->ColumnName(column) + QStringLiteral("\r\n") + ErrorMessage(e));
     }
+}
+
+const TValue &TBatchOperateExecutor::Bound(int row, int column) const
+{
+    return params_[size_t(column)]->Item(row % BatchSize);
 }
 
 void TBatchOperateExecutor::Write(int row)

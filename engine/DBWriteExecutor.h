@@ -3,6 +3,7 @@
 #include "engine/DataWriter.h"
 #include "platform/RttiUtil.h"
 #include "platform/data/FieldType.h"
+#include "platform/data/Value.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ public:
     void AddError(int row, const QString &message, const QString &detail);
     //! Rows taken by Write that are not committed yet.
     virtual int Uncommitted() const { return 0; }
+    //! The value bound for a column of row (0-based within the run) as it goes to the database.
+    virtual const TValue &Bound(int row, int column) const = 0;
 
     int RowIndex = 0;
     //! The source's row number of the row Write is about to store.
@@ -60,6 +63,7 @@ public:
     TOneByOneExecutor();
     ~TOneByOneExecutor() override;
     int Uncommitted() const override { return int(window_.size()); }
+    const TValue &Bound(int row, int column) const override;
     QString ProviderName;
     QString DateLog;
     bool UseUnicode = false;
@@ -97,6 +101,7 @@ public:
     void BeginRow() override {}
     void Flush() override;
     int Uncommitted() const override { return pendingRows_; }
+    const TValue &Bound(int row, int column) const override;
 
     //! Rows per array execution for a table: dates weigh 2, LOBs 5, other columns 1.
     static int BatchSizeFor(const TSqlCreator &creator);

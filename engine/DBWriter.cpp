@@ -65,14 +65,23 @@ void TUniDBWriter::BeforeWork()
     Executor->FieldNames = GetFieldNames();
     Executor->SetQuery(Query.get());
     Executor->Open();
+    verifier_ = std::make_unique<TLoadVerifier>(*SqlCreator, VerifyLevel);
+    verifier_->Begin(*Query->Connection());
 }
 
 void TUniDBWriter::AfterWork()
 {
     if (Executor) {
         // A refused final commit leaves the executor in place: the caller reads its failed rows.
-        Executor->Close();
+        try {
+            Executor->Close();
+        } catch (...) {
+            ForgetFailed(0);
+            throw;
+        }
         Executor.reset();
+        if (verifier_)
+            verifier_->Committed();
     }
     AfterClose();
 }
@@ -91,9 +100,46 @@ void TUniDBWriter::Write()
 {
     // The row counts as written even when it fails, so that row numbers stay those of the source.
     const int row = RowCount++;
-    Executor->SourceRow = sourceRow_ > 0 ? sourceRow_ : row + 1;
+    const int key = sourceRow_ > 0 ? sourceRow_ : row + 1;
+    Executor->SourceRow = key;
     sourceRow_ = 0;
-    Executor->Write(row);
+    if (verifier_)
+        verifier_->AddRow(key, [this, row](int column) -> const TValue & { return Executor->Bound(row, column); });
+    try {
+        Executor->Write(row);
+    } catch (...) {
+        ForgetFailed(key);
+        throw;
+    }
+    if (verifier_ && !IsBatch())
+        verifier_->Touched(key, Query->RowsAffected());
+    AfterStored();
+}
+
+void TUniDBWriter::ForgetFailed(int key)
+{
+    if (!verifier_ || !Executor)
+        return;
+    if (Executor->FailedRows.isEmpty()) {
+        if (key > 0)
+            verifier_->Forget(key);
+        return;
+    }
+    for (const TFailedRow &failed : Executor->FailedRows)
+        verifier_->Forget(failed.SourceRow);
+}
+
+void TUniDBWriter::AfterStored()
+{
+    if (verifier_ && Executor && Executor->Uncommitted() == 0)
+        verifier_->Committed();
+}
+
+TVerifyResult TUniDBWriter::Verify()
+{
+    if (!verifier_ || Stopped)
+        return TDataWriter::Verify();
+    return verifier_->Finish(*Query->Connection());
 }
 
 bool TUniDBWriter::IsBatch() const
@@ -123,7 +169,13 @@ int TUniDBWriter::GetErrorCount() const
 
 void TUniDBWriter::Flush()
 {
-    Executor->Flush();
+    try {
+        Executor->Flush();
+    } catch (...) {
+        ForgetFailed(0);
+        throw;
+    }
+    AfterStored();
     RowCount = 0;
 }
 

@@ -50,6 +50,7 @@ public:
     QString GetErrorMessages() const override;
     int GetErrorCount() const override;
     void Flush() override;
+    TVerifyResult Verify() override;
     QString GetDestText() const override { return QStringLiteral("To Table: ") + SqlCreator->GetQualifiedTableName(); }
 
     //! Sets Strategy: "one_by_one" unless a kind knows better.
@@ -66,8 +67,16 @@ public:
     QString Strategy;
 
 private:
+    //! Takes the rows a failed write or commit gave back out of the verification's figures:
+    //! those the executor names, or the current row (key) when it names none.
+    void ForgetFailed(int key);
+    //! Once no row is left uncommitted, none can be given back any more.
+    void AfterStored();
+
     //! The source's row number of the current row, 0 when the caller does not say.
     int sourceRow_ = 0;
+    //! Counts and digests of the current run's rows, for Verify.
+    std::unique_ptr<TLoadVerifier> verifier_;
 };
 
 //! The writer of an Oracle destination: array execution for Append and Replace, one row at a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LoadVerifier.h"
 #include "platform/RttiUtil.h"
 
 #include <QList>
@@ -53,4 +54,18 @@ public:
     virtual void InitBySourceTableStruct(const TTableStruct & /*description*/) {}
     virtual bool NeedsSourceSample() const { return false; }
     virtual void ReadSourceSample(const TSampleRows & /*rows*/) {}
+    //! How much the next run checks of what it stored (set before BeforeWork).
+    virtual void SetVerifyLevel(TVerifyLevel level) { VerifyLevel = level; }
+    //! After AfterWork: what the destination holds compared with what was sent. A writer whose
+    //! destination cannot be read back says so.
+    virtual TVerifyResult Verify()
+    {
+        TVerifyResult result;
+        result.Level = VerifyLevel;
+        if (VerifyLevel != TVerifyLevel::Off)
+            result.Note = QStringLiteral("the destination is not a database table");
+        return result;
+    }
+
+    TVerifyLevel VerifyLevel = TVerifyLevel::Full;
 };

@@ -31,6 +31,7 @@ void TGridDataConverter::Init()
     InitStep(QStringLiteral("BadFileCreator"));
     badFile_ = Item->BadFileCreator.get();
     ErrorsToAllow = Item->ErrorsToAllow;
+    writer_->SetVerifyLevel(Item->Verify);
 
     Status->SourceText = reader_->GetSourceText();
     Status->DestText = writer_->GetDestText();
@@ -97,6 +98,7 @@ void TGridDataConverter::EndConvert()
         }
         log.Debug(QStringLiteral("TGridDataConverter.EndConvert Done"));
         DoAfterConvertSome(true);
+        VerifyDestination();
     }
     // Only a bad-row file that was written whole is named as the place of the failed rows; one
     // that cannot be written fails the item and names the rows it misses.
@@ -117,6 +119,19 @@ void TGridDataConverter::CloseAll()
         badFile_->Finish();
     if (reader_)
         reader_->Close();
+}
+
+void TGridDataConverter::VerifyDestination()
+{
+    Status->Verify = writer_->Verify();
+    if (!Status->Verify.Done || Status->Verify.Passed)
+        return;
+    // Rows that arrived otherwise than they were sent fail the item, whatever else went well.
+    const QString message = QStringLiteral("Verification failed for ") + Status->DestText + QStringLiteral(" (") + Status->SourceText + QStringLiteral("): ") +
+                            Status->Verify.Text();
+    Status->ErrorText = message;
+    Status->DoError();
+    TLog::GetLogger().Error(message);
 }
 
 bool TGridDataConverter::ShouldSkip()

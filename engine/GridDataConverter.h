@@ -47,6 +47,8 @@ private:
     //! Puts a refused row into the bad-row file (values, or the reader's current row when
     //! nullptr); when the file cannot take it, the row is counted as lost and the item stops.
     void KeepRow(int sourceRow, const QStringList *values);
+    //! After the destination is closed: the check of what it holds; a mismatch is an error.
+    void VerifyDestination();
     //! Once per item: the bad-row file's failure and every lost row by its number in the source.
     void ReportLostRows();
 

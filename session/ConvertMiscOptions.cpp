@@ -1,5 +1,6 @@
 #include "session/ConvertMiscOptions.h"
 
+#include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -10,6 +11,10 @@ void TConvertMiscOptions::SaveToFile(const QString &fileName, const QString &sec
     TIniFile ini(fileName);
     ini.WriteInteger(section, QStringLiteral("ErrorsToAllow"), ErrorsToAllow);
     ini.WriteString(section, QStringLiteral("LogFile"), LogFile);
+    if (Verify == TVerifyLevel::Full)
+        ini.DeleteKey(section, QStringLiteral("Verify"));
+    else
+        ini.WriteString(section, QStringLiteral("Verify"), VerifyLevelName(Verify));
 }
 
 void TConvertMiscOptions::LoadFromFile(const QString &fileName, const QString &section)
@@ -17,12 +22,17 @@ void TConvertMiscOptions::LoadFromFile(const QString &fileName, const QString &s
     const TIniFile ini(fileName);
     ErrorsToAllow = ini.ReadInteger(section, QStringLiteral("ErrorsToAllow"), 50);
     LogFile = ini.ReadString(section, QStringLiteral("LogFile"));
+    const QString verify = ini.ReadString(section, QStringLiteral("Verify"), QStringLiteral("full"));
+    bool known = false;
+    Verify = VerifyLevelOf(verify, &known);
+    if (!known)
+        throw Error(QStringLiteral("Verify=%1 in the session file is no verification level: off, count or full.").arg(verify));
 }
 
 bool TConvertMiscOptions::IsEqual(const TDataConvertModel &other) const
 {
     auto *o = dynamic_cast<const TConvertMiscOptions *>(&other);
-    return o && ErrorsToAllow == o->ErrorsToAllow && LogFile == o->LogFile;
+    return o && ErrorsToAllow == o->ErrorsToAllow && LogFile == o->LogFile && Verify == o->Verify;
 }
 
 QString TConvertMiscOptions::DefaultLogFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LoadVerifier.h"
 #include "session/DataConvertModel.h"
 
 //! How many failed rows a run tolerates, and the run's log file.
@@ -15,4 +16,7 @@ public:
     //! Failed rows after which a run stops; 0 is no limit. A session file without it reads 50.
     int ErrorsToAllow = 0;
     QString LogFile;
+    //! What a run checks of the stored rows: "Verify" = off, count or full (the default, which
+    //! a session file does not write).
+    TVerifyLevel Verify = TVerifyLevel::Full;
 };

@@ -161,6 +161,7 @@ void TConvertSession::ConfigOne(int index)
     item.LoadRows = RowsSelectOptions->LoadRows;
     item.SkipRows = RowsSelectOptions->SkipRows;
     item.ErrorsToAllow = MiscOptions->ErrorsToAllow;
+    item.Verify = MiscOptions->Verify;
     item.DestShared = ItemMapOptions->IsDestShared();
     item.DestFirst = item.DestShared && index == 0;
     item.DestLast = item.DestShared && index == ItemCount() - 1;

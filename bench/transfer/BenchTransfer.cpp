@@ -22,6 +22,11 @@
 //                                           the fewest CPU seconds counts, since other work on the
 //                                           machine only ever adds to a run's time.
 //   --engine-only                           only the engine's run of N rows.
+//   --verify off|count|full                 the check after the item of the engine's run (default
+//                                           full, as a run of the product); printed as "verify: …".
+//   --verify cost                           the engine's run into the server twice, without and
+//                                           with full verification; last lines "verify-off-seconds",
+//                                           "verify-full-seconds" and "verify-overhead: X %".
 
 #include "app/Ferrymark.h"
 #include "db/DBObjectFactory.h"
@@ -40,6 +45,7 @@
 #include "platform/data/Query.h"
 #include "platform/jet/JetDatabase.h"
 #include "platform/jet/JetTableWriter.h"
+#include "session/ConvertMiscOptions.h"
 #include "session/ConvertSession.h"
 #include "session/ConvertTypeOptions.h"
 #include "session/DestSetOptions.h"
@@ -215,7 +221,7 @@ struct TTimes {
 
 //! (a) The engine: a Table To Table session made by the product's factory, run from the Access
 //! file into the test server after the application object logged on to both.
-TTimes EngineRun(const QString &file, TConnection &oracle, int64_t rows)
+TTimes EngineRun(const QString &file, TConnection &oracle, int64_t rows, TVerifyLevel verify = TVerifyLevel::Full)
 {
     TDBObjectFactory::Source()->GetConnection().Database = file;
     TDBObjectFactory::Source()->GetConnection().Connect();
@@ -232,6 +238,7 @@ TTimes EngineRun(const QString &file, TConnection &oracle, int64_t rows)
     destOptions.SetTable(QString::fromLatin1(Table));
     destOptions.SetLoadType(QStringLiteral("Append"));
     destOptions.Refresh();
+    session->MiscOptions->Verify = verify;
     const QString dateFormat = TDateFormatParser::CreateForKind(QStringLiteral("Oracle"))->DefaultFormat();
     for (const TColumnDef &c : Columns)
         destOptions.AddField({QString::fromLatin1(c.Name), dateFormat, QString(), false});
@@ -254,6 +261,8 @@ TTimes EngineRun(const QString &file, TConnection &oracle, int64_t rows)
     const int written = oracle.NullSink ? status.ConvertedRows : CountRows(oracle);
     if (written != rows)
         throw Error(QStringLiteral("engine wrote %1 rows of %2").arg(written).arg(rows));
+    if (!oracle.NullSink && status.Verify.Done && !status.Verify.Passed)
+        throw Error(QStringLiteral("verification failed: ") + status.Verify.Text());
     return times;
 }
 
@@ -482,6 +491,8 @@ int main(int argc, char **argv)
     bool engineOnly = false;
     bool nullSink = false;
     int repeat = 3;
+    TVerifyLevel verify = TVerifyLevel::Full;
+    bool verifyCost = false;
     const QStringList args = app.arguments();
     bool usage = false;
     for (qsizetype i = 1; i < args.size() && !usage; ++i) {
@@ -493,11 +504,17 @@ int main(int argc, char **argv)
             nullSink = args[++i] == QLatin1String("null");
         else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size())
             repeat = std::max(1, args[++i].toInt());
-        else
+        else if (args[i] == QLatin1String("--verify") && i + 1 < args.size() && args[i + 1] == QLatin1String("cost"))
+            verifyCost = (++i, true);
+        else if (args[i] == QLatin1String("--verify") && i + 1 < args.size()) {
+            bool known = false;
+            verify = VerifyLevelOf(args[++i], &known);
+            usage = !known;
+        } else
             usage = true;
     }
     if (usage || rows < 10) {
-        std::fprintf(stderr, "Usage: bench-transfer [--rows N] [--sink server|null] [--repeat K] [--engine-only]\n");
+        std::fprintf(stderr, "Usage: bench-transfer [--rows N] [--sink server|null] [--repeat K] [--engine-only] [--verify off|count|full|cost]\n");
         return 2;
     }
     try {
@@ -518,12 +535,31 @@ int main(int argc, char **argv)
         oracle.NullSink = nullSink;
         oracle.Connect();
 
+        if (verifyCost) {
+            // The fastest of the repeats of each, in turn, so that a busy moment weighs on both alike.
+            double off = 0, full = 0;
+            for (int r = 0; r < repeat; ++r) {
+                RecreateDest(oracle);
+                const double o = EngineRun(file, oracle, rows, TVerifyLevel::Off).Seconds;
+                RecreateDest(oracle);
+                const double f = EngineRun(file, oracle, rows, TVerifyLevel::Full).Seconds;
+                off = r == 0 ? o : std::min(off, o);
+                full = r == 0 ? f : std::min(full, f);
+            }
+            std::printf("rows: %lld, columns: %d (fastest of %d)\n", (long long)rows, ColumnCount, repeat);
+            std::printf("verify-off-seconds: %.3f\n", off);
+            std::printf("verify-full-seconds: %.3f\n", full);
+            std::printf("verify-overhead: %.1f %%\n", (full / off - 1) * 100);
+            TFerrymark::Release();
+            return 0;
+        }
         const double rssBefore = PeakRssMb();
         RecreateDest(oracle);
-        const TTimes engine = EngineRun(file, oracle, rows);
+        const TTimes engine = EngineRun(file, oracle, rows, verify);
         // Measured before the bare program fills its in-memory rows.
         const double peak = PeakRssMb();
         std::printf("rows: %lld, columns: %d\n", (long long)rows, ColumnCount);
+        std::printf("verify: %s\n", qPrintable(VerifyLevelName(verify)));
         std::printf("engine: %.0f rows/s\n", double(rows) / engine.Seconds);
         std::fflush(stdout);
         if (engineOnly) {

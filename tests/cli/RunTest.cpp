@@ -244,6 +244,42 @@ TEST_F(CommandLine, ExitCodesOfFailedRunsAndRefusedRows)
     EXPECT_EQ(err.last(), session + QStringLiteral(": 1 item(s), 1 failed or partly, 2499 row(s) converted, 1 row(s) refused")) << run.Err.toStdString();
 }
 
+// A destination that changes a value as it arrives: the rows all arrived, the check finds the
+// difference, and the run ends with its own exit code; verify=off does not look, and an unknown
+// level is refused.
+TEST_F(CommandLine, AVerificationThatFailsEndsWithItsOwnExitCode)
+{
+    const QString log = folder_ + QStringLiteral("/verify.log");
+    const QString session = OrdersInto(QStringLiteral("ORDERS_VERIFY"), folder_);
+    // Appended, so that every column's content is compared (rows written by key are counted).
+    TIniFile(session).WriteString(QStringLiteral("Load"), QStringLiteral("LoadType"), QStringLiteral("0"));
+    auto oracle = ConnectOracle();
+    RunSql(*oracle, QStringLiteral("create or replace function \"FERRYTEST\".orders_verify() returns trigger language plpgsql as $$ "
+                                   "begin if new.\"Id\" = 7 then new.\"Customer\" := 'someone else'; end if; return new; end $$"));
+    RunSql(*oracle, QStringLiteral("create trigger orders_verify before insert on \"FERRYTEST\".\"ORDERS_VERIFY\" for each row "
+                                   "execute function \"FERRYTEST\".orders_verify()"));
+    TRun run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + session, log);
+    EXPECT_EQ(run.ExitCode, 4) << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.Log.filter(QStringLiteral("Verification failed for To Table: \"FERRYTEST\".\"ORDERS_VERIFY\"")).size(), 1)
+        << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.Log.filter(QStringLiteral("Rows read 2500, written 2500, refused 0. Verification failed: 2500 rows in the table expected, 2500 found; "
+                                            "content differs in Customer")).size(),
+              1)
+        << run.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("content differs in Customer"))) << run.Err.toStdString();
+
+    Recreate(*oracle, QStringLiteral("ORDERS_VERIFY"), QStringLiteral("\"Id\" number(10), \"Customer\" varchar2(200), \"Amount\" number, \"Ordered\" date, \"Note\" clob"));
+    RunSql(*oracle, QStringLiteral("create trigger orders_verify before insert on \"FERRYTEST\".\"ORDERS_VERIFY\" for each row "
+                                   "execute function \"FERRYTEST\".orders_verify()"));
+    run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + session << QStringLiteral("verify=off"), log);
+    EXPECT_EQ(run.ExitCode, 0) << run.Log.join(QLatin1Char('\n')).toStdString();
+
+    run = Ferrymark(LogonKeys(shop_) << QStringLiteral("session=") + session << QStringLiteral("verify=sometimes"), log);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Log.filter(QStringLiteral("verify=sometimes is no verification level: off, count or full.")).size(), 1)
+        << run.Log.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(CommandLine, WorkspaceRunsTheGoodLinesAndLogsTheOthers)
 {
     const QString good = OrdersInto(QStringLiteral("ORDERS_WS"), folder_);

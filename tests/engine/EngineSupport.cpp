@@ -281,6 +281,7 @@ TCopyRun CopyWith(TConnection &access, const QString &sourceTable, std::unique_p
     source.SetTable(sourceTable);
     session->DestSetOptions->DestOptions = std::make_unique<TGivenWriterDestOptions>(std::move(writer), sourceTable, options.WritesRows);
     session->MiscOptions->ErrorsToAllow = options.ErrorsToAllow;
+    session->MiscOptions->Verify = options.Verify;
     // A run starts without a bad-row file of an earlier one: a run leaves alone what it did not write.
     if (!options.KeepBadFile) {
         TUniDBReader named;
@@ -301,6 +302,8 @@ TCopyRun CopyWith(TConnection &access, const QString &sourceTable, std::unique_p
     run.Message = executor.Converter->Status->Message;
     run.Lines = outputer.Lines;
     run.Errors = outputer.Errors;
+    run.Verify = executor.Converter->Status->Verify;
+    run.MismatchItems = executor.MismatchItems;
     if (source.Reader)
         run.BadFile = source.Reader->GetBadFileName();
     run.BadFileExists = !run.BadFile.isEmpty() && QFile::exists(run.BadFile);

@@ -2,6 +2,7 @@
 // What the transfer tests share: the test server connection, Access fixtures made by our Jet
 // writer, a copy run through the real row loop, and values read back for comparison.
 
+#include "engine/LoadVerifier.h"
 #include "engine/WriteTable.h"
 #include "platform/data/Connection.h"
 
@@ -65,6 +66,9 @@ struct TCopyRun {
     QStringList Errors;
     QString BadFile;
     bool BadFileExists = false;
+    //! What the check after the item found, and whether the run counted the item as a mismatch.
+    TVerifyResult Verify;
+    int MismatchItems = 0;
 };
 
 //! Options of one copy.
@@ -73,6 +77,7 @@ struct TCopyOptions {
     //! Leave a bad-row file of the table's name in place before the run.
     bool KeepBadFile = false;
     bool WritesRows = true;
+    TVerifyLevel Verify = TVerifyLevel::Full;
     //! Called after every row with the rows converted so far; may stop the run.
     std::function<void(TConvertSessionExecutor &, int converted)> OnProgress;
 };

@@ -166,6 +166,8 @@ TEST(Samples, EveryTableOfTheSharedSamplesArrivesUnchanged)
             const QList<QStringList> source = ReadAccessRows(*access, table, norms);
             const QList<QStringList> stored = ReadRows(*oracle, QStringLiteral("select * from \"FERRYTEST\".\"EN_SAMPLE\""), norms);
             EXPECT_EQ(Sorted(stored), Sorted(source));
+            // The check after the item proves the same by itself, every column compared.
+            EXPECT_TRUE(run.Verify.Done && run.Verify.Passed && run.Verify.UncomparedColumns.isEmpty()) << run.Verify.Text().toStdString();
 
             // The same table written as an SQL script, which the server then runs.
             const QString scriptFile = FreshFolder(QStringLiteral("samples-script")) + QStringLiteral("/sample.sql");

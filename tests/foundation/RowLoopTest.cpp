@@ -72,19 +72,21 @@ TEST_F(RowLoop, OneItemReportsItsLinesAndNoSummary)
     ASSERT_TRUE(Run());
     EXPECT_EQ(writers[0]->Rows.size(), 3);
     EXPECT_EQ(writers[0]->Rows[2], (QStringList{QStringLiteral("r3"), QStringLiteral("3")}));
-    ASSERT_EQ(outputer.Lines.size(), 6) << outputer.Lines.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(outputer.Lines.size(), 7) << outputer.Lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(outputer.Lines[0], QStringLiteral("Start Convert"));
     EXPECT_EQ(outputer.Lines[1], QStringLiteral("From Table: T1"));
     EXPECT_EQ(outputer.Lines[2], QStringLiteral("To Table: DEST"));
     EXPECT_TRUE(outputer.Lines[3].startsWith(QStringLiteral("3 records    Elapsed: 00:00:")));
-    EXPECT_EQ(outputer.Lines[4], QStringLiteral("Total Convert Records: 3"));
-    EXPECT_EQ(outputer.Lines[5], QStringLiteral("End Convert"));
+    // The item's check: a destination that is no database table is not read back, and says so.
+    EXPECT_EQ(outputer.Lines[4], QStringLiteral("Rows read 3, written 3, refused 0. Not verified: the destination is not a database table"));
+    EXPECT_EQ(outputer.Lines[5], QStringLiteral("Total Convert Records: 3"));
+    EXPECT_EQ(outputer.Lines[6], QStringLiteral("End Convert"));
     EXPECT_EQ(readers[0]->CloseCount, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("t1_bad.csv")))) << "a clean run leaves no bad-row file";
 
     QFile log(outputer.FileName);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QLatin1Char('\n')), 6);
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QLatin1Char('\n')), 7);
 }
 
 TEST_F(RowLoop, ErrorLimitStopsAfterTheFirstErrorOverIt)

@@ -407,6 +407,37 @@ TEST_F(OracleDialectServer, ConvertsDateTextWithOracleFormats)
         Scalar("select \"D\" from " + Qualified("FM_DATES") + " where \"ID\"=99"), "2024-02-29 23:59:58");
 }
 
+// The functions of the check after a load, with the results Oracle documents for them: the
+// examples of ASCIISTR, the standard test vectors of MD5, SHA1 and SHA256, hexadecimal TO_NUMBER
+// and TO_CHAR of a number without a format.
+TEST_F(OracleDialectServer, ComputesTheFunctionsOfTheLoadCheckAsOracleDoes)
+{
+    const std::pair<std::string, std::string> values[] = {
+        {"asciistr('ABÄCDE')", "AB\\00C4CDE"},
+        {"asciistr('Skåne')", "Sk\\00E5ne"},
+        {"asciistr('a\\b')", "a\\005Cb"},
+        {"asciistr('\xF0\x9F\x98\x80')", "\\D83D\\DE00"},
+        {"asciistr('plain, text; 1')", "plain, text; 1"},
+        {"coalesce(asciistr(null), 'null')", "null"},
+        {"rawtohex(standard_hash('abc','MD5'))", "900150983CD24FB0D6963F7D28E17F72"},
+        {"rawtohex(standard_hash('abc'))", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+        {"rawtohex(standard_hash('abc','SHA256'))", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+        {"rawtohex(standard_hash('', 'MD5'))", "D41D8CD98F00B204E9800998ECF8427E"},
+        {"rawtohex(standard_hash(hextoraw('0001FF'),'MD5'))", "FFBB8CD5A232B7D906904533E9609F48"},
+        {"to_char(to_number('FF','XX'))", "255"},
+        {"to_char(to_number('900150983CD24FB','XXXXXXXXXXXXXXX'))", "648541476951500027"},
+        {"to_char(to_number('ffffffffffffffffffff','XXXXXXXXXXXXXXXXXXXX'))", "1208925819614629174706175"},
+        {"to_char(0.5)", ".5"},
+        {"to_char(-0.25)", "-.25"},
+        {"to_char(cast(1.50 as number(10,2)))", "1.5"},
+        {"to_char(100)", "100"},
+        {"to_char(0)", "0"},
+        {"to_char(cast(-7 as number))", "-7"},
+    };
+    for (const auto &[expression, expected] : values)
+        EXPECT_EQ(Scalar("select " + expression + " from dual"), expected) << expression;
+}
+
 TEST_F(OracleDialectServer, MergeUsingDualInsertsThenUpdates)
 {
     DropTable("FM_MERGE");
