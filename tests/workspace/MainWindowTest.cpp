@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -276,4 +278,52 @@ TEST_F(WorkspaceTest, LogonOkConnectsEveryPageFilledIn)
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("Connected."), QStringLiteral("Connected.")}));
     EXPECT_TRUE(driver.Messages.isEmpty()) << driver.Messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(WorkspaceTest, AWrongAccessPasswordIsRefusedOnTheLogonFormAndTheRightOneOpens)
+{
+    // An .accdb Access encrypted with the password "password" (agile AES), from the shared samples.
+    const QString file = QDir(qEnvironmentVariable("FERRYMARK_SOURCE_DIR") + QStringLiteral("/../shared/access-samples/password-V2010_with-password.accdb"))
+                             .absolutePath();
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    window = std::make_unique<TMainForm>(source.get(), dest.get());
+    QStringList statuses;
+    QImage refused;
+    driver.Expect<TDBToDBLogonForm>([&](TDBToDBLogonForm *logon) {
+        QWidget *access = logon->SourceForm();
+        auto *status = access->findChild<QLabel *>(QStringLiteral("lblConnect"));
+        Type(access, "edtAccessFile", file);
+        for (const char *wrong : {"", "Password", "wrong"}) {
+            Type(access, "edtPassword", QString::fromLatin1(wrong));
+            Click(access, "btnConnect");
+            statuses << status->text();
+        }
+        refused = logon->grab().toImage();
+        Type(access, "edtPassword", QStringLiteral("password"));
+        Click(access, "btnConnect");
+        statuses << status->text();
+        QWidget *oracle = logon->DestForm();
+        logon->findChild<QTabWidget *>(QStringLiteral("pgcDB"))->setCurrentIndex(1);
+        Type(oracle, "edtUsername", QStringLiteral("FERRYTEST"));
+        oracle->findChild<QComboBox *>(QStringLiteral("cbbAliases"))->setCurrentText(QStringLiteral("ORATEST"));
+        Type(oracle, "edtPassword", QStringLiteral("ferrytest"));
+        QTest::mouseClick(logon->findChild<QPushButton *>(QStringLiteral("btConnect")), Qt::LeftButton);
+    });
+    for (int i = 0; i < 3; ++i)
+        driver.ExpectMessage();
+    window->show();
+    ASSERT_TRUE(WaitFor([this] { return window->LoggedOn(); }, 30000)) << driver.Unexpected.join(QLatin1Char('|')).toStdString();
+    // A missing, a wrongly cased and a wrong password each give Access's own message (the form's
+    // hint for every connection error follows it); nothing opens.
+    ASSERT_EQ(driver.Messages.size(), 3);
+    for (const QString &message : driver.Messages)
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Not a valid password.  Please close Access file"))) << message.toStdString();
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Cannot Connect."), QStringLiteral("Cannot Connect."), QStringLiteral("Cannot Connect."),
+                                     QStringLiteral("Connected.")}));
+    EXPECT_TRUE(driver.Unexpected.isEmpty()) << driver.Unexpected.join(QLatin1Char('|')).toStdString();
+    // The file's tables are there once it opened.
+    EXPECT_FALSE(window->SourceView().ListedTables().isEmpty());
+    const QString shots = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(refused.save(shots + QStringLiteral("/logon-wrong-access-password.png")));
 }
