@@ -14,7 +14,12 @@
 
 QString RenameNote(const QString &what, const QString &oldName, const QString &newName, const QString &why)
 {
-    return QStringLiteral("Renamed in the destination: %1 \"%2\" -> \"%3\" (%4)").arg(what, oldName, newName, why);
+    // A name of megabytes is shown by its start and its length, so the log keeps lines a reader
+    // can take in.
+    const qsizetype shown = 200;
+    const QString old = oldName.size() > shown ? QStringLiteral("\"%1…\" (%2 characters)").arg(oldName.left(shown), QString::number(oldName.size()))
+                                               : QLatin1Char('"') + oldName + QLatin1Char('"');
+    return QStringLiteral("Renamed in the destination: %1 %2 -> \"%3\" (%4)").arg(what, old, newName, why);
 }
 
 TTableCreator::~TTableCreator() = default;
@@ -297,10 +302,22 @@ QString TTableCreator::SchemaUniqueName(const QString &name) const
 
 QString TTableCreator::FitName(const QString &name, int max) const
 {
-    QString fitted = name;
-    while (!fitted.isEmpty() && NameSize(fitted) > max)
-        fitted.chop(fitted.size() >= 2 && fitted.back().isLowSurrogate() ? 2 : 1);
-    return fitted;
+    if (NameSize(name) <= max)
+        return name;
+    // The longest start that fits is found by halving: cutting one character at a time and
+    // measuring the rest again made a name of megabytes take minutes.
+    qsizetype fits = 0;
+    qsizetype tooLong = name.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = fits + (tooLong - fits) / 2;
+        if (NameSize(name.left(middle)) <= max)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    if (fits > 0 && name[fits - 1].isHighSurrogate())
+        --fits;
+    return name.left(fits);
 }
 
 QString TTableCreator::FitMarkedName(const QString &name, int max) const
