@@ -98,7 +98,12 @@ void TNToNItemMapOptions::ConfigOne(int index)
     const int position = GetOriginIndex(index);
     const QString source = Items[size_t(position)].Source;
     QString dest = DestColumnOptions->GetDestItemName(position);
-    SourceSet->SelectItem(SourceSet->IndexOfItem(source));
+    const int chosen = SourceSet->IndexOfItem(source);
+    if (chosen < 0)
+        throw Error(QStringLiteral("The table map (TableMaps) names the source table \"%1\", which is not among the session's tables (SelectedItems): "
+                                   "choose it on the source page or take it out of the map.")
+                        .arg(source));
+    SourceSet->SelectItem(chosen);
     if (dest.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0)
         dest = SourceSet->GetDefaultDestName(source);
     // A table that cannot be made fails its item with the database's reason; the item's writer

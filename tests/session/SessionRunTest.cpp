@@ -488,3 +488,22 @@ TEST(SessionRun, EveryObjectRenamedOnTheWayIsReportedOnce)
                        {TNorm::Exact, TNorm::Exact, TNorm::Exact}).size(),
               4);
 }
+
+TEST(SessionRun, AMapEntryForATableTheSessionDoesNotChooseFailsItsItemSayingSo)
+{
+    // A hand-edited table map naming a table left out of SelectedItems: the item fails with the
+    // keys involved and what to do; the other item runs.
+    const QString folder = FreshFolder(QStringLiteral("session-ghost"));
+    TSessionWorld world(MakeAccessFile(folder, {{QStringLiteral("Items"), 3, 1}, {QStringLiteral("Ghost"), 2, 1}}));
+    RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"Items\""));
+    auto session = AllIntoNewTables(world, {QStringLiteral("Items")});
+    dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions).Items.push_back({true, QStringLiteral("Ghost"), QStringLiteral("To Be Created")});
+    const TSessionRun run = RunSession(*session);
+    const std::string lines = run.Lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.TotalConverted, 3) << lines;
+    ASSERT_EQ(run.FailedItemLines.size(), 1) << lines;
+    EXPECT_TRUE(run.FailedItemLines[0].contains(QStringLiteral("The table map (TableMaps) names the source table \"Ghost\", which is not among the "
+                                                               "session's tables (SelectedItems): choose it on the source page or take it out of the map.")))
+        << run.FailedItemLines[0].toStdString();
+    EXPECT_FALSE(run.Lines.join(QLatin1Char('\n')).contains(QStringLiteral("index -1"))) << lines;
+}
