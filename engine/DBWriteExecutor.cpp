@@ -104,7 +104,7 @@ TFieldType BindTypeOf(TColumnClass cls, TFieldType type)
 {
     switch (cls) {
     case TColumnClass::Number:
-        return IsIntegerFieldType(type) || type == TFieldType::ftAutoInc ? TFieldType::ftLargeint : TFieldType::ftFMTBcd;
+        return IsIntegerFieldType(type) ? TFieldType::ftLargeint : TFieldType::ftFMTBcd;
     case TColumnClass::Boolean:
         return TFieldType::ftBoolean;
     case TColumnClass::Date:
@@ -148,7 +148,7 @@ void BindValue(TValue &slot, TSqlCreator &creator, int column, const QString &v)
             return;
         }
         QString n = creator.ParseNumber(column, UnwrappedInto(t, unwrapped), TNumberTarget::SQL);
-        if (IsIntegerFieldType(type) || type == TFieldType::ftAutoInc) {
+        if (IsIntegerFieldType(type)) {
             bool ok = false;
             const qint64 whole = ToWholeNumber(n, &ok);
             if (ok) {

@@ -5,6 +5,7 @@
 #include "parsing/DateFormatParser.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/data/FieldKind.h"
 
 #include <algorithm>
 
@@ -29,36 +30,6 @@ void ReplaceMarker(QString &sql, const QString &marker, const QString &literal)
         sql.replace(from, marker.size(), literal);
         from += literal.size();
     }
-}
-
-bool IsNumberType(TFieldType t)
-{
-    switch (t) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftShortint:
-    case TFieldType::ftFMTBcd:
-    case TFieldType::ftSingle:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsBinaryLob(TFieldType t)
-{
-    return t == TFieldType::ftVarBytes || t == TFieldType::ftBlob || t == TFieldType::ftGraphic || t == TFieldType::ftOraBlob;
-}
-
-bool IsTextLob(TFieldType t)
-{
-    return t == TFieldType::ftMemo || t == TFieldType::ftFmtMemo || t == TFieldType::ftOraClob || t == TFieldType::ftWideMemo;
 }
 
 //! A text as an SQL string literal: quotes doubled, nothing else changed.
@@ -213,13 +184,15 @@ void TSqlCreator::ClassifyColumns()
             classes_[i] = TColumnClass::Date;
         } else if (t == TFieldType::ftBoolean) {
             classes_[i] = TColumnClass::Boolean;
-        } else if (IsNumberType(t)) {
+        } else if (IsNumberFieldType(t)) {
             classes_[i] = TColumnClass::Number;
-        } else if (IsBinaryLob(t)) {
+        } else if (IsBinaryFieldType(t) && t != TFieldType::ftBytes) {
+            // Variable bytes go with the blobs (bound as bytes, one row at a time); fixed bytes are
+            // bound as plain values.
             classes_[i] = TColumnClass::BinaryLob;
             HasBinaryLob = true;
             ++lobColumns_;
-        } else if (IsTextLob(t)) {
+        } else if (IsTextLobFieldType(t)) {
             classes_[i] = TColumnClass::TextLob;
             ++lobColumns_;
         }

@@ -6,7 +6,6 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/data/Query.h"
-#include "schema/FieldTypeClass.h"
 
 #include <QLocale>
 
@@ -97,7 +96,7 @@ TFieldType TTableStruct::FieldType(const QString &name) const
 
 bool TTableStruct::IsDateTimeField(const QString &name) const
 {
-    return IsDateTimeType(FieldType(name));
+    return IsDateTimeFieldType(FieldType(name));
 }
 
 bool TTableStruct::HasAutoDetectFormats() const

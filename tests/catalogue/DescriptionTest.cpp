@@ -3,7 +3,6 @@
 #include "db/DBObjectFactory.h"
 #include "db/NameValueList.h"
 #include "parsing/ParsingClassInit.h"
-#include "schema/FieldTypeClass.h"
 #include "schema/TableStruct.h"
 #include "platform/Error.h"
 
@@ -38,24 +37,6 @@ TEST(NameValueList, BooleansAreMinusOneAndZeroAndReadLeniently)
         EXPECT_EQ(list.BoolValue(QStringLiteral("X")), c.expected) << c.text;
     }
     EXPECT_FALSE(list.BoolValue(QStringLiteral("missing")));
-}
-
-TEST(FieldTypeClass, ClassesOfFieldTypes)
-{
-    using enum TFieldType;
-    for (TFieldType t : {ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset})
-        EXPECT_TRUE(IsDateTimeType(t)) << FieldTypeName(t).toStdString();
-    for (TFieldType t : {ftVarBytes, ftBlob, ftGraphic, ftOraBlob})
-        EXPECT_TRUE(IsBinaryLobType(t) && IsLobType(t)) << FieldTypeName(t).toStdString();
-    for (TFieldType t : {ftMemo, ftFmtMemo, ftOraClob, ftWideMemo})
-        EXPECT_TRUE(IsTextLobType(t) && IsLobType(t)) << FieldTypeName(t).toStdString();
-    for (TFieldType t : {ftString, ftBytes, ftBoolean, ftLargeint})
-        EXPECT_FALSE(IsLobType(t) || IsDateTimeType(t)) << FieldTypeName(t).toStdString();
-    EXPECT_TRUE(IsNumericType(ftCurrency));
-    EXPECT_FALSE(IsNumericType(ftFMTBcd));
-    EXPECT_TRUE(IsVarcharType(QStringLiteral("nvarchar2(50)")));
-    EXPECT_FALSE(IsVarcharType(QStringLiteral("varchar2")));
-    EXPECT_FALSE(IsVarcharType(QStringLiteral("char(5)")));
 }
 
 class TableStructTest : public ::testing::Test {

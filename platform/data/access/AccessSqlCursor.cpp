@@ -3,6 +3,7 @@
 #include "platform/AppConfig.h"
 #include "platform/Error.h"
 #include "platform/StopSignals.h"
+#include "platform/data/FieldKind.h"
 #include "platform/data/access/AccessSqlFunctions.h"
 #include "platform/data/access/AccessTableCursor.h"
 #include "platform/data/access/MdbFile.h"
@@ -305,11 +306,6 @@ sqlite3_module MakeModule()
 
 const sqlite3_module kModule = MakeModule();
 
-bool IsSizedText(TFieldType t)
-{
-    return t == TFieldType::ftString || t == TFieldType::ftWideString || t == TFieldType::ftFixedChar || t == TFieldType::ftFixedWideChar;
-}
-
 } // namespace
 
 TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAccessSqlTranslation translation, QString statement)
@@ -593,11 +589,11 @@ void ReadValue(sqlite3_stmt *statement, int i, const TAccessSqlType &type, TValu
     // Text columns, and values an expression gave in another type than its column's.
     switch (storage) {
     case SQLITE_INTEGER:
-        if (IsSizedText(type.Type) || type.Type == TFieldType::ftWideMemo || type.Type == TFieldType::ftMemo)
+        if (IsTextFieldType(type.Type))
             return value.SetText(QString::number(sqlite3_column_int64(statement, i)));
         return value.SetInteger(sqlite3_column_int64(statement, i));
     case SQLITE_FLOAT:
-        if (IsSizedText(type.Type) || type.Type == TFieldType::ftWideMemo || type.Type == TFieldType::ftMemo)
+        if (IsTextFieldType(type.Type))
             return value.SetText(DoubleToText(number));
         return value.SetFloat(number);
     case SQLITE_BLOB:

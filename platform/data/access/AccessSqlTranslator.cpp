@@ -1,6 +1,7 @@
 #include "platform/data/access/AccessSqlTranslator.h"
 
 #include "platform/Error.h"
+#include "platform/data/FieldKind.h"
 #include "platform/data/access/AccessSqlFunctions.h"
 
 #include <QHash>
@@ -168,16 +169,10 @@ const QSet<QString> &Reserved()
     return words;
 }
 
-bool IsIntegerType(TFieldType t)
+//! Access computes with a Yes/No as with the number -1 or 0.
+bool IsAccessNumberType(TFieldType t)
 {
-    return t == TFieldType::ftInteger || t == TFieldType::ftSmallint || t == TFieldType::ftWord
-        || t == TFieldType::ftLargeint || t == TFieldType::ftAutoInc || t == TFieldType::ftShortint;
-}
-
-bool IsNumberType(TFieldType t)
-{
-    return IsIntegerType(t) || t == TFieldType::ftFloat || t == TFieldType::ftSingle || t == TFieldType::ftCurrency
-        || t == TFieldType::ftBCD || t == TFieldType::ftFMTBcd || t == TFieldType::ftBoolean;
+    return IsNumberFieldType(t) || t == TFieldType::ftBoolean;
 }
 
 TAccessSqlType Typed(TFieldType t, int size = 0)
@@ -507,7 +502,7 @@ private:
                 if (index < 0 || index >= int(result.Columns.size()))
                     Fail(QStringLiteral("ORDER BY of a UNION names no column of its result"), at);
                 QString term = QString::number(index + 1);
-                if (IsAccessTextType(result.Columns[size_t(index)].Type.Type))
+                if (IsTextFieldType(result.Columns[size_t(index)].Type.Type))
                     term += QStringLiteral(" COLLATE acc_text");
                 if (AcceptWord("desc"))
                     term += QStringLiteral(" DESC");
@@ -739,7 +734,7 @@ private:
             for (const TOrderTerm &t : order) {
                 if (distinct) {
                     const QString slot = QStringLiteral("acc_c%1").arg(t.Item);
-                    ranking << (IsAccessTextType(items[size_t(t.Item)].Type.Type) ? slot + QStringLiteral(" COLLATE acc_text") : slot) + t.Direction;
+                    ranking << (IsTextFieldType(items[size_t(t.Item)].Type.Type) ? slot + QStringLiteral(" COLLATE acc_text") : slot) + t.Direction;
                 } else {
                     ranking << t.Sql + t.Direction;
                 }
@@ -992,7 +987,7 @@ private:
     {
         if (e.Logical)
             return QStringLiteral("(-") + e.Sql + QLatin1Char(')');
-        if (!IsAccessTextType(e.Type.Type))
+        if (!IsTextFieldType(e.Type.Type))
             return e.Sql;
         // A column has the comparison in its declaration (and keeps it through subqueries);
         // naming it where SQLite sorts lets the planner see it.
@@ -1074,7 +1069,7 @@ private:
     //! Text compared with a date is read as a date, as Access does.
     TExpr AsComparable(const TExpr &e, const TExpr &other)
     {
-        if (e.Literal && IsAccessDateType(other.Type.Type)) {
+        if (e.Literal && IsDateTimeFieldType(other.Type.Type)) {
             double days = 0;
             if (ParseAccessDateText(*e.Literal, days)) {
                 TExpr d;
@@ -1093,12 +1088,12 @@ private:
         // Text compared with a number is refused by Access; SQLite would order all numbers
         // before all text and give rows silently.
         for (const auto &[text, number] : {std::pair(&l, &r), std::pair(&r, &l)})
-            if (IsAccessTextType(text->Type.Type) && !text->Column.isEmpty() && !number->Literal
-                && (IsNumberType(number->Type.Type) || IsAccessDateType(number->Type.Type)) && number->Column.isEmpty())
+            if (IsTextFieldType(text->Type.Type) && !text->Column.isEmpty() && !number->Literal
+                && (IsAccessNumberType(number->Type.Type) || IsDateTimeFieldType(number->Type.Type)) && number->Column.isEmpty())
                 Fail(QStringLiteral("Data type mismatch: comparing text column %1 with a number").arg(text->Column), comparePos_);
         QString sql = QLatin1Char('(') + Value(l, false) + QLatin1Char(' ') + op + QLatin1Char(' ') + Value(r, false);
         // Access compares text without regard to case; columns carry that in their type.
-        if (IsAccessTextType(l.Type.Type) || IsAccessTextType(r.Type.Type))
+        if (IsTextFieldType(l.Type.Type) || IsTextFieldType(r.Type.Type))
             sql += QStringLiteral(" COLLATE acc_text");
         return sql + QLatin1Char(')');
     }
@@ -1141,7 +1136,7 @@ private:
                 const TExpr h = AsComparable(high, left);
                 QString sql = QLatin1Char('(') + Value(left, false) + QLatin1Char(' ') + no + QStringLiteral("BETWEEN ") + Value(l, false)
                     + QStringLiteral(" AND ") + Value(h, false);
-                if (IsAccessTextType(left.Type.Type))
+                if (IsTextFieldType(left.Type.Type))
                     sql += QStringLiteral(" COLLATE acc_text");
                 left = Combine(Combine(Logical(sql + QLatin1Char(')')), left, low), left, high);
                 continue;
@@ -1160,7 +1155,7 @@ private:
                 }
                 ExpectSymbol(")");
                 QString sql = QLatin1Char('(') + Value(left, false);
-                if (IsAccessTextType(left.Type.Type))
+                if (IsTextFieldType(left.Type.Type))
                     sql += QStringLiteral(" COLLATE acc_text");
                 left = Combine(Logical(sql + QLatin1Char(' ') + no + QStringLiteral("IN (") + list + QStringLiteral("))")), left, left);
                 continue;
@@ -1227,7 +1222,7 @@ private:
     {
         if (e.Literal)
             return int(e.Literal->size());
-        if (IsAccessTextType(e.Type.Type))
+        if (IsTextFieldType(e.Type.Type))
             return e.Type.Size > 0 ? e.Type.Size : 65536;
         return 30;
     }
@@ -1235,7 +1230,7 @@ private:
     //! An expression as Access turns it into text (dates in their text form).
     static QString AsText(const TExpr &e)
     {
-        if (IsAccessDateType(e.Type.Type))
+        if (IsDateTimeFieldType(e.Type.Type))
             return QStringLiteral("acc_datetext(") + Value(e, false) + QLatin1Char(')');
         if (e.Type.Type == TFieldType::ftBoolean)
             return QStringLiteral("acc_booltext(") + Value(e, false) + QLatin1Char(')');
@@ -1249,15 +1244,15 @@ private:
         if (op == QLatin1String("/"))
             return kFloat;
         if (op == QLatin1String("+") || op == QLatin1String("-")) {
-            if (IsAccessDateType(x) && IsAccessDateType(y))
+            if (IsDateTimeFieldType(x) && IsDateTimeFieldType(y))
                 return op == QLatin1String("-") ? kFloat : kDate;
-            if (IsAccessDateType(x) || IsAccessDateType(y))
+            if (IsDateTimeFieldType(x) || IsDateTimeFieldType(y))
                 return kDate;
         }
-        if (IsIntegerType(x) && IsIntegerType(y))
+        if (IsIntegerFieldType(x) && IsIntegerFieldType(y))
             return Typed(TFieldType::ftInteger, 4);
-        const bool xc = x == TFieldType::ftCurrency || IsIntegerType(x) || x == TFieldType::ftBoolean;
-        const bool yc = y == TFieldType::ftCurrency || IsIntegerType(y) || y == TFieldType::ftBoolean;
+        const bool xc = x == TFieldType::ftCurrency || IsIntegerFieldType(x) || x == TFieldType::ftBoolean;
+        const bool yc = y == TFieldType::ftCurrency || IsIntegerFieldType(y) || y == TFieldType::ftBoolean;
         if ((x == TFieldType::ftCurrency || y == TFieldType::ftCurrency) && xc && yc)
             return kCurrency;
         if (x == TFieldType::ftUnknown && y == TFieldType::ftUnknown)
@@ -1272,7 +1267,7 @@ private:
             const QString op = tokens_[size_t(pos_++)].Text;
             const TExpr right = Modulo(scope);
             TExpr e;
-            if (op == QLatin1String("+") && (IsAccessTextType(left.Type.Type) || left.Literal) && (IsAccessTextType(right.Type.Type) || right.Literal)) {
+            if (op == QLatin1String("+") && (IsTextFieldType(left.Type.Type) || left.Literal) && (IsTextFieldType(right.Type.Type) || right.Literal)) {
                 // Text + text joins them (and stays NULL when either is).
                 e.Sql = QLatin1Char('(') + Value(left, false) + QStringLiteral(" || ") + Value(right, false) + QLatin1Char(')');
                 const int size = TextSize(left) + TextSize(right);
@@ -1637,7 +1632,7 @@ private:
         if (lower == QLatin1String("count"))
             e.Type = kInteger;
         else if (lower == QLatin1String("sum"))
-            e.Type = IsIntegerType(arg.Type.Type) || arg.Type.Type == TFieldType::ftBoolean ? Typed(TFieldType::ftLargeint, 8)
+            e.Type = IsIntegerFieldType(arg.Type.Type) || arg.Type.Type == TFieldType::ftBoolean ? Typed(TFieldType::ftLargeint, 8)
                 : arg.Type.Type == TFieldType::ftCurrency                                  ? kCurrency
                 : arg.Type.Type == TFieldType::ftFMTBcd || arg.Type.Type == TFieldType::ftBCD ? arg.Type
                                                                                               : kFloat;
@@ -1678,7 +1673,7 @@ private:
         switch (spec.Result) {
         case 'T':
             e.Type = kText;
-            if (!args.empty() && IsAccessTextType(args[0].Type.Type) && args[0].Type.Size > 0)
+            if (!args.empty() && IsTextFieldType(args[0].Type.Type) && args[0].Type.Size > 0)
                 e.Type.Size = args[0].Type.Size;
             if (!args.empty() && (args[0].Type.Type == TFieldType::ftWideMemo || args[0].Type.Type == TFieldType::ftMemo))
                 e.Type = Typed(TFieldType::ftWideMemo);
@@ -1736,19 +1731,19 @@ private:
             e = Combine(Logical(QLatin1Char('(') + v(0) + QStringLiteral(" IS NULL)")), args[0], args[0]);
         } else if (lower == QLatin1String("nz")) {
             const QString fallback = args.size() > 1 ? v(1)
-                : (IsNumberType(args[0].Type.Type) || IsAccessDateType(args[0].Type.Type)) ? QStringLiteral("0")
+                : (IsAccessNumberType(args[0].Type.Type) || IsDateTimeFieldType(args[0].Type.Type)) ? QStringLiteral("0")
                                                                                            : QStringLiteral("''");
             e.Sql = QStringLiteral("coalesce(") + v(0) + QStringLiteral(", ") + fallback + QLatin1Char(')');
         } else if (lower == QLatin1String("cstr") || lower == QLatin1String("str")) {
             e.Sql = QStringLiteral("acc_%1(").arg(lower) + AsText(args[0]) + QLatin1Char(')');
         } else if (lower == QLatin1String("format")) {
-            const bool date = IsAccessDateType(args[0].Type.Type);
+            const bool date = IsDateTimeFieldType(args[0].Type.Type);
             e.Sql = QStringLiteral("acc_format(") + v(0) + QStringLiteral(", ") + (args.size() > 1 ? v(1) : QStringLiteral("''"))
                 + QStringLiteral(", ") + (date ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(')');
             e.Type = kText;
         } else if (lower == QLatin1String("int") || lower == QLatin1String("fix") || lower == QLatin1String("round")
                    || lower == QLatin1String("abs")) {
-            if (!IsNumberType(e.Type.Type) && !IsAccessDateType(e.Type.Type))
+            if (!IsAccessNumberType(e.Type.Type) && !IsDateTimeFieldType(e.Type.Type))
                 e.Type = kFloat;
             e.Sql = QStringLiteral("acc_%1(").arg(lower) + joined + QLatin1Char(')');
         } else {
@@ -1779,28 +1774,16 @@ private:
 
 } // namespace
 
-bool IsAccessTextType(TFieldType type)
-{
-    return type == TFieldType::ftString || type == TFieldType::ftWideString || type == TFieldType::ftMemo
-        || type == TFieldType::ftWideMemo || type == TFieldType::ftFixedChar || type == TFieldType::ftFixedWideChar
-        || type == TFieldType::ftFmtMemo;
-}
-
-bool IsAccessDateType(TFieldType type)
-{
-    return type == TFieldType::ftDateTime || type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftTimeStamp;
-}
-
 QString SqliteDeclaredType(TFieldType type)
 {
-    if (IsAccessTextType(type) || type == TFieldType::ftGuid)
+    if (IsTextFieldType(type) || type == TFieldType::ftGuid)
         return QStringLiteral("TEXT COLLATE acc_text");
-    if (IsIntegerType(type) || type == TFieldType::ftBoolean)
+    if (IsIntegerFieldType(type) || type == TFieldType::ftBoolean)
         return QStringLiteral("INTEGER");
     // Amounts too long for a double arrive as exact text, which no affinity may turn into one.
     if (type == TFieldType::ftCurrency || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd)
         return QStringLiteral("BLOB");
-    if (IsNumberType(type) || IsAccessDateType(type))
+    if (IsAccessNumberType(type) || IsDateTimeFieldType(type))
         return QStringLiteral("REAL");
     return QStringLiteral("BLOB");
 }

@@ -119,5 +119,3 @@ QString AccessParameterKey(const QString &name);
 //! comparison Access uses for text.
 QString SqliteDeclaredType(TFieldType type);
 
-bool IsAccessTextType(TFieldType type);
-bool IsAccessDateType(TFieldType type);

@@ -1,6 +1,7 @@
 #include "platform/data/odbc/OdbcStatement.h"
 
 #include "platform/Error.h"
+#include "platform/data/FieldKind.h"
 #include "platform/data/odbc/OdbcCursor.h"
 #include "platform/data/odbc/OdbcSession.h"
 
@@ -120,8 +121,7 @@ qsizetype BoundBytes(const TValue &v)
 //! the lengths of their values' texts decide nothing.
 bool IsFixedWidthType(TFieldType type)
 {
-    return IsIntegerFieldType(type) || type == TFieldType::ftBoolean || type == TFieldType::ftFloat || type == TFieldType::ftSingle ||
-           type == TFieldType::ftCurrency || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd;
+    return IsNumberFieldType(type) || type == TFieldType::ftBoolean;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/main/query/QueryResultModel.h"
 
+#include "platform/data/FieldKind.h"
 #include "platform/data/Query.h"
 
 #include <QBrush>
@@ -46,15 +47,12 @@ int TQueryResultModel::columnCount(const QModelIndex &parent) const
 
 bool TQueryResultModel::IsLongText(int column) const
 {
-    const TFieldType t = FieldType(column);
-    return t == TFieldType::ftMemo || t == TFieldType::ftWideMemo || t == TFieldType::ftFmtMemo || t == TFieldType::ftOraClob;
+    return IsTextLobFieldType(FieldType(column));
 }
 
 bool TQueryResultModel::IsBinary(int column) const
 {
-    const TFieldType t = FieldType(column);
-    return t == TFieldType::ftBlob || t == TFieldType::ftVarBytes || t == TFieldType::ftBytes || t == TFieldType::ftGraphic
-        || t == TFieldType::ftOraBlob;
+    return IsBinaryFieldType(FieldType(column));
 }
 
 QString TQueryResultModel::Text(int row, int column) const

@@ -6,13 +6,14 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/data/Connection.h"
+#include "platform/data/FieldKind.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
 #include "platform/data/SqlText.h"
 #include "ui/main/Messages.h"
 #include "ui/main/query/QueryResultModel.h"
-#include "ui/widgets/SqlHighlighter.h"
 #include "ui/main/query/TextViewerForm.h"
+#include "ui/widgets/SqlHighlighter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,11 +60,6 @@ QString NameAsStored(QString name)
     return name.toUpper();
 }
 
-bool IsNumberType(TFieldType type)
-{
-    return IsIntegerFieldType(type) || IsFractionFieldType(type);
-}
-
 //! A column whose values as read find the row again by equality (no LOB, binary, floating
 //! point or fractional time stamp).
 bool ComparesExactly(const TQueryResultModel &model, int column)
@@ -79,11 +75,11 @@ void BindCell(TParam &param, TFieldType type, const QVariant &cell)
 {
     const QString text = cell.toString().trimmed();
     const bool date = IsDateTimeFieldType(type);
-    if (cell.isNull() || (text.isEmpty() && (IsNumberType(type) || date))) {
-        param.SetNull(IsNumberType(type) ? TFieldType::ftFMTBcd : date ? TFieldType::ftDateTime : TFieldType::ftWideString);
+    if (cell.isNull() || (text.isEmpty() && (IsNumberFieldType(type) || date))) {
+        param.SetNull(IsNumberFieldType(type) ? TFieldType::ftFMTBcd : date ? TFieldType::ftDateTime : TFieldType::ftWideString);
         return;
     }
-    if (IsNumberType(type)) {
+    if (IsNumberFieldType(type)) {
         param.SetDataType(TFieldType::ftFMTBcd);
         param.Item(0).SetDecimal(text);
     } else if (date) {
