@@ -5,6 +5,7 @@
 #include "db/DBObjectFactory.h"
 #include "engine/SqlCreator.h"
 #include "platform/Error.h"
+#include "platform/TextUtil.h"
 #include "platform/Log.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
@@ -88,14 +89,12 @@ bool HasFraction(const QString &n)
     return fraction.size() > exponent;
 }
 
+//! A yes/no column's value; a text that says neither refuses the row instead of storing No.
 bool ReadBoolean(const QString &v)
 {
-    const QString t = v.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-        return true;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    return ok && n != 0;
+    if (const std::optional<bool> b = ReadBoolText(v))
+        return *b;
+    throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(v.trimmed()));
 }
 
 //! The type a parameter is bound as for a column: whole numbers as integers, other numbers as

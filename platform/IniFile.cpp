@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Error.h"
+#include "platform/TextUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,16 +144,7 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int defaul
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    const QString text = ReadString(section, key).trimmed();
-    if (text.isEmpty())
-        return defaultValue;
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n != 0 : defaultValue;
+    return TextToBool(ReadString(section, key), defaultValue);
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)

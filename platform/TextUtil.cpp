@@ -47,18 +47,23 @@ QString BoolToText(bool value)
     return value ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-bool TextToBool(const QString &text, bool defaultValue)
+std::optional<bool> ReadBoolText(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return defaultValue;
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
         return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
         return false;
     bool ok = false;
-    const long long n = t.toLongLong(&ok);
-    return ok ? n != 0 : defaultValue;
+    const double n = t.toDouble(&ok);
+    if (ok)
+        return n != 0;
+    return std::nullopt;
+}
+
+bool TextToBool(const QString &text, bool defaultValue)
+{
+    return ReadBoolText(text).value_or(defaultValue);
 }
 
 int TextToInt(const QString &text, int defaultValue)

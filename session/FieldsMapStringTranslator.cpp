@@ -9,8 +9,8 @@ QString TFieldsMapStringTranslator::ToText(const TSourceOptions &source, const T
     QStringList entries;
     for (int i = 0; i < source.OriginColumnNames.size(); ++i) {
         const bool included = source.IsColumnSelected(i);
-        const QStringList pieces = {BoolText(included), EscapeMapPiece(source.OriginColumnNames[i]), included ? EscapeMapPiece(dest.GetFieldName(i)) : QString(),
-                                    included ? EscapeMapPiece(dest.GetFieldFormat(i)) : QString(), BoolText(included && dest.IsFieldFlagged(i))};
+        const QStringList pieces = {BoolToText(included), EscapeMapPiece(source.OriginColumnNames[i]), included ? EscapeMapPiece(dest.GetFieldName(i)) : QString(),
+                                    included ? EscapeMapPiece(dest.GetFieldFormat(i)) : QString(), BoolToText(included && dest.IsFieldFlagged(i))};
         entries.append(pieces.join(QLatin1Char(';')));
     }
     return entries.join(QLatin1Char('|'));

@@ -38,7 +38,7 @@ QString TTableItemMapDestColumnOptions::TableMapText() const
 {
     QStringList entries;
     for (const TItemMapItem &item : *Items)
-        entries.append(BoolText(item.Selected) + QLatin1Char(';') + EscapeMapPiece(item.Source) + QLatin1Char(';') + EscapeMapPiece(item.Dest));
+        entries.append(BoolToText(item.Selected) + QLatin1Char(';') + EscapeMapPiece(item.Source) + QLatin1Char(';') + EscapeMapPiece(item.Dest));
     return entries.join(QLatin1Char('|'));
 }
 

@@ -1,6 +1,7 @@
 #include "session/OptionText.h"
 
 #include "platform/Error.h"
+#include "platform/TextUtil.h"
 
 #include <algorithm>
 
@@ -142,22 +143,11 @@ QStringList FromCommaText(const QString &text)
 
 bool ParseBoolText(const QString &text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    const double number = t.toDouble(&ok);
-    if (ok)
-        return number != 0;
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
+    if (const std::optional<bool> b = ReadBoolText(text))
+        return *b;
     throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(text));
 }
 
-QString BoolText(bool value)
-{
-    return value ? QStringLiteral("-1") : QStringLiteral("0");
-}
 
 QString DBTableName(const QString &connection, const QString &schema, const QString &table)
 {

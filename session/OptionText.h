@@ -2,6 +2,8 @@
 // The text forms that option objects keep in session files: pieces cut at a separator, the
 // comma lists of string lists, and boolean texts.
 
+#include "platform/TextUtil.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,11 +26,9 @@ QString ToCommaText(const QStringList &items);
 //! Reads a comma list back: commas and, outside quotes, blanks and control characters separate items.
 QStringList FromCommaText(const QString &text);
 
-//! A boolean text as map texts keep it: a number (true when not zero) or True/False in any case.
-//! Anything else fails with "'text' is not a valid boolean value".
+//! A boolean text of a map text, read by ReadBoolText; anything else fails with "'text' is not a
+//! valid boolean value". Written back by BoolToText.
 bool ParseBoolText(const QString &text);
-//! "-1" or "0".
-QString BoolText(bool value);
 
 //! "DB: " + the connection's description + ", Table: " + the trimmed table, with the trimmed
 //! schema and "." before it when there is one: how sources and destinations name a table.

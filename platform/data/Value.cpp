@@ -1,6 +1,7 @@
 #include "platform/data/Value.h"
 
 #include "platform/Error.h"
+#include "platform/TextUtil.h"
 
 #include <charconv>
 #include <cmath>
@@ -214,15 +215,12 @@ bool TValue::AsBoolean() const
         return float_ != 0;
     default: {
         const QString text = AsString().trimmed();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text.isEmpty())
+        if (text.isEmpty())
             return false;
-        bool ok = false;
-        const double real = text.toDouble(&ok);
-        if (!ok)
+        const std::optional<bool> b = ReadBoolText(text);
+        if (!b)
             throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(text));
-        return real != 0;
+        return *b;
     }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/jet/JetTableDescription.h"
 
 #include "platform/Error.h"
+#include "platform/TextUtil.h"
 #include "platform/jet/JetSampleTable.h"
 
 #include <QRegularExpression>
@@ -208,14 +209,10 @@ TJetValue ParseValue(const TJetColumn &column, const QString &text, bool null)
         }
         return JetComplexValue(std::move(entries));
     }
-    case T::Boolean: {
-        const QString l = t.toLower();
-        if (l == QLatin1String("true") || l == QLatin1String("yes") || l == QLatin1String("1") || l == QLatin1String("-1"))
-            return true;
-        if (l == QLatin1String("false") || l == QLatin1String("no") || l == QLatin1String("0"))
-            return false;
+    case T::Boolean:
+        if (const std::optional<bool> b = ReadBoolText(t))
+            return *b;
         throw fail();
-    }
     case T::Byte:
     case T::Integer:
     case T::LongInteger: {

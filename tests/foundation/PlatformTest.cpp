@@ -147,10 +147,29 @@ TEST(TextUtil, Cases)
         EXPECT_EQ(NormalizeDBType(QString::fromUtf8(k[0])), QString::fromUtf8(k[1]));
         EXPECT_EQ(DBTypeDisplayName(NormalizeDBType(QString::fromUtf8(k[0]))), QString::fromUtf8(k[2]));
     }
-    EXPECT_TRUE(TextToBool(QStringLiteral("-1")));
-    EXPECT_TRUE(TextToBool(QStringLiteral("True")));
-    EXPECT_FALSE(TextToBool(QStringLiteral("0"), true));
-    EXPECT_FALSE(TextToBool(QString()));
+}
+
+TEST(TextUtil, BooleanTextHasOneReading)
+{
+    // The one rule behind session files, settings, INI files, value conversion and the writers.
+    const struct {
+        const char *text;
+        int expected; // 1 true, 0 false, -1 not a boolean text
+    } cases[] = {{"-1", 1},     {"1", 1},      {"2", 1},      {" 0.5 ", 1}, {"True", 1},   {"TRUE", 1},
+                 {"yes", 1},    {" Yes ", 1},  {"0", 0},      {"0.0", 0},   {"-0", 0},     {"false", 0},
+                 {"No", 0},     {"", -1},      {"   ", -1},   {"y", -1},    {"on", -1},    {"maybe", -1},
+                 {"1x", -1}};
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const std::optional<bool> b = ReadBoolText(text);
+        EXPECT_EQ(b.has_value(), c.expected >= 0) << c.text;
+        if (b)
+            EXPECT_EQ(*b, c.expected == 1) << c.text;
+        EXPECT_EQ(TextToBool(text, true), c.expected != 0) << c.text;
+        EXPECT_EQ(TextToBool(text, false), c.expected == 1) << c.text;
+    }
+    EXPECT_EQ(BoolToText(true), QStringLiteral("-1"));
+    EXPECT_EQ(BoolToText(false), QStringLiteral("0"));
 }
 
 TEST(Paths, SafeFileNamesStayInTheirFolderAndAreNeverHidden)
