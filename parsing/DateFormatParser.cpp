@@ -1,5 +1,6 @@
 #include "parsing/DateFormatParser.h"
 
+#include "platform/AccessDate.h"
 #include "platform/Error.h"
 
 #include <QRegularExpression>
@@ -70,21 +71,14 @@ int ToInt(QStringView text)
     return ok ? value : -1;
 }
 
-// Days from 30 December 1899 and the time of day of a spreadsheet serial number.
+// The date and time of day of a serial number, read as an Access day number.
 bool SplitSerial(double serial, QDate &date, QTime &time)
 {
-    // Beyond 31 December 9999 or below the epoch there is no date to give.
-    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466.0)
+    int ms = 0;
+    if (!SplitAccessDayNumber(serial, date, ms))
         return false;
-    double days = std::floor(serial);
-    long long ms = std::llround((serial - days) * 86400000.0);
-    if (ms >= 86400000) {
-        days += 1;
-        ms -= 86400000;
-    }
-    date = QDate(1899, 12, 30).addDays(qint64(days));
-    time = QTime::fromMSecsSinceStartOfDay(int(ms));
-    return date.isValid() && time.isValid();
+    time = QTime::fromMSecsSinceStartOfDay(ms);
+    return true;
 }
 
 // A serial as text: a decimal point is what the detection table reads, the process's own
@@ -289,7 +283,7 @@ void TDateFormatParser::ConvertSerial()
     // An unreadable number stays as it is, so that the database reports it instead of a made-up midnight.
     if (!ReadSerial(Value, serial) || !SplitSerial(serial, date, time))
         return;
-    if (serial < 1)
+    if (std::trunc(serial) == 0)
         Value = FormatTime(time);
     else if (Value.contains(QLatin1Char('.')) || Value.contains(QLocale().decimalPoint()))
         Value = FormatDate(date) + QLatin1Char(' ') + FormatTime(time);

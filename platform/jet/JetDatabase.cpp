@@ -1,5 +1,6 @@
 #include "platform/jet/JetDatabase.h"
 
+#include "platform/AccessDate.h"
 #include "platform/Error.h"
 #include "platform/jet/JetDataPageWriter.h"
 #include "platform/jet/JetEncryption.h"
@@ -254,7 +255,7 @@ TJetDatabase::TJetDatabase(const QString &path, TJetFormat format, const TOption
         options_.Created = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()),
                                      Qt::UTC);
     }
-    created_ = ToAccessDate(options_.Created);
+    created_ = AccessDayNumber(options_.Created);
 
     file_ = std::make_unique<TJetPageFile>(path);
     file_->SetEncryption(encryption_);

@@ -1,5 +1,6 @@
 #include "platform/jet/JetValueCodec.h"
 
+#include "platform/AccessDate.h"
 #include "platform/jet/JetFormat.h"
 
 #include <QRegularExpression>
@@ -12,9 +13,6 @@
 namespace jet {
 
 namespace {
-
-const QDate AccessEpoch(1899, 12, 30);
-constexpr double MillisecondsPerDay = 86400000.0;
 
 uint64_t DoubleBits(double value)
 {
@@ -78,20 +76,6 @@ bool IsVariable(TJetColumnType type)
 bool IsLongValue(TJetColumnType type)
 {
     return type == TJetColumnType::Memo || type == TJetColumnType::OleObject;
-}
-
-double ToAccessDate(const QDateTime &value)
-{
-    const qint64 days = AccessEpoch.daysTo(value.date());
-    const double fraction = value.time().msecsSinceStartOfDay() / MillisecondsPerDay;
-    return days < 0 ? double(days) - fraction : double(days) + fraction;
-}
-
-QDateTime FromAccessDate(double value)
-{
-    const double whole = std::trunc(value);
-    const qint64 ms = qint64(std::llround(std::fabs(value - whole) * MillisecondsPerDay));
-    return QDateTime(AccessEpoch.addDays(qint64(whole)), QTime(0, 0).addMSecs(int(ms)), Qt::UTC);
 }
 
 void EncodeText(const QString &text, bool compress, std::vector<uint8_t> &out)
@@ -172,7 +156,7 @@ void EncodeFixed(const TJetColumn &column, const TJetValue &value, uint8_t *out)
     case TJetColumnType::Double:
     case TJetColumnType::DateTime: {
         const auto *dt = std::get_if<QDateTime>(&value);
-        const uint64_t bits = DoubleBits(dt ? ToAccessDate(*dt) : AsDouble(value));
+        const uint64_t bits = DoubleBits(dt ? AccessDayNumber(*dt) : AsDouble(value));
         Put32(out, uint32_t(bits));
         Put32(out + 4, uint32_t(bits >> 32));
         break;
@@ -301,7 +285,7 @@ void AppendIndexKey(const TJetColumn &column, const TJetValue &value, bool ascen
     case TJetColumnType::Double:
     case TJetColumnType::DateTime: {
         const auto *dt = std::get_if<QDateTime>(&value);
-        uint64_t bits = DoubleBits(dt ? ToAccessDate(*dt) : AsDouble(value));
+        uint64_t bits = DoubleBits(dt ? AccessDayNumber(*dt) : AsDouble(value));
         bits = (bits & 0x8000000000000000ull) ? ~bits : bits ^ 0x8000000000000000ull;
         PutBigEndian(key, bits, 8);
         size = 8;

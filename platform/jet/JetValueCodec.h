@@ -15,12 +15,6 @@ bool IsVariable(TJetColumnType type);
 //! True for Memo and OLE Object, whose values may live on long value pages.
 bool IsLongValue(TJetColumnType type);
 
-//! Access's day count: days since 1899-12-30, the time as a fraction. Before that day the
-//! fraction still counts forward from midnight (-1.25 is 1899-12-29 06:00).
-double ToAccessDate(const QDateTime &value);
-//! The inverse of ToAccessDate, to the millisecond.
-QDateTime FromAccessDate(double days);
-
 //! Text as the format stores it: UTF-16LE, or, when compress is set and it is shorter, the
 //! compressed form (0xFF 0xFE, then one byte per character below U+0100, a 0x00 byte switching
 //! to and from two-byte characters).

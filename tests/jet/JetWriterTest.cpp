@@ -2,6 +2,7 @@
 
 #include "JetReaders.h"
 
+#include "platform/AccessDate.h"
 #include "platform/Error.h"
 #include "platform/jet/AccessCreator.h"
 #include "platform/jet/JetDatabase.h"
@@ -81,7 +82,7 @@ QStringList JsonStrings(const QJsonValue &value)
 //! The day count as mdb-reader reads it: a plain offset from 1899-12-30, in milliseconds.
 qint64 LinearMilliseconds(const QDateTime &value)
 {
-    return std::llround(jet::ToAccessDate(value) * 86400000.0);
+    return std::llround(AccessDayNumber(value) * 86400000.0);
 }
 
 } // namespace

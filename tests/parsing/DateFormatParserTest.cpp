@@ -93,6 +93,13 @@ TEST(OracleDateFormatParser, ConvertsValuesForTheirFormat)
         {"45322", "detect per record", "2024-01-31"},
         {"0.75", "EXCEL TIME", "18:00:00"},
         {"45322.75", "Excel DateTime", "2024-01-31 18:00:00"},
+        // Day numbers as Access keeps them: before 1899-12-30 the fraction is still the time
+        // forward from midnight; a time that rounds to midnight is the next day.
+        {"-1.25", "Excel DateTime", "1899-12-29 06:00:00"},
+        {"-728.5", "Excel DateTime", "1898-01-01 12:00:00"},
+        {"45322.9999999999", "Excel DateTime", "2024-02-01 00:00:00"},
+        {"-0.5", "EXCEL TIME", "12:00:00"},
+        {"2958466", "Excel DateTime", "2958466"},
         // Not a number: left for the database to reject rather than turned into a midnight.
         {"abc", "EXCEL TIME", "abc"},
         // Seven fraction digits stay seven: FF7 reads them and a TIMESTAMP(7) column keeps them.

@@ -1,5 +1,6 @@
 #include "platform/data/access/AccessSqlFunctions.h"
 
+#include "platform/AccessDate.h"
 #include "platform/data/access/MdbValues.h"
 
 #include <QDate>
@@ -84,12 +85,20 @@ struct TDayTime {
     int Seconds = 0;
 };
 
+//! A day number as a day and the seconds into it (Access's date functions count whole seconds).
 TDayTime Split(double days)
 {
-    const TTimeStamp s = MdbDateToStamp(days);
-    return {QDate(s.Year, s.Month, s.Day), s.Hour * 3600 + s.Minute * 60 + s.Second};
+    QDate date;
+    int ms = 0;
+    if (!SplitAccessDayNumber(days, date, ms))
+        return {};
+    const int seconds = (ms + 500) / 1000;
+    if (seconds == 86400)
+        return {date.addDays(1), 0};
+    return {date, seconds};
 }
 
+//! A day and a count of seconds from its midnight (any sign, any size) as a day number.
 double Join(const QDate &date, qint64 seconds)
 {
     QDate d = date;
@@ -99,9 +108,7 @@ double Join(const QDate &date, qint64 seconds)
         seconds += 86400;
         d = d.addDays(-1);
     }
-    const qint64 whole = kEpoch.daysTo(d);
-    const double fraction = double(seconds) / 86400.0;
-    return whole >= 0 ? double(whole) + fraction : double(whole) - fraction;
+    return AccessDayNumber(d, seconds * 1000);
 }
 
 //! Seconds on one scale for differences and sums of times.
@@ -117,9 +124,25 @@ QString NumberText(sqlite3_value *v)
     return Text(v);
 }
 
+//! The parts of a day number to the nearest second, as the date functions show them.
+TTimeStamp SecondsStamp(double days)
+{
+    const TDayTime t = Split(days);
+    TTimeStamp s;
+    if (!t.Date.isValid())
+        return s;
+    s.Year = t.Date.year();
+    s.Month = t.Date.month();
+    s.Day = t.Date.day();
+    s.Hour = t.Seconds / 3600;
+    s.Minute = t.Seconds / 60 % 60;
+    s.Second = t.Seconds % 60;
+    return s;
+}
+
 QString DateText(double days)
 {
-    const TTimeStamp s = MdbDateToStamp(days);
+    const TTimeStamp s = SecondsStamp(days);
     const QString date = QString::asprintf("%04d-%02d-%02d", s.Year, s.Month, s.Day);
     const QString time = QString::asprintf("%02d:%02d:%02d", s.Hour, s.Minute, s.Second);
     if (s.Hour == 0 && s.Minute == 0 && s.Second == 0)
@@ -526,7 +549,7 @@ ACC_FN(Asc)
 
 QString FormatDate(double days, QString format)
 {
-    const TTimeStamp s = MdbDateToStamp(days);
+    const TTimeStamp s = SecondsStamp(days);
     const QDate date(s.Year, s.Month, s.Day);
     const QString named = format.trimmed().toLower();
     if (named.isEmpty() || named == QLatin1String("general date"))
@@ -1325,7 +1348,8 @@ const TAccessSqlFunction *FindAccessSqlFunction(const QString &name)
 
 double StampToAccessDays(const TTimeStamp &stamp)
 {
-    return Join(QDate(stamp.Year, stamp.Month, stamp.Day), stamp.Hour * 3600 + stamp.Minute * 60 + stamp.Second);
+    const qint64 ms = (stamp.Hour * 3600 + stamp.Minute * 60 + stamp.Second) * qint64(1000) + stamp.Nanosecond / 1000000;
+    return AccessDayNumber(QDate(stamp.Year, stamp.Month, stamp.Day), ms);
 }
 
 bool ParseAccessDateText(const QString &text, double &days)

@@ -8,11 +8,10 @@ struct sqlite3;
 struct sqlite3_context;
 struct sqlite3_value;
 
-// Dates travel through SQLite as Access keeps them: days since 1899-12-30 with the time as the
-// fraction (a negative day keeps a positive time), so that date arithmetic and comparisons work
-// on the numbers as they do in Access.
+// Dates travel through SQLite as Access keeps them, as day numbers (platform/AccessDate.h), so
+// that date arithmetic and comparisons work on the numbers as they do in Access.
 
-//! Days of a time stamp in that form (to the second).
+//! The day number of a time stamp (to the millisecond).
 double StampToAccessDays(const TTimeStamp &stamp);
 //! Reads a date as Access does in #…# literals and text compared with dates: yyyy-mm-dd,
 //! m/d/yyyy (d/m/yyyy when the first number cannot be a month), d-mmm-yyyy or mmm d, yyyy,

@@ -1,5 +1,6 @@
 #include "platform/data/access/MdbValues.h"
 
+#include "platform/AccessDate.h"
 #include "platform/Error.h"
 
 #include <QDate>
@@ -315,22 +316,18 @@ QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size,
 
 TTimeStamp MdbDateToStamp(double days)
 {
-    double whole = std::trunc(days);
-    qint64 seconds = qint64(std::llround(std::fabs(days - whole) * 86400.0));
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        whole += days < 0 ? -1 : 1;
-    }
-    static const QDate epoch(1899, 12, 30);
-    // A negative day with a time stands for that day plus the time, not minus.
-    const QDate date = epoch.addDays(qint64(whole));
+    QDate date;
+    int ms = 0;
     TTimeStamp stamp;
+    if (!SplitAccessDayNumber(days, date, ms))
+        return stamp;
     stamp.Year = date.year();
     stamp.Month = date.month();
     stamp.Day = date.day();
-    stamp.Hour = int(seconds / 3600);
-    stamp.Minute = int(seconds / 60 % 60);
-    stamp.Second = int(seconds % 60);
+    stamp.Hour = ms / 3600000;
+    stamp.Minute = ms / 60000 % 60;
+    stamp.Second = ms / 1000 % 60;
+    stamp.Nanosecond = std::uint32_t(ms % 1000) * 1000000u;
     return stamp;
 }
 

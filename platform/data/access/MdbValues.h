@@ -50,6 +50,6 @@ QString DecodeMdbText(MdbHandle *mdb, const unsigned char *bytes, int size);
 //! The bytes of a memo or OLE value whose 12-byte header starts at data; fails on broken links,
 //! on a chain that comes back to a row it passed, and on a length beyond the file's size.
 QByteArray ReadMdbLongValue(MdbHandle *mdb, const unsigned char *data, int size, qint64 fileSize);
-//! Days since 1899-12-30 with the time as the fraction (negative days keep a positive time),
-//! to the nearest second.
+//! An Access day number (platform/AccessDate.h) as a time stamp, to the millisecond; all zero
+//! outside the years Access holds.
 TTimeStamp MdbDateToStamp(double days);
