@@ -7,9 +7,9 @@
 class TMdbFile;
 
 //! The "Access" provider: reads .mdb and .accdb files in place through libmdb. Read-only.
-//! SELECT statements go through libmdbsql's parser: one table, a column list or "*", WHERE
-//! comparisons of columns with constants joined by AND, OR and NOT, IS [NOT] NULL, LIKE, TOP n
-//! [PERCENT] and count(*) / count(1). Anything else fails with a message saying so.
+//! Only SELECTs run (and PARAMETERS queries given no parameters): the Access SQL is translated
+//! (AccessSqlTranslator) and run by SQLite over the file's tables, and a plain read of one
+//! table's columns goes straight to its rows. Anything else fails with a message saying so.
 class TAccessSession : public TProviderSession {
 public:
     TAccessSession();
