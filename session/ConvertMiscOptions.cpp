@@ -5,6 +5,9 @@
 #include "platform/Paths.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 void TConvertMiscOptions::SaveToFile(const QString &fileName, const QString &section)
 {
@@ -33,6 +36,23 @@ bool TConvertMiscOptions::IsEqual(const TDataConvertModel &other) const
 {
     auto *o = dynamic_cast<const TConvertMiscOptions *>(&other);
     return o && ErrorsToAllow == o->ErrorsToAllow && LogFile == o->LogFile && Verify == o->Verify;
+}
+
+QString TConvertMiscOptions::CheckLogFile(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile file(name);
+    const bool existed = file.exists();
+    // Appending: a log that is already there keeps every line.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!existed)
+            file.write("\n");
+        return {};
+    }
+    return QStringLiteral("Can not create log file \"") + name + QStringLiteral("\": ") + file.errorString() +
+           QStringLiteral(", please select another file.");
 }
 
 QString TConvertMiscOptions::DefaultLogFile()

@@ -12,6 +12,10 @@ public:
 
     //! The application data folder "Ferrymark" + today as "yyyymmdd" + ".log".
     static QString DefaultLogFile();
+    //! Makes sure a run can append to the log file name (its folder is made, a new file is
+    //! started with an empty line, an existing one keeps every line). Empty when it can, else the
+    //! message that says why not. The empty name (no log file) always can.
+    static QString CheckLogFile(const QString &name);
 
     //! Failed rows after which a run stops; 0 is no limit. A session file without it reads 50.
     int ErrorsToAllow = 0;

@@ -1,5 +1,7 @@
 #include "session/ItemMapOptions.h"
 
+#include "db/DBObjectFactory.h"
+#include "db/TableCreator.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "session/DestOptions.h"
@@ -93,6 +95,27 @@ int TNToNItemMapOptions::GetOriginIndex(int index) const
     throw Error(QStringLiteral("TNToNItemMapOptions.GetOriginIndex(%1)").arg(index));
 }
 
+QString TNToNItemMapOptions::MatchDestTable(const QString &source, const QStringList &tables, const QString &destKind)
+{
+    auto find = [&tables](const QString &name) -> QString {
+        for (const QString &table : tables)
+            if (table.compare(name, Qt::CaseInsensitive) == 0)
+                return table;
+        return {};
+    };
+    QString name = source;
+    name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name = name.left(dot);
+    QString found = find(name);
+    if (found.isEmpty()) {
+        std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(destKind);
+        found = find(creator->CleanTableName(name));
+    }
+    return found.isEmpty() ? ToBeCreated() : found;
+}
+
 void TNToNItemMapOptions::ConfigOne(int index)
 {
     const int position = GetOriginIndex(index);
@@ -104,7 +127,7 @@ void TNToNItemMapOptions::ConfigOne(int index)
                                    "choose it on the source page or take it out of the map.")
                         .arg(source));
     SourceSet->SelectItem(chosen);
-    if (dest.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0)
+    if (dest.compare(ToBeCreated(), Qt::CaseInsensitive) == 0)
         dest = SourceSet->GetDefaultDestName(source);
     // A table that cannot be made fails its item with the database's reason; the item's writer
     // would otherwise only find the table missing.

@@ -3,6 +3,7 @@
 #include "session/DataConvertModel.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,13 @@ public:
     void AfterConvertOne(int index) override;
     //! The position in Items of the index-th selected item.
     int GetOriginIndex(int index) const;
+
+    //! The destination an item's run creates.
+    static QString ToBeCreated() { return QStringLiteral("To Be Created"); }
+    //! The destination table a source item goes to by default: among tables, the one named as
+    //! the source without its folder and last suffix (case ignored), else the one named as a
+    //! table of the destination kind would clean that name; ToBeCreated() when there is none.
+    static QString MatchDestTable(const QString &source, const QStringList &tables, const QString &destKind);
 
     std::vector<TItemMapItem> Items;
     std::unique_ptr<TItemMapSourceColumnOptions> SourceColumnOptions;

@@ -1,9 +1,22 @@
 #include "ui/wizard/FieldsMapper.h"
 
 #include "db/NameValueList.h"
-#include "session/OptionText.h"
+#include "session/FieldsMapStringTranslator.h"
 #include "ui/wizard/controllers/FieldMapController.h"
 #include "ui/wizard/pages/ItemMapDlg.h"
+
+namespace {
+
+//! The entry of a source column (names compare without case).
+const TFieldsMapEntry *Find(const std::vector<TFieldsMapEntry> &entries, const QString &source)
+{
+    for (const TFieldsMapEntry &e : entries)
+        if (e.Source.compare(source, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
 
 TFieldsMapper::TFieldsMapper(TSourceOptions *source, TDestOptions *dest, TNameValueList *fieldsMaps, QWidget *parent)
     : Dialog(std::make_unique<TMapFieldsDlg>(parent)), Package(std::make_unique<TFieldMapUIPackage>()), Controller(std::make_unique<TTableFieldMapController>()),
@@ -41,35 +54,28 @@ bool TFieldsMapper::Edit(const QString &sourceTable)
 
 QString TFieldsMapper::GetMapText() const
 {
-    QStringList entries;
+    // The grid does not show the flag: a column keeps the one its stored map gave it.
+    const std::vector<TFieldsMapEntry> stored = TFieldsMapStringTranslator::Entries(FieldsMaps->Value(SourceTable));
+    std::vector<TFieldsMapEntry> entries;
     TFieldMapView *view = Controller->MapView();
     for (int i = 0; i < view->RowCount(); ++i) {
         const TFieldMapRow row = view->Row(i);
-        entries << QStringList{row.Include ? QStringLiteral("-1") : QStringLiteral("0"), EscapeMapPiece(row.Source), EscapeMapPiece(row.Dest),
-                               EscapeMapPiece(row.Format), QStringLiteral("0")}
-                       .join(QLatin1Char(';'));
+        const TFieldsMapEntry *before = Find(stored, row.Source);
+        entries.push_back({row.Include, row.Source, row.Dest, row.Format, before && before->Flag});
     }
-    return entries.join(QLatin1Char('|'));
+    return TFieldsMapStringTranslator::Text(entries);
 }
 
 void TFieldsMapper::SetMapText(const QString &text)
 {
+    const std::vector<TFieldsMapEntry> entries = TFieldsMapStringTranslator::Entries(text);
     TFieldMapView *view = Controller->MapView();
-    const QStringList entries = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     for (int i = 0; i < view->RowCount(); ++i) {
         TFieldMapRow row = view->Row(i);
-        row.Include = false;
-        row.Dest.clear();
-        row.Format.clear();
-        for (const QString &entry : entries) {
-            const QStringList pieces = entry.split(QLatin1Char(';'));
-            if (pieces.size() >= 3 && UnescapeMapPiece(pieces.at(1)).compare(row.Source, Qt::CaseInsensitive) == 0) {
-                row.Include = pieces.at(0) != QLatin1String("0");
-                row.Dest = UnescapeMapPiece(pieces.at(2));
-                row.Format = UnescapeMapPiece(pieces.value(3));
-                break;
-            }
-        }
+        const TFieldsMapEntry *entry = Find(entries, row.Source);
+        row.Include = entry && entry->Included;
+        row.Dest = entry ? entry->Dest : QString();
+        row.Format = entry ? entry->Format : QString();
         view->SetRow(i, row);
     }
 }

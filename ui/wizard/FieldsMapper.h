@@ -22,8 +22,8 @@ public:
     void Prepare(const QString &sourceTable);
     //! Prepares the map and shows the dialog; on "OK" the grid's map is stored. True for "OK".
     bool Edit(const QString &sourceTable);
-    //! The grid as a fields map text: per source column "-1" or "0", the source column, the
-    //! destination field, the format and the flag, joined by ";", entries joined by "|".
+    //! The grid as a fields map text (TFieldsMapStringTranslator); each column keeps the flag of
+    //! its stored map, which the grid does not show.
     QString GetMapText() const;
     //! Shows a stored map text in the grid.
     void SetMapText(const QString &text);

@@ -4,9 +4,6 @@
 #include "ui/widgets/FileNameEdit.h"
 #include "ui/wizard/WizardMessages.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -56,20 +53,9 @@ void TConvertMiscView::SetLogFile(const QString &name)
 
 bool TConvertMiscView::CheckLogFile()
 {
-    const QString name = LogFile();
-    if (name.isEmpty())
+    const QString message = TConvertMiscOptions::CheckLogFile(LogFile());
+    if (message.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile file(name);
-    const bool existed = file.exists();
-    // Appending: a log that is already there keeps every line.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (!existed)
-            file.write("\n");
-        return true;
-    }
-    const QString message = QStringLiteral("Can not create log file \"") + name + QStringLiteral("\": ") + file.errorString() +
-                            QStringLiteral(", please select another file.");
     SetLogFile(QString());
     TWizardMessages::PageMessage(package_->edtLogFile, message);
     return false;

@@ -3,14 +3,13 @@
 #include "db/DBDictionary.h"
 #include "db/DBObjectFactory.h"
 #include "db/NameValueList.h"
-#include "db/TableCreator.h"
 #include "platform/Error.h"
 #include "session/DestOptions.h"
 #include "session/DestSetContainOptions.h"
 #include "session/DestSetOptions.h"
+#include "session/FieldsMapStringTranslator.h"
 #include "session/ItemMapDestColumnOptions.h"
 #include "session/ItemMapOptions.h"
-#include "session/OptionText.h"
 #include "session/SourceOptions.h"
 #include "session/SourceSetChoiceOptions.h"
 #include "session/SourceSetOptions.h"
@@ -30,7 +29,7 @@
 
 namespace {
 
-const QString ToBeCreated = QStringLiteral("To Be Created");
+const QString ToBeCreated = TNToNItemMapOptions::ToBeCreated();
 
 } // namespace
 
@@ -232,25 +231,7 @@ QStringList TNToNItemMapController::DestTables() const
 
 QString TNToNItemMapController::MatchDest(const QString &source) const
 {
-    const QStringList tables = DestTables();
-    auto find = [&tables](const QString &name) -> QString {
-        for (const QString &table : tables)
-            if (table.compare(name, Qt::CaseInsensitive) == 0)
-                return table;
-        return {};
-    };
-    // The name without a folder part and without its last suffix.
-    QString name = source;
-    name = name.mid(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0)
-        name = name.left(dot);
-    QString found = find(name);
-    if (found.isEmpty()) {
-        std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(TDBObjectFactory::Dest()->GetDBType());
-        found = find(creator->CleanTableName(name));
-    }
-    return found.isEmpty() ? ToBeCreated : found;
+    return TNToNItemMapOptions::MatchDestTable(source, DestTables(), TDBObjectFactory::Dest()->GetDBType());
 }
 
 void TNToNItemMapController::SourceChanged()
@@ -377,17 +358,13 @@ bool TNToNItemMapController::CheckPage()
             view->FocusRow(r);
             return false;
         }
-        const QStringList entries = map.split(QLatin1Char('|'));
-        for (int e = 0; e < entries.size(); ++e) {
-            const QStringList pieces = entries.at(e).split(QLatin1Char(';'));
-            if (pieces.value(0) == QLatin1String("0"))
-                continue;
-            if (pieces.value(1).isEmpty() || pieces.value(2).isEmpty()) {
-                TWizardMessages::PageMessage(nullptr, QStringLiteral("please config table #") + number + QLatin1Char(' ') + source + QStringLiteral(" field #") +
-                                                          QString::number(e + 1) + QLatin1Char(' ') + UnescapeMapPiece(pieces.value(1)));
-                view->FocusRow(r);
-                return false;
-            }
+        const std::vector<TFieldsMapEntry> entries = TFieldsMapStringTranslator::Entries(map);
+        const int e = TFieldsMapStringTranslator::FirstIncompleteEntry(entries);
+        if (e >= 0) {
+            TWizardMessages::PageMessage(nullptr, QStringLiteral("please config table #") + number + QLatin1Char(' ') + source + QStringLiteral(" field #") +
+                                                      QString::number(e + 1) + QLatin1Char(' ') + entries[size_t(e)].Source);
+            view->FocusRow(r);
+            return false;
         }
     }
     return true;
