@@ -3,10 +3,10 @@
 #include "db/DBDictionary.h"
 #include "db/DBHelper.h"
 #include "db/DBObjectFactory.h"
+#include "db/ResultEditHelper.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/data/Connection.h"
-#include "platform/data/FieldKind.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
 #include "platform/data/SqlText.h"
@@ -49,46 +49,6 @@ const QString kSqlFilter = QStringLiteral("Sql file (*.sql)");
 QString Seconds(qint64 ms)
 {
     return QString::number(double(ms) / 1000.0, 'f', 3);
-}
-
-//! A name as the statement wrote it: quoted names keep their case, others are upper case.
-QString NameAsStored(QString name)
-{
-    name = name.trimmed();
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-        return name.mid(1, name.size() - 2);
-    return name.toUpper();
-}
-
-//! A column whose values as read find the row again by equality (no LOB, binary, floating
-//! point or fractional time stamp).
-bool ComparesExactly(const TQueryResultModel &model, int column)
-{
-    const TFieldType type = model.FieldType(column);
-    return !model.IsLongText(column) && !model.IsBinary(column) && type != TFieldType::ftFloat && type != TFieldType::ftSingle &&
-           type != TFieldType::ftTimeStamp;
-}
-
-//! Sets a parameter to a cell's text as the column's type: numbers as exact decimal text (the
-//! database checks them), dates read as TValue reads date text.
-void BindCell(TParam &param, TFieldType type, const QVariant &cell)
-{
-    const QString text = cell.toString().trimmed();
-    const bool date = IsDateTimeFieldType(type);
-    if (cell.isNull() || (text.isEmpty() && (IsNumberFieldType(type) || date))) {
-        param.SetNull(IsNumberFieldType(type) ? TFieldType::ftFMTBcd : date ? TFieldType::ftDateTime : TFieldType::ftWideString);
-        return;
-    }
-    if (IsNumberFieldType(type)) {
-        param.SetDataType(TFieldType::ftFMTBcd);
-        param.Item(0).SetDecimal(text);
-    } else if (date) {
-        TValue value;
-        value.SetText(text);
-        param.SetAsDateTime(value.AsTimeStamp().ToDateTime());
-    } else {
-        param.SetAsWideString(cell.toString());
-    }
 }
 
 } // namespace
@@ -661,73 +621,28 @@ void TSqlForm::Copy()
     grid_->setCurrentIndex(current);
 }
 
+QString TSqlForm::UpdateTable() const
+{
+    return edits_ ? edits_->UpdateTable() : QString();
+}
+
 void TSqlForm::PrepareEditing(const QString &sql)
 {
-    updateTable_.clear();
-    keyColumns_.clear();
+    edits_.reset();
     readOnlyReason_.clear();
-    auto readOnly = [this](const QString &why) {
-        readOnlyReason_ = why;
-        model_->SetEditable(false);
-        grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        UpdateEditActions();
-    };
-    if (!factory_ || sql.isEmpty())
-        return readOnly(QStringLiteral("There is no result to edit."));
-    if (factory_->GetDBType().compare(QLatin1String("Access"), Qt::CaseInsensitive) == 0)
-        return readOnly(QStringLiteral("Rows of the Access file can not be changed here."));
-    // Rows of one table, as "select <columns> from [schema.]table [where ...] [order by ...]".
-    static const QRegularExpression single(
-        QStringLiteral("^\\s*select\\s+(?!distinct\\b)(?:(?!\\bfrom\\b).)+?\\bfrom\\s+((?:\"[^\"]+\"|[A-Za-z_][\\w$#]*)(?:\\s*\\.\\s*(?:\"[^\"]+\"|[A-Za-z_][\\w$#]*))?)"
-                       "\\s*(?:(?:where|order\\s+by)\\b(?:(?!\\b(?:group\\s+by|union|join|connect\\s+by)\\b).)*)?;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = single.match(sql);
-    if (!m.hasMatch())
-        return readOnly(QStringLiteral("Only rows of one table can be edited (select ... from table [where ...] [order by ...])."));
-    QString schemaPart, tablePart = m.captured(1);
-    static const QRegularExpression dot(QStringLiteral("^((?:\"[^\"]+\"|[^.\"]+))\\s*\\.\\s*(.+)$"));
-    if (const QRegularExpressionMatch d = dot.match(tablePart); d.hasMatch()) {
-        schemaPart = d.captured(1);
-        tablePart = d.captured(2);
+    if (!factory_) {
+        readOnlyReason_ = QStringLiteral("There is no result to edit.");
+    } else {
+        std::vector<TResultColumn> columns;
+        for (int c = 0; c < model_->columnCount(); ++c)
+            columns.push_back({model_->FieldName(c), model_->FieldType(c)});
+        edits_ = std::make_unique<TResultEditHelper>(factory_->GetDictionary(), factory_->GetConnection());
+        readOnlyReason_ = edits_->Prepare(sql, columns);
     }
-    try {
-        TDBDictionary &dictionary = factory_->GetDictionary();
-        const QString schema = schemaPart.isEmpty() ? dictionary.GetCurrentSchema() : NameAsStored(schemaPart);
-        const QString table = NameAsStored(tablePart);
-        const std::unique_ptr<TTableInfo> info = dictionary.GetTableInfo(schema, table);
-        if (info->FieldNames.isEmpty())
-            return readOnly(QStringLiteral("The table %1.%2 was not found.").arg(schema, table));
-        QList<int> comparable;
-        for (int c = 0; c < model_->columnCount(); ++c) {
-            if (!info->FieldNames.contains(model_->FieldName(c), Qt::CaseSensitive))
-                return readOnly(QStringLiteral("The column \"%1\" is not a column of %2.%3.").arg(model_->FieldName(c), schema, table));
-            if (ComparesExactly(*model_, c))
-                comparable << c;
-        }
-        // A unique key all of whose columns are in the result finds a row; else every column
-        // that compares exactly does.
-        for (int i = 0; i < info->Indexes.Count() && keyColumns_.isEmpty(); ++i) {
-            if (info->IndexTypes.Value(info->Indexes.Name(i)) != QLatin1String("UNIQUE"))
-                continue;
-            QList<int> key;
-            for (const QString &column : info->Indexes.Columns(i)) {
-                for (int c = 0; c < model_->columnCount(); ++c)
-                    if (model_->FieldName(c) == column)
-                        key << c;
-            }
-            if (key.size() == info->Indexes.Columns(i).size())
-                keyColumns_ = key;
-        }
-        if (keyColumns_.isEmpty())
-            keyColumns_ = comparable;
-        if (keyColumns_.isEmpty())
-            return readOnly(QStringLiteral("The result has no column that finds its rows again."));
-        updateTable_ = dictionary.GetQualifiedName(schema, table);
-    } catch (const std::exception &e) {
-        return readOnly(ErrorMessage(e));
-    }
-    model_->SetEditable(true);
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    const bool editable = readOnlyReason_.isEmpty();
+    model_->SetEditable(editable);
+    grid_->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
     UpdateEditActions();
 }
 
@@ -755,7 +670,7 @@ void TSqlForm::CancelEdits()
 
 bool TSqlForm::Post()
 {
-    if (!model_->HasEdits() || updateTable_.isEmpty())
+    if (!model_->HasEdits() || !edits_ || !edits_->CanEdit())
         return true;
     // Every row is read before writing, so no open cursor meets the writes' transactions.
     model_->FetchAll();
@@ -780,52 +695,12 @@ bool TSqlForm::Post()
 
 QString TSqlForm::PostRow(int row)
 {
-    const TDBHelper &helper = factory_->GetDictionary().GetHelper();
-    QStringList sets, conditions;
-    QList<std::pair<QString, int>> setParams, whereParams;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->IsEdited(row, c)) {
-            sets << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" = :s") + QString::number(c);
-            setParams.append({QStringLiteral("s") + QString::number(c), c});
-        }
-    // The key finds the row; the edited columns must still hold what was read, so a change
-    // someone made meanwhile is not overwritten.
-    QList<int> compared = keyColumns_;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->IsEdited(row, c) && !compared.contains(c) && ComparesExactly(*model_, c))
-            compared << c;
-    for (const int c : compared) {
-        if (model_->Original(row, c).isNull()) {
-            conditions << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" IS NULL");
-        } else {
-            conditions << helper.QuoteName(model_->FieldName(c)) + QStringLiteral(" = :w") + QString::number(c);
-            whereParams.append({QStringLiteral("w") + QString::number(c), c});
-        }
+    QVariantList read, now;
+    QList<bool> edited;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        read << model_->Original(row, c);
+        now << model_->Value(row, c);
+        edited << model_->IsEdited(row, c);
     }
-    const QString sql = QStringLiteral("UPDATE ") + updateTable_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    TConnection &connection = factory_->GetConnection();
-    TQuery update(&connection);
-    try {
-        update.SetSQL(sql);
-        for (const auto &[name, c] : setParams)
-            BindCell(update.ParamByName(name), model_->FieldType(c), model_->Value(row, c));
-        for (const auto &[name, c] : whereParams)
-            BindCell(update.ParamByName(name), model_->FieldType(c), model_->Original(row, c));
-        TLog::GetLogger().Debug(sql);
-        connection.StartTransaction();
-        update.Execute();
-        const qint64 changed = update.RowsAffected();
-        if (changed != 1) {
-            connection.Rollback();
-            return changed == 0 ? QStringLiteral("the row was not found as it was read; it may have been changed or deleted meanwhile.")
-                                : QStringLiteral("%1 rows have the values that find this row; none was changed.").arg(changed);
-        }
-        connection.Commit();
-    } catch (const std::exception &e) {
-        if (connection.InTransaction())
-            connection.Rollback();
-        return ErrorMessage(e);
-    }
-    return QString();
+    return edits_->StoreRow(read, now, edited);
 }

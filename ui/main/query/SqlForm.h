@@ -20,6 +20,7 @@ class QTextEdit;
 class TDBObjectFactory;
 class TQuery;
 class TQueryResultModel;
+class TResultEditHelper;
 
 //! A query window bound to one database: an SQL editor, a grid for the rows of a query, an
 //! information box for scripts and errors, and a one-panel status bar.
@@ -65,7 +66,7 @@ public:
     //! Drops the grid's edits not stored.
     void CancelEdits();
     //! The table the grid's edits go to, quoted; empty when the result cannot be edited.
-    QString UpdateTable() const { return updateTable_; }
+    QString UpdateTable() const;
     //! Why the last result cannot be edited (empty when it can).
     QString ReadOnlyReason() const { return readOnlyReason_; }
     void SaveSqlFile(const QString &path);
@@ -100,8 +101,8 @@ private:
     void CellClicked(const QModelIndex &index);
     void ChooseFont();
     void NarrowColumns();
-    //! Decides whether the result of sql can be edited: rows of one table of an Oracle
-    //! database whose columns are all table columns.
+    //! Asks the edit helper whether the result of sql can be edited and lets the grid edit
+    //! it or says why not.
     void PrepareEditing(const QString &sql);
     //! Stores one edited row; gives the error, empty when it was stored.
     QString PostRow(int row);
@@ -123,12 +124,11 @@ private:
     QAction *actLast_;
     QAction *actPost_;
     QAction *actCancel_;
-    QString updateTable_;
+    //! Decides what can be edited and stores the edits (db-level, no widgets).
+    std::unique_ptr<TResultEditHelper> edits_;
     QString readOnlyReason_;
     //! The statement whose rows the grid shows, as the database ran it (macros replaced).
     QString rowsSql_;
-    //! The columns that find an edited row again: a unique key's, else every comparable one.
-    QList<int> keyColumns_;
     QTextEdit *info_;
     QStatusBar *status_;
     QMenu *recentMenu_;
