@@ -7,6 +7,8 @@
 std::vector<TFieldsMapEntry> TFieldsMapStringTranslator::Entries(const QString &text)
 {
     std::vector<TFieldsMapEntry> entries;
+    if (text.trimmed().isEmpty())
+        return entries;
     for (const QString &entry : SplitOptionText(text, QStringLiteral("|"))) {
         const QStringList pieces = SplitOptionText(entry, QStringLiteral(";"));
         TFieldsMapEntry e;

@@ -22,8 +22,8 @@ struct TFieldsMapEntry {
 //! reader and writer of that text.
 class TFieldsMapStringTranslator {
 public:
-    //! The entries of a map text, in order. Fails with a conversion error when an entry's
-    //! included or flag piece is not a boolean text.
+    //! The entries of a map text, in order (none for the empty text). Fails with a conversion
+    //! error when an entry's included or flag piece is not a boolean text.
     static std::vector<TFieldsMapEntry> Entries(const QString &text);
     //! The text of entries (a column left out keeps only its name).
     static QString Text(const std::vector<TFieldsMapEntry> &entries);

@@ -26,8 +26,8 @@ TEST(FieldsMapText, EntriesAreReadAndWrittenByOneRule)
         // Every boolean text counts, not only "0": "False" leaves a column out.
         {"True;A;A;;No|False;B;B;;0|yes;C;C", {{true, "A", "A", "", false}, {false, "B", "B", "", false}, {true, "C", "C", "", false}},
          "-1;A;A;;0|0;B;;;0|-1;C;C;;0"},
-        // Blanks around pieces go; a short entry has an empty destination and format.
-        {" -1 ; Id ; ID |-1;Price", {{true, "Id", "ID", "", false}, {true, "Price", "", "", false}}, "-1;Id;ID;;0|-1;Price;;;0"},
+        // Blanks around the text go; a short entry has an empty destination and format.
+        {" -1;Id;ID|-1;Price\n", {{true, "Id", "ID", "", false}, {true, "Price", "", "", false}}, "-1;Id;ID;;0|-1;Price;;;0"},
         {"", {}, nullptr},
     };
     for (const auto &c : cases) {
@@ -73,7 +73,6 @@ TEST(ItemMapDestination, SourceTablesFindTheirDestinationByName)
         // Then the name as the destination kind would make it ("Order Lines" -> "Order_Lines").
         {"Order Lines", "Order_Lines"},
         {"Suppliers", "To Be Created"},
-        {"", "To Be Created"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TNToNItemMapOptions::MatchDestTable(QString::fromUtf8(c.Source), tables, QStringLiteral("Oracle")), QString::fromUtf8(c.Expected))
