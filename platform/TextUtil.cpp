@@ -1,5 +1,7 @@
 #include "platform/TextUtil.h"
 
+#include "platform/BoolText.h"
+
 #include <QRegularExpression>
 
 QString LeftOf(const QString &text, const QString &separator)
@@ -45,20 +47,6 @@ QString DBTypeDisplayName(const QString &kind)
 QString BoolToText(bool value)
 {
     return value ? QStringLiteral("-1") : QStringLiteral("0");
-}
-
-std::optional<bool> ReadBoolText(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (ok)
-        return n != 0;
-    return std::nullopt;
 }
 
 bool TextToBool(const QString &text, bool defaultValue)

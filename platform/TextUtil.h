@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 //! The text before the first occurrence of separator; empty when it does not occur.
 QString LeftOf(const QString &text, const QString &separator);
 //! The text after the first occurrence of separator; empty when it does not occur.
@@ -14,10 +12,7 @@ QString NormalizeDBType(const QString &word);
 QString DBTypeDisplayName(const QString &kind);
 //! "-1" / "0", the boolean text of name=value lists and the settings store.
 QString BoolToText(bool value);
-//! Boolean text as every reader of it takes it: "true"/"yes" and "false"/"no" in any case, or a
-//! number (true when not zero), blanks around ignored. No value for the empty text or any other.
-std::optional<bool> ReadBoolText(const QString &text);
-//! ReadBoolText, with the default for a text that is not boolean.
+//! Reads "-1", "1", "true" (any case) as true, anything else as fallback-free false.
 bool TextToBool(const QString &text, bool defaultValue = false);
 //! Decimal text to an integer, or the default when the text is not a whole number.
 int TextToInt(const QString &text, int defaultValue);

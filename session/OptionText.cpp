@@ -1,7 +1,7 @@
 #include "session/OptionText.h"
 
+#include "platform/BoolText.h"
 #include "platform/Error.h"
-#include "platform/TextUtil.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/data/Value.h"
 
+#include "platform/BoolText.h"
 #include "platform/Error.h"
-#include "platform/TextUtil.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/jet/JetTableDescription.h"
 
+#include "platform/BoolText.h"
 #include "platform/Error.h"
-#include "platform/TextUtil.h"
 #include "platform/jet/JetSampleTable.h"
 
 #include <QRegularExpression>

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/RttiUtil.h"
 #include "platform/SettingsStore.h"
+#include "platform/BoolText.h"
 #include "platform/TextUtil.h"
 
 #include <QDir>
