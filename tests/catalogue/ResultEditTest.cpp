@@ -7,16 +7,25 @@
 #include "platform/data/Param.h"
 #include "platform/data/Query.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
 using enum TFieldType;
 
+//! The statement as the test server runs it: its tables in the test schema (the helper itself
+//! takes unqualified names to be in the current schema).
+QString Qualified(QString sql)
+{
+    static const QRegularExpression table(QStringLiteral("\\b(from|join)\\s+(EDIT_\\w+)"));
+    return sql.replace(table, QStringLiteral("\\1 FERRYTEST.\\2"));
+}
+
 std::vector<TResultColumn> Columns(TConnection &connection, const QString &sql)
 {
     TQuery query(&connection);
-    query.SetSQL(sql);
+    query.SetSQL(Qualified(sql));
     query.Open();
     std::vector<TResultColumn> columns;
     for (int i = 0; i < query.FieldCount(); ++i)
@@ -27,7 +36,7 @@ std::vector<TResultColumn> Columns(TConnection &connection, const QString &sql)
 QStringList Rows(TConnection &connection, const QString &sql)
 {
     TQuery query(&connection);
-    query.SetSQL(sql);
+    query.SetSQL(Qualified(sql));
     query.Open();
     QStringList rows;
     for (; !query.Eof(); query.Next()) {
@@ -80,7 +89,7 @@ TEST_F(ResultEdit, OnlyRowsOfOneTableFoundAgainCanBeEdited)
         {"select NAME, count(*) from EDIT_LOOSE group by NAME",
          "Only rows of one table can be edited (select ... from table [where ...] [order by ...]).",
          {}},
-        {"select ID, ID + 1 as NEXT from EDIT_KEYED", "The column \"NEXT\" is not a column of FERRYTEST.EDIT_KEYED.", {}},
+        {"select ID, ID + 1 as \"NEXT\" from EDIT_KEYED", "The column \"NEXT\" is not a column of FERRYTEST.EDIT_KEYED.", {}},
         {"", "There is no result to edit.", {}},
     };
     for (const auto &c : cases) {
