@@ -7,25 +7,16 @@
 #include "platform/data/Param.h"
 #include "platform/data/Query.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
 using enum TFieldType;
 
-//! The statement as the test server runs it: its tables in the test schema (the helper itself
-//! takes unqualified names to be in the current schema).
-QString Qualified(QString sql)
-{
-    static const QRegularExpression table(QStringLiteral("\\b(from|join)\\s+(EDIT_\\w+)"));
-    return sql.replace(table, QStringLiteral("\\1 FERRYTEST.\\2"));
-}
-
 std::vector<TResultColumn> Columns(TConnection &connection, const QString &sql)
 {
     TQuery query(&connection);
-    query.SetSQL(Qualified(sql));
+    query.SetSQL(sql);
     query.Open();
     std::vector<TResultColumn> columns;
     for (int i = 0; i < query.FieldCount(); ++i)
@@ -36,7 +27,7 @@ std::vector<TResultColumn> Columns(TConnection &connection, const QString &sql)
 QStringList Rows(TConnection &connection, const QString &sql)
 {
     TQuery query(&connection);
-    query.SetSQL(Qualified(sql));
+    query.SetSQL(sql);
     query.Open();
     QStringList rows;
     for (; !query.Eof(); query.Next()) {
@@ -77,19 +68,19 @@ TEST_F(ResultEdit, OnlyRowsOfOneTableFoundAgainCanBeEdited)
         const char *Reason; // empty: editable
         QList<int> Key;
     } cases[] = {
-        {"select ID, NAME from EDIT_KEYED", "", {0}},
-        {"select NAME, AMOUNT, ID from FERRYTEST.EDIT_KEYED where ID > 0 order by ID", "", {2}},
+        {"select \"ID\", \"NAME\" from \"EDIT_KEYED\"", "", {0}},
+        {"select \"NAME\", \"AMOUNT\", \"ID\" from \"FERRYTEST\".\"EDIT_KEYED\" where \"ID\" > 0 order by \"ID\"", "", {2}},
         // Without the key in the result every column that compares exactly finds the row.
-        {"select NAME, AMOUNT, RATIO from \"FERRYTEST\".\"EDIT_KEYED\"", "", {0, 1}},
-        {"select NOTE, RATIO from EDIT_KEYED", "The result has no column that finds its rows again.", {}},
-        {"select distinct NAME from EDIT_KEYED", "Only rows of one table can be edited (select ... from table [where ...] [order by ...]).", {}},
-        {"select k.ID from EDIT_KEYED k join EDIT_LOOSE l on 1 = 1",
+        {"select \"NAME\", \"AMOUNT\", \"RATIO\" from \"FERRYTEST\".\"EDIT_KEYED\"", "", {0, 1}},
+        {"select \"NOTE\", \"RATIO\" from \"EDIT_KEYED\"", "The result has no column that finds its rows again.", {}},
+        {"select distinct \"NAME\" from \"EDIT_KEYED\"", "Only rows of one table can be edited (select ... from table [where ...] [order by ...]).", {}},
+        {"select k.\"ID\" from \"EDIT_KEYED\" k join \"EDIT_LOOSE\" l on 1 = 1",
          "Only rows of one table can be edited (select ... from table [where ...] [order by ...]).",
          {}},
-        {"select NAME, count(*) from EDIT_LOOSE group by NAME",
+        {"select \"NAME\", count(*) from \"EDIT_LOOSE\" group by \"NAME\"",
          "Only rows of one table can be edited (select ... from table [where ...] [order by ...]).",
          {}},
-        {"select ID, ID + 1 as \"NEXT\" from EDIT_KEYED", "The column \"NEXT\" is not a column of FERRYTEST.EDIT_KEYED.", {}},
+        {"select \"ID\", \"ID\" + 1 as \"NEXT\" from \"EDIT_KEYED\"", "The column \"NEXT\" is not a column of FERRYTEST.EDIT_KEYED.", {}},
         {"", "There is no result to edit.", {}},
     };
     for (const auto &c : cases) {
@@ -115,7 +106,7 @@ TEST_F(ResultEdit, AccessFilesAreNotEdited)
 
 TEST_F(ResultEdit, AnEditedRowIsStoredWhereItIsStillAsRead)
 {
-    const QString sql = QStringLiteral("select ID, NAME, AMOUNT, MADE from EDIT_KEYED order by ID");
+    const QString sql = QStringLiteral("select \"ID\", \"NAME\", \"AMOUNT\", \"MADE\" from \"EDIT_KEYED\" order by \"ID\"");
     TResultEditHelper helper(*db->Dictionary, db->Connection);
     ASSERT_EQ(helper.Prepare(sql, Columns(db->Connection, sql)), QString());
     EXPECT_EQ(helper.UpdateSql({1, QStringLiteral("one"), QStringLiteral("1.5"), QStringLiteral("2024-01-31")}, {false, true, true, false}),
@@ -130,7 +121,7 @@ TEST_F(ResultEdit, AnEditedRowIsStoredWhereItIsStillAsRead)
               QString());
     EXPECT_EQ(helper.StoreRow({2, QVariant(), QVariant(), QVariant()}, {2, QStringLiteral("two"), QString(), QVariant()}, {false, true, true, false}),
               QString());
-    EXPECT_EQ(Rows(db->Connection, QStringLiteral("select ID, NAME, AMOUNT, MADE from EDIT_KEYED order by ID")),
+    EXPECT_EQ(Rows(db->Connection, QStringLiteral("select \"ID\", \"NAME\", \"AMOUNT\", \"MADE\" from \"EDIT_KEYED\" order by \"ID\"")),
               QStringList({QStringLiteral("1|uno|12.25|2024-02-29 10:30:00"), QStringLiteral("2|two|NULL|NULL")}));
 
     // The row changed meanwhile: the value as read no longer finds it, nothing is changed.
@@ -142,17 +133,17 @@ TEST_F(ResultEdit, AnEditedRowIsStoredWhereItIsStillAsRead)
                                           {1, QStringLiteral("uno"), QStringLiteral("twelve"), QVariant()}, {false, false, true, false});
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(db->Connection.InTransaction());
-    EXPECT_EQ(Rows(db->Connection, QStringLiteral("select NAME, AMOUNT from EDIT_KEYED where ID = 1")), QStringList(QStringLiteral("uno|12.25")));
+    EXPECT_EQ(Rows(db->Connection, QStringLiteral("select \"NAME\", \"AMOUNT\" from \"EDIT_KEYED\" where \"ID\" = 1")), QStringList(QStringLiteral("uno|12.25")));
 }
 
 TEST_F(ResultEdit, RowsThatCannotBeToldApartAreNotChanged)
 {
-    const QString sql = QStringLiteral("select NAME, QTY from EDIT_LOOSE");
+    const QString sql = QStringLiteral("select \"NAME\", \"QTY\" from \"EDIT_LOOSE\"");
     TResultEditHelper helper(*db->Dictionary, db->Connection);
     ASSERT_EQ(helper.Prepare(sql, Columns(db->Connection, sql)), QString());
     EXPECT_EQ(helper.StoreRow({QStringLiteral("same"), 1}, {QStringLiteral("other"), 1}, {true, false}),
               QStringLiteral("2 rows have the values that find this row; none was changed."));
-    EXPECT_EQ(Rows(db->Connection, QStringLiteral("select NAME from EDIT_LOOSE")), QStringList({QStringLiteral("same"), QStringLiteral("same")}));
+    EXPECT_EQ(Rows(db->Connection, QStringLiteral("select \"NAME\" from \"EDIT_LOOSE\"")), QStringList({QStringLiteral("same"), QStringLiteral("same")}));
 }
 
 TEST(ResultEditRules, ColumnsThatFindRowsAndHowCellsAreBound)
