@@ -92,7 +92,7 @@ bool HasFraction(const QString &n)
 //! A yes/no column's value; a text that says neither refuses the row instead of storing No.
 bool ReadBoolean(const QString &v)
 {
-    if (const std::optional<bool> b = ReadBoolText(v))
+    if (const std::optional<bool> b = ReadBoolText(v, TBoolWords::TrueFalseYesNo))
         return *b;
     throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(v.trimmed()));
 }

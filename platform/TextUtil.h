@@ -12,7 +12,7 @@ QString NormalizeDBType(const QString &word);
 QString DBTypeDisplayName(const QString &kind);
 //! "-1" / "0", the boolean text of name=value lists and the settings store.
 QString BoolToText(bool value);
-//! Reads "-1", "1", "true" (any case) as true, anything else as fallback-free false.
+//! ReadBoolText (a number or "true"/"false"), with the default for a text that is neither.
 bool TextToBool(const QString &text, bool defaultValue = false);
 //! Decimal text to an integer, or the default when the text is not a whole number.
 int TextToInt(const QString &text, int defaultValue);

@@ -210,7 +210,7 @@ TJetValue ParseValue(const TJetColumn &column, const QString &text, bool null)
         return JetComplexValue(std::move(entries));
     }
     case T::Boolean:
-        if (const std::optional<bool> b = ReadBoolText(t))
+        if (const std::optional<bool> b = ReadBoolText(t, TBoolWords::TrueFalseYesNo))
             return *b;
         throw fail();
     case T::Byte:

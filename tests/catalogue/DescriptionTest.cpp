@@ -31,7 +31,7 @@ TEST(NameValueList, BooleansAreMinusOneAndZeroAndReadLeniently)
     const struct {
         const char *text;
         bool expected;
-    } cases[] = {{"-1", true}, {"1", true}, {"true", true}, {"TRUE", true}, {"0", false}, {"false", false}, {"", false}, {"yes", true}, {"No", false}, {"maybe", false}};
+    } cases[] = {{"-1", true}, {"1", true}, {"true", true}, {"TRUE", true}, {"0", false}, {"false", false}, {"", false}, {"yes", false}, {"No", false}, {"maybe", false}};
     for (const auto &c : cases) {
         list.SetValue(QStringLiteral("X"), QString::fromLatin1(c.text));
         EXPECT_EQ(list.BoolValue(QStringLiteral("X")), c.expected) << c.text;

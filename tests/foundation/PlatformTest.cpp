@@ -152,20 +152,24 @@ TEST(TextUtil, Cases)
 
 TEST(TextUtil, BooleanTextHasOneReading)
 {
-    // The one rule behind session files, settings, INI files, value conversion and the writers.
+    // The one rule behind session files, settings, INI files, value conversion and the writers;
+    // only a value bound for a Yes/No column may also be a yes/no word.
     const struct {
         const char *text;
-        int expected; // 1 true, 0 false, -1 not a boolean text
-    } cases[] = {{"-1", 1},     {"1", 1},      {"2", 1},      {" 0.5 ", 1}, {"True", 1},   {"TRUE", 1},
-                 {"yes", 1},    {" Yes ", 1},  {"0", 0},      {"0.0", 0},   {"-0", 0},     {"false", 0},
-                 {"No", 0},     {"", -1},      {"   ", -1},   {"y", -1},    {"on", -1},    {"maybe", -1},
-                 {"1x", -1}};
+        int expected;  // 1 true, 0 false, -1 not a boolean text
+        int yesNo;     // the same with the yes/no words
+    } cases[] = {{"-1", 1, 1},     {"1", 1, 1},     {"2", 1, 1},      {" 0.5 ", 1, 1}, {"True", 1, 1},  {"TRUE", 1, 1},
+                 {"yes", -1, 1},   {" Yes ", -1, 1}, {"0", 0, 0},     {"0.0", 0, 0},   {"-0", 0, 0},    {"false", 0, 0},
+                 {"No", -1, 0},    {"", -1, -1},    {"   ", -1, -1},  {"y", -1, -1},   {"on", -1, -1},  {"maybe", -1, -1},
+                 {"1x", -1, -1}};
     for (const auto &c : cases) {
         const QString text = QString::fromLatin1(c.text);
-        const std::optional<bool> b = ReadBoolText(text);
-        EXPECT_EQ(b.has_value(), c.expected >= 0) << c.text;
-        if (b)
-            EXPECT_EQ(*b, c.expected == 1) << c.text;
+        for (const auto &[words, expected] : {std::pair{TBoolWords::TrueFalse, c.expected}, std::pair{TBoolWords::TrueFalseYesNo, c.yesNo}}) {
+            const std::optional<bool> b = ReadBoolText(text, words);
+            EXPECT_EQ(b.has_value(), expected >= 0) << c.text;
+            if (b)
+                EXPECT_EQ(*b, expected == 1) << c.text;
+        }
         EXPECT_EQ(TextToBool(text, true), c.expected != 0) << c.text;
         EXPECT_EQ(TextToBool(text, false), c.expected == 1) << c.text;
     }

@@ -24,7 +24,7 @@ TEST(FieldsMapText, EntriesAreReadAndWrittenByOneRule)
         // The flag is kept both ways (the wizard's map once wrote it as "0" whatever it was).
         {"-1;Made;MADE;yyyy-mm-dd;-1|0;Name;;;0", {{true, "Made", "MADE", "yyyy-mm-dd", true}, {false, "Name", "", "", false}}, nullptr},
         // Every boolean text counts, not only "0": "False" leaves a column out.
-        {"True;A;A;;No|False;B;B;;0|yes;C;C", {{true, "A", "A", "", false}, {false, "B", "B", "", false}, {true, "C", "C", "", false}},
+        {"True;A;A;;false|False;B;B;;0|2;C;C", {{true, "A", "A", "", false}, {false, "B", "B", "", false}, {true, "C", "C", "", false}},
          "-1;A;A;;0|0;B;;;0|-1;C;C;;0"},
         // Blanks around the text go; a short entry has an empty destination and format.
         {" -1;Id;ID|-1;Price\n", {{true, "Id", "ID", "", false}, {true, "Price", "", "", false}}, "-1;Id;ID;;0|-1;Price;;;0"},
@@ -36,7 +36,8 @@ TEST(FieldsMapText, EntriesAreReadAndWrittenByOneRule)
         EXPECT_EQ(entries, c.Entries) << c.Text;
         EXPECT_EQ(TFieldsMapStringTranslator::Text(entries), c.Written ? QString::fromUtf8(c.Written) : text) << c.Text;
     }
-    for (const char *bad : {"maybe;Id;ID;;0", "-1;Id;ID;;sometimes"})
+    // A session text's boolean is a number or True/False; the yes/no words of values are not one.
+    for (const char *bad : {"maybe;Id;ID;;0", "-1;Id;ID;;sometimes", "yes;Id;ID;;0", "-1;Id;ID;;No"})
         EXPECT_THROW(TFieldsMapStringTranslator::Entries(QString::fromUtf8(bad)), Error) << bad;
 }
 
