@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -291,6 +292,52 @@ TEST_F(WorkspaceTest, SqlWindowStoresGridEditsInTheirTable)
     EXPECT_EQ(access->ReadOnlyReason(), QStringLiteral("Rows of the Access file can not be changed here."));
     EXPECT_FALSE(access->Model()->flags(access->Model()->index(0, 0)) & Qt::ItemIsEditable);
     RunOnServer(QStringLiteral("drop table \"WS_EDIT\""));
+}
+
+TEST_F(WorkspaceTest, SqlWindowAsksForAccessParametersAndShowsCrosstabs)
+{
+    TMainForm &main = LoggedOnWindow();
+    TSqlForm *access = main.NewSqlQuery(QStringLiteral("Source"));
+    ASSERT_NE(access, nullptr);
+    // A name no column has is a parameter: asked for as Access asks, in its own box, on every run.
+    QStringList prompts;
+    for (const char *value : {"2", "3"}) {
+        driver.Expect<QInputDialog>([&prompts, value](QInputDialog *input) {
+            prompts << input->windowTitle() + QLatin1Char('|') + input->labelText();
+            input->setTextValue(QString::fromLatin1(value));
+            const QString shots = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/screenshots");
+            QDir().mkpath(shots);
+            input->grab().save(shots + QStringLiteral("/enter-parameter-value.png"));
+            input->accept();
+        });
+        access->Editor()->setPlainText(QStringLiteral("select Id from Customers where Id = [Which customer]"));
+        RunWithKey(access);
+        EXPECT_TRUE(driver.Done());
+        ASSERT_TRUE(access->GridShown()) << access->InfoText().toStdString();
+        ASSERT_EQ(access->Model()->rowCount(), 1);
+        EXPECT_EQ(access->Model()->Text(0, 0), QString::fromLatin1(value));
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    EXPECT_EQ(prompts, QStringList(2, QStringLiteral("Enter Parameter Value|Which customer")));
+
+    // Cancel leaves the query unrun and says which value it wanted.
+    driver.Expect<QInputDialog>([](QInputDialog *input) { input->reject(); });
+    access->Editor()->setPlainText(QStringLiteral("PARAMETERS [Since] DateTime; select Id from Customers where [When] >= [Since]"));
+    RunWithKey(access);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(access->GridShown());
+    EXPECT_TRUE(access->InfoText().contains(QStringLiteral("[Since]"))) << access->InfoText().toStdString();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    // A crosstab runs as a query: a column per pivot value.
+    access->Editor()->setPlainText(QStringLiteral("TRANSFORM Count(*) SELECT Id Mod 2 AS Odd FROM Customers GROUP BY Id Mod 2 PIVOT Id Mod 3"));
+    RunWithKey(access);
+    ASSERT_TRUE(access->GridShown()) << access->InfoText().toStdString();
+    EXPECT_EQ(access->Model()->rowCount(), 2);
+    EXPECT_EQ(access->Model()->columnCount(), 4);
+    EXPECT_EQ(access->Model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("2"));
 }
 
 TEST_F(WorkspaceTest, LastAndCtrlEndReachTheLastRowOfALongResult)

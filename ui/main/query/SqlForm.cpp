@@ -9,6 +9,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
+#include "platform/data/access/AccessSqlTranslator.h"
 #include "platform/data/SqlText.h"
 #include "ui/main/Messages.h"
 #include "ui/main/query/QueryResultModel.h"
@@ -25,6 +26,7 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -476,14 +478,17 @@ void TSqlForm::Execute(const QString &sql)
     model_->Clear();
     query_->Close();
     const QString lower = text.trimmed().toLower();
-    if (!lower.startsWith(QLatin1String("select")) && !lower.startsWith(QLatin1String("transform")) && !lower.startsWith(QLatin1String("pragma"))) {
+    // An Access query may declare its parameters first: "PARAMETERS …; SELECT …" is one query.
+    const bool declared = lower.startsWith(QLatin1String("parameters"));
+    if (!lower.startsWith(QLatin1String("select")) && !lower.startsWith(QLatin1String("transform")) && !lower.startsWith(QLatin1String("pragma"))
+        && !declared) {
         // The database never sees the DEFINE lines: they are this window's own.
         RunScript(TDefinedValuesParser::WithoutDefineLines(text));
-    } else if (const QStringList statements = SplitStatements(text); statements.size() == 1) {
+    } else if (const QStringList statements = SplitStatements(text); statements.size() == 1 || (declared && statements.size() == 2)) {
         if (lower.startsWith(QLatin1String("pragma")) || lower.contains(QLatin1String(" pivot")))
             counting_ = false;
         // The statement goes without the ";" that ends it in the editor: Oracle refuses it.
-        QString statement = statements.first();
+        QString statement = statements.size() == 2 ? statements[0] + QStringLiteral(";\n") + statements[1] : statements.first();
         // A closing "--" comment would swallow whatever a driver puts after the statement.
         if (statement.section(QLatin1Char('\n'), -1).contains(QLatin1String("--")))
             statement += QLatin1Char('\n');
@@ -533,6 +538,28 @@ void TSqlForm::RunQuery(const QString &text, bool retried)
     query_->SetSQL(text);
     try {
         query_->Open();
+    } catch (const ParameterValueMissing &missing) {
+        if (!AskParameters(missing)) {
+            AddInfo(missing.Message().trimmed(), Qt::red);
+            results_->setCurrentWidget(info_);
+            return;
+        }
+        // The values count for this run only: Access asks again the next time.
+        TConnection &connection = factory_->GetConnection();
+        const QStringList options = connection.SpecificOptions;
+        for (qsizetype i = 0; i < missing.Keys().size(); ++i)
+            connection.SpecificOptions << missing.Keys()[i] + QLatin1Char('=') + askedValues_.value(i);
+        askingParameters_ = true;
+        try {
+            RunQuery(text, retried);
+        } catch (...) {
+            connection.SpecificOptions = options;
+            askingParameters_ = false;
+            throw;
+        }
+        connection.SpecificOptions = options;
+        askingParameters_ = false;
+        return;
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e).trimmed();
         if (message == QLatin1String("Invalid expression") && !retried) {
@@ -552,6 +579,23 @@ void TSqlForm::RunQuery(const QString &text, bool retried)
     rowsSql_ = text;
     if (query_->RowsAffected() > 0)
         AddInfo(QString::number(query_->RowsAffected()) + QStringLiteral(" Affected"));
+}
+
+bool TSqlForm::AskParameters(const ParameterValueMissing &missing)
+{
+    // As Access does: a box per parameter, and Cancel abandons the query. Values given once
+    // that the query still finds missing are not asked for again.
+    askedValues_.clear();
+    if (askingParameters_)
+        return false;
+    for (const QString &name : missing.Names()) {
+        bool ok = false;
+        const QString value = QInputDialog::getText(this, QStringLiteral("Enter Parameter Value"), name, QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return false;
+        askedValues_ << value;
+    }
+    return true;
 }
 
 void TSqlForm::CellClicked(const QModelIndex &index)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class ParameterValueMissing;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -93,6 +94,9 @@ private:
     void Execute(const QString &sql);
     void RunScript(const QString &text);
     void RunQuery(const QString &text, bool retried);
+    //! Asks for the value of every parameter the query names; false when the user cancels or
+    //! the values just given did not satisfy it. The values are in askedValues_.
+    bool AskParameters(const ParameterValueMissing &missing);
     void AddInfo(const QString &text, const QColor &color = Qt::black);
     void RenderInfo();
     void OpenFile();
@@ -137,5 +141,8 @@ private:
     QElapsedTimer elapsed_;
     bool counting_ = false;
     bool lastReturnedRows_ = false;
+    //! A run with the values of the "Enter Parameter Value" boxes is under way.
+    bool askingParameters_ = false;
+    QStringList askedValues_;
     TSelectMode selectMode_ = TSelectMode::None;
 };
