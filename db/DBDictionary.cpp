@@ -84,6 +84,11 @@ void TDBDictionary::GetConstraints(const QString &, const QString &, TTableInfo 
 {
 }
 
+std::vector<TRelationship> TDBDictionary::GetRelationships(const QString &)
+{
+    return {};
+}
+
 QString TDBDictionary::NormalizeName(const QString &name) const
 {
     return name;

@@ -2,12 +2,14 @@
 
 #include "db/DBHelper.h"
 #include "db/NameValueList.h"
+#include "db/Relationship.h"
 #include "db/TableInfo.h"
 #include "platform/RttiUtil.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TConnection;
 class TMetaData;
@@ -43,6 +45,8 @@ public:
     //! Columns that alone form a unique index: the update keys offered to the user.
     virtual QStringList GetUniqueKeyColumns(const QString &schema, const QString &table);
     virtual QString GetDropTableSQL(const QString &schema, const QString &table) const;
+    //! The relationships between the tables of the schema; none for kinds that do not keep any.
+    virtual std::vector<TRelationship> GetRelationships(const QString &schema);
 
     //! Binds the connection (not owned) and creates the helper of its provider's kind.
     void SetConnection(TConnection *connection);

@@ -278,6 +278,11 @@ QString TTableCreator::GeneratedName(const QString &name) const
 
 QString TTableCreator::SchemaUniqueName(const QString &name) const
 {
+    return SchemaUniqueName(name, TableInfo ? TableInfo->Schema : QString(), TableInfo ? TableInfo->TableName : QString());
+}
+
+QString TTableCreator::SchemaUniqueName(const QString &name, const QString &schemaName, const QString &tableName) const
+{
     // Which table of which schema took a generated name in this process; a table built again
     // (a preview, then the real run) keeps its own names.
     static QHash<QString, QString> owners;
@@ -285,8 +290,8 @@ QString TTableCreator::SchemaUniqueName(const QString &name) const
     const QString whole = ValidIdentifier(PlainIdentifier(name));
     // Tables whose names differ only beyond the limit would get the same cut name.
     QString unique = NameSize(whole) > max ? FitMarkedName(whole, max) : GeneratedName(name);
-    const QString schema = TableInfo ? TableInfo->Schema.trimmed().toUpper() : QString();
-    const QString table = TableInfo ? TableInfo->TableName.toUpper() : QString();
+    const QString schema = schemaName.trimmed().toUpper();
+    const QString table = tableName.toUpper();
     const QString stem = unique;
     for (int n = 2;; ++n) {
         const QString key = schema + QLatin1Char('.') + unique.toUpper();
@@ -298,6 +303,32 @@ QString TTableCreator::SchemaUniqueName(const QString &name) const
         const QString suffix = QLatin1Char('_') + QString::number(n);
         unique = FitName(stem, max - int(NameSize(suffix))) + suffix;
     }
+}
+
+QString TTableCreator::ForeignKeySQL(const QString &schema, const QString &table, const QStringList &columns, const QString &refSchema,
+                                    const QString &refTable, const QStringList &refColumns, const QString &relationship,
+                                    bool cascadeDelete) const
+{
+    auto quoted = [&](const QStringList &names) {
+        QStringList list;
+        for (const QString &name : names)
+            list << Helper->QuoteName(name);
+        return list.join(QLatin1Char(','));
+    };
+    return QStringLiteral("alter table ") + Helper->GetQualifiedName(schema, table) + QStringLiteral(" add constraint ")
+        + SchemaUniqueName(QStringLiteral("fk_") + relationship, schema, table) + QStringLiteral(" foreign key (") + quoted(columns)
+        + QStringLiteral(") references ") + Helper->GetQualifiedName(refSchema, refTable) + QStringLiteral(" (") + quoted(refColumns)
+        + QLatin1Char(')') + (cascadeDelete ? QStringLiteral(" on delete cascade") : QString());
+}
+
+QString TTableCreator::UniqueKeySQL(const QString &schema, const QString &table, const QStringList &columns) const
+{
+    QStringList quoted;
+    for (const QString &name : columns)
+        quoted << Helper->QuoteName(name);
+    return QStringLiteral("alter table ") + Helper->GetQualifiedName(schema, table) + QStringLiteral(" add constraint ")
+        + SchemaUniqueName(QStringLiteral("uq_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_')), schema, table)
+        + QStringLiteral(" unique (") + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString TTableCreator::FitName(const QString &name, int max) const

@@ -127,6 +127,14 @@ public:
 
     //! The name cut to at most max by NameSize, never inside a character.
     QString FitName(const QString &name, int max) const;
+    //! ALTER TABLE text giving schema.table a foreign key over columns that refers to refColumns
+    //! of refSchema.refTable (pair by pair), named "fk_" and the relationship's name made unique
+    //! in the schema; ON DELETE CASCADE when deletes cascade.
+    QString ForeignKeySQL(const QString &schema, const QString &table, const QStringList &columns, const QString &refSchema,
+                          const QString &refTable, const QStringList &refColumns, const QString &relationship, bool cascadeDelete) const;
+    //! ALTER TABLE text giving schema.table a unique key over columns (a foreign key may refer to
+    //! a primary or unique key only, not to a unique index).
+    QString UniqueKeySQL(const QString &schema, const QString &table, const QStringList &columns) const;
     //! The name cut to at most max like FitName; a name that must be cut ends in "_" and a mark
     //! of its whole text, so names that differ only beyond the limit stay apart, in this run and
     //! in every later one.
@@ -153,6 +161,7 @@ private:
     //! namespace per schema, so a name cut to the limit carries a mark of its whole text, and a
     //! name another table of the schema took in this process gets a number.
     QString SchemaUniqueName(const QString &name) const;
+    QString SchemaUniqueName(const QString &name, const QString &schema, const QString &table) const;
     QString CheckName(const QString &name, const QString &what, int maxLength) const;
     //! Why a generated index or key name is not the one wanted.
     QString NameRule() const;

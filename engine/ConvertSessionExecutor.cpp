@@ -259,6 +259,21 @@ void TConvertSessionExecutor::Convert()
             ReportItemStatus(verify.Done ? QStringLiteral("Verified") : QStringLiteral("Success"));
         }
     }
+    // What joins the items (foreign keys between their tables) waits for the last of them.
+    if (i == ItemCount && !Stopped && TStopSignals::Received() == 0) {
+        QStringList refused;
+        try {
+            refused = Session->AfterConvertAll();
+        } catch (const std::exception &e) {
+            refused << ErrorMessage(e).trimmed();
+            log.Error(QStringLiteral("In ConvertSession.AfterConvertAll, ") + refused.back());
+        }
+        for (const QString &line : refused) {
+            Report(line);
+            FailedItemLines.append(line);
+            ++FailedItems;
+        }
+    }
     Stopped = false;
     if (TStopSignals::Received() != 0)
         Report(QStringLiteral("Stopped by signal ") + TStopSignals::Name(TStopSignals::Received()));

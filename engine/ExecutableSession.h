@@ -16,6 +16,9 @@ public:
     //! False when the destination only creates the table structure.
     virtual bool CanConvertItem() = 0;
     virtual void AfterConvertOne(int index) = 0;
+    //! Runs once after the last item (not after a stop); returns a line per thing the
+    //! destination refused.
+    virtual QStringList AfterConvertAll() { return {}; }
     virtual QString GetCurrentSourceItemName() const = 0;
     virtual QString GetCurrentDestItemName() const = 0;
     //! The current source item's long name for the report.

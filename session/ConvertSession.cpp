@@ -178,6 +178,11 @@ void TConvertSession::AfterConvertOne(int index)
     ItemMapOptions->AfterConvertOne(index);
 }
 
+QStringList TConvertSession::AfterConvertAll()
+{
+    return ItemMapOptions->AfterConvertAll();
+}
+
 QString TConvertSession::GetCurrentSourceItemName() const
 {
     return SourceSetOptions->GetCurrentItemName();

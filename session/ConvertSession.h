@@ -38,6 +38,7 @@ public:
     void ConfigOne(int index) override;
     bool CanConvertItem() override;
     void AfterConvertOne(int index) override;
+    QStringList AfterConvertAll() override;
     QString GetCurrentSourceItemName() const override;
     QString GetCurrentDestItemName() const override;
     QString GetCurrentSourceLongName() const override;

@@ -3,13 +3,17 @@
 #include "db/DBObjectFactory.h"
 #include "db/TableCreator.h"
 #include "platform/Error.h"
+#include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "schema/ForeignKeyCommand.h"
 #include "session/DestOptions.h"
 #include "session/DestSetOptions.h"
 #include "session/ItemMapDestColumnOptions.h"
 #include "session/ItemMapSourceColumnOptions.h"
 #include "session/SessionObjectFactory.h"
+#include "session/SourceOptions.h"
 #include "session/SourceSetOptions.h"
+#include "session/TableDestOptions.h"
 
 int T1To1ItemMapOptions::GetItemCount() const
 {
@@ -57,18 +61,20 @@ void TNToNItemMapOptions::SaveToFile(const QString &fileName, const QString &sec
 {
     SourceColumnOptions->SaveToFile(fileName, section);
     DestColumnOptions->SaveToFile(fileName, section);
+    TIniFile(fileName).WriteBool(section, QStringLiteral("CreateForeignKeys"), CreateForeignKeys);
 }
 
 void TNToNItemMapOptions::LoadFromFile(const QString &fileName, const QString &section)
 {
     SourceColumnOptions->LoadFromFile(fileName, section);
     DestColumnOptions->LoadFromFile(fileName, section);
+    CreateForeignKeys = TIniFile(fileName).ReadBool(section, QStringLiteral("CreateForeignKeys"), true);
 }
 
 bool TNToNItemMapOptions::IsEqual(const TDataConvertModel &other) const
 {
     const auto &o = dynamic_cast<const TNToNItemMapOptions &>(other);
-    return Items == o.Items && DestColumnOptions->IsEqual(*o.DestColumnOptions);
+    return Items == o.Items && CreateForeignKeys == o.CreateForeignKeys && DestColumnOptions->IsEqual(*o.DestColumnOptions);
 }
 
 void TNToNItemMapOptions::GetDescription(QString &text) const
@@ -118,6 +124,8 @@ QString TNToNItemMapOptions::MatchDestTable(const QString &source, const QString
 
 void TNToNItemMapOptions::ConfigOne(int index)
 {
+    if (index == 0)
+        filled_.clear();
     const int position = GetOriginIndex(index);
     const QString source = Items[size_t(position)].Source;
     QString dest = DestColumnOptions->GetDestItemName(position);
@@ -135,9 +143,27 @@ void TNToNItemMapOptions::ConfigOne(int index)
     DestSet->ApplyItem(dest);
     DestSet->DestOptions->InBatchItem = true;
     DestColumnOptions->MapItem(source);
+    auto *columns = dynamic_cast<TTableItemMapDestColumnOptions *>(DestColumnOptions.get());
+    if (auto *table = dynamic_cast<TTableDestOptions *>(DestSet->DestOptions.get()); table && SourceSet->SourceOptions)
+        filled_.push_back({source, table->GetSchema(), table->GetTableName(), SourceSet->SourceOptions->GetSelectedColumnNames(),
+                           table->FieldNames, columns && columns->IsNewTable});
 }
 
 void TNToNItemMapOptions::AfterConvertOne(int)
 {
     DestColumnOptions->RunTableCommands();
+}
+
+QStringList TNToNItemMapOptions::AfterConvertAll()
+{
+    const std::vector<TFilledTable> filled = std::move(filled_);
+    filled_.clear();
+    TDBObjectFactory *source = TDBObjectFactory::Source();
+    TDBObjectFactory *dest = TDBObjectFactory::Dest();
+    if (!CreateForeignKeys || filled.empty() || !source || !dest)
+        return {};
+    TForeignKeyCommand command(*source, *dest);
+    for (const TFilledTable &table : filled)
+        command.AddTable(table.Source, table.Schema, table.Table, table.SourceColumns, table.DestColumns, table.Created);
+    return command.Run();
 }

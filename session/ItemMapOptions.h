@@ -33,6 +33,9 @@ public:
     virtual void ConfigOne(int index) = 0;
     //! Finishes pair index after its rows were written.
     virtual void AfterConvertOne(int /*index*/) {}
+    //! Finishes the run once every item is done; returns a line per thing the destination
+    //! refused (the run then fails).
+    virtual QStringList AfterConvertAll() { return {}; }
     //! All items write to one destination (many-to-one sessions).
     virtual bool IsDestShared() const { return false; }
 
@@ -85,6 +88,9 @@ public:
     void ConfigOne(int index) override;
     //! Builds the indexes of a table created for the item, now that its rows are in.
     void AfterConvertOne(int index) override;
+    //! Gives the tables of the run the foreign keys of the source's relationships between them,
+    //! when CreateForeignKeys is set.
+    QStringList AfterConvertAll() override;
     //! The position in Items of the index-th selected item.
     int GetOriginIndex(int index) const;
 
@@ -96,6 +102,21 @@ public:
     static QString MatchDestTable(const QString &source, const QStringList &tables, const QString &destKind);
 
     std::vector<TItemMapItem> Items;
+    //! Relationships between tables of the run become foreign keys after the last item (session
+    //! key "CreateForeignKeys", on unless the file says otherwise).
+    bool CreateForeignKeys = true;
     std::unique_ptr<TItemMapSourceColumnOptions> SourceColumnOptions;
     std::unique_ptr<TItemMapDestColumnOptions> DestColumnOptions;
+
+private:
+    //! A table the run has filled: its source, where it went, and its columns on both sides.
+    struct TFilledTable {
+        QString Source;
+        QString Schema;
+        QString Table;
+        QStringList SourceColumns;
+        QStringList DestColumns;
+        bool Created = false;
+    };
+    std::vector<TFilledTable> filled_;
 };

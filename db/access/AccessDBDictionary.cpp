@@ -26,3 +26,27 @@ void TAccessDBDictionary::GetConstraints(const QString &schema, const QString &t
         last = position;
     }
 }
+
+std::vector<TRelationship> TAccessDBDictionary::GetRelationships(const QString &schema)
+{
+    std::vector<TRelationship> relationships;
+    std::unique_ptr<TMetaData> rows = OpenMetaData(QStringLiteral("ForeignKeys"), schema, QString());
+    for (; !rows->Eof(); rows->Next()) {
+        const QString name = rows->FieldByName(QStringLiteral("FK_NAME")).AsString();
+        const QString table = rows->FieldByName(QStringLiteral("FKTABLE_NAME")).AsString();
+        // The rows of one relationship follow each other, its columns in key order.
+        if (relationships.empty() || relationships.back().Name != name || relationships.back().Table != table) {
+            TRelationship relationship;
+            relationship.Name = name;
+            relationship.Table = table;
+            relationship.ReferencedTable = rows->FieldByName(QStringLiteral("PKTABLE_NAME")).AsString();
+            relationship.Enforced = rows->FieldByName(QStringLiteral("ENFORCED")).AsInteger() != 0;
+            relationship.CascadeDelete = rows->FieldByName(QStringLiteral("DELETE_RULE")).AsString() == QLatin1String("CASCADE");
+            relationship.CascadeUpdate = rows->FieldByName(QStringLiteral("UPDATE_RULE")).AsString() == QLatin1String("CASCADE");
+            relationships.push_back(relationship);
+        }
+        relationships.back().Columns << rows->FieldByName(QStringLiteral("FKCOLUMN_NAME")).AsString();
+        relationships.back().ReferencedColumns << rows->FieldByName(QStringLiteral("PKCOLUMN_NAME")).AsString();
+    }
+    return relationships;
+}

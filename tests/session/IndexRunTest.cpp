@@ -46,7 +46,7 @@ TEST(SessionRun, TablesToTablesCarriesTheKeysAndIndexesOfARealFile)
         GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
     TSessionWorld world(SamplesDir() + QStringLiteral("/northwind-jet3.mdb"));
     for (const char *table : {"Orders", "Categories", "Order Details"})
-        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\" cascade").arg(QLatin1String(table)));
 
     auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
     auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
@@ -55,6 +55,9 @@ TEST(SessionRun, TablesToTablesCarriesTheKeysAndIndexesOfARealFile)
     auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
     container.BatchOptions->LoadType = QStringLiteral("Append");
     auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+    // Other tests fill tables of these names: no foreign key may tie them (the keys have tests
+    // of their own, on tables of their own).
+    map.CreateForeignKeys = false;
     map.Items = {{true, QStringLiteral("Orders"), QStringLiteral("to be created")},
                  {true, QStringLiteral("Categories"), QStringLiteral("to be created")},
                  {true, QStringLiteral("Order Details"), QStringLiteral("to be created")}};

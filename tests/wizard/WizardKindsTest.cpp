@@ -7,6 +7,7 @@
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/SqlEditor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -125,6 +126,30 @@ TEST_F(WizardKinds, TablesToTablesMapsCreatesAndShowsPerTableResults)
               Normal(ReadAccess(file, QStringLiteral("select [Id], [Customer], [Ordered], [Amount] from [WzReturns]"))));
     // Per-table results in the item grid, and the created tables named.
     EXPECT_FALSE(grid->isColumnHidden(4));
+}
+
+TEST_F(WizardKinds, TablesToTablesOffersForeignKeysOnTheMapPage)
+{
+    auto wizard = NewWizard(QStringLiteral("TableSetToTableSet"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Find<TRadioGroup>(*wizard, QStringLiteral("rgConvertType"))->SetText(QStringLiteral("Append"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
+    auto *keys = Find<QCheckBox>(*wizard, QStringLiteral("chkForeignKeys"));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->isChecked()) << "on unless the user turns it off";
+    const QString shot = FreshFolder(QStringLiteral("map-page")) + QStringLiteral("/map.png");
+    Page(*wizard)->show();
+    Settle();
+    ASSERT_TRUE(Page(*wizard)->grab().save(shot)) << shot.toStdString();
+    QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(8, keys->height() / 2));
+    EXPECT_FALSE(keys->isChecked());
+    // The choice is the session's: it comes back with the page.
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary"));
+    Click(*wizard, QStringLiteral("btnBack"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
+    EXPECT_FALSE(Find<QCheckBox>(*wizard, QStringLiteral("chkForeignKeys"))->isChecked());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/wizard/controllers/ConvertRowsSelectController.h"
 #include "ui/wizard/WizardParts.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -15,6 +16,7 @@ void TItemMapUIPackage::Bind(QWidget *form)
     grdTables = Find<QTableWidget>(form, QStringLiteral("grdTables"));
     btnSelectAll = Find<QPushButton>(form, QStringLiteral("btnSelectAll"));
     btnSelectNone = Find<QPushButton>(form, QStringLiteral("btnSelectNone"));
+    chkForeignKeys = Find<QCheckBox>(form, QStringLiteral("chkForeignKeys"));
 }
 
 TConvertUIPackage::TConvertUIPackage() = default;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QPushButton;
 class QTableWidget;
 class TConvertMiscUIPackage;
@@ -19,6 +20,7 @@ public:
     QTableWidget *grdTables = nullptr;
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;
+    QCheckBox *chkForeignKeys = nullptr;
 };
 
 //! No item map page.

@@ -8,10 +8,13 @@
 #include "platform/data/access/AccessFileCatalog.h"
 #include "platform/data/access/AccessLinks.h"
 #include "platform/data/access/AccessStatement.h"
+#include "platform/data/access/AccessTableCursor.h"
 #include "platform/data/access/MdbFile.h"
 #include "platform/data/access/MdbValues.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -309,6 +312,73 @@ std::unique_ptr<TProviderCursor> SpecialColumns(const TMdbFile &file, const QMap
     return cursor;
 }
 
+// Attributes of a relationship in MSysRelationships (grbit), as Access's object model numbers them.
+constexpr qint64 kRelationUnique = 0x1;
+constexpr qint64 kRelationNotEnforced = 0x2;
+constexpr qint64 kRelationUpdateCascade = 0x100;
+constexpr qint64 kRelationDeleteCascade = 0x1000;
+
+//! The relationships of the file, one row per column pair in key order (MSysRelationships keeps
+//! a row per pair, numbered by icolumn): the referencing table and column (FKTABLE_NAME,
+//! FKCOLUMN_NAME), the referenced ones (PKTABLE_NAME, PKCOLUMN_NAME), KEY_SEQ from 1, the rules
+//! ("CASCADE" or "NO ACTION"), ENFORCED (0 when Access does not check the rows) and ONE_TO_ONE.
+//! TABLE_NAME restricts to relationships of which that table is either side.
+std::unique_ptr<TProviderCursor> Relationships(const TMdbFile &file, const QMap<QString, QString> &r, bool useUnicode)
+{
+    auto cursor = std::make_unique<TMemoryCursor>(std::vector<Column>{
+        {QStringLiteral("FK_NAME"), ftText}, {QStringLiteral("FKTABLE_NAME"), ftText}, {QStringLiteral("FKCOLUMN_NAME"), ftText},
+        {QStringLiteral("PKTABLE_NAME"), ftText}, {QStringLiteral("PKCOLUMN_NAME"), ftText}, {QStringLiteral("KEY_SEQ"), ftNumber},
+        {QStringLiteral("UPDATE_RULE"), ftText}, {QStringLiteral("DELETE_RULE"), ftText}, {QStringLiteral("ENFORCED"), ftNumber},
+        {QStringLiteral("ONE_TO_ONE"), ftNumber}});
+    if (!file.FindObject(QStringLiteral("MSysRelationships"), MDB_TABLE))
+        return cursor;
+    struct TRow {
+        QString Name, Table, Column, Referenced, ReferencedColumn;
+        qint64 Attributes = 0, Position = 0;
+    };
+    std::vector<TRow> rows;
+    for (const auto &values : TAccessTableCursor::ReadAll(file, QStringLiteral("MSysRelationships"),
+                                                          {QStringLiteral("szRelationship"), QStringLiteral("grbit"),
+                                                           QStringLiteral("icolumn"), QStringLiteral("szObject"),
+                                                           QStringLiteral("szColumn"), QStringLiteral("szReferencedObject"),
+                                                           QStringLiteral("szReferencedColumn")},
+                                                          useUnicode)) {
+        TRow row;
+        row.Name = values[0].AsString();
+        row.Attributes = values[1].IsNull() ? 0 : values[1].AsLargeInt();
+        row.Position = values[2].IsNull() ? 0 : values[2].AsLargeInt();
+        row.Table = values[3].AsString();
+        row.Column = values[4].AsString();
+        row.Referenced = values[5].AsString();
+        row.ReferencedColumn = values[6].AsString();
+        const QString table = r.value(QStringLiteral("TABLE_NAME")).trimmed();
+        if (!table.isEmpty() && table.compare(row.Table, Qt::CaseInsensitive) != 0 && table.compare(row.Referenced, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!Matches(r, QStringLiteral("FKTABLE_NAME"), row.Table) || !Matches(r, QStringLiteral("PKTABLE_NAME"), row.Referenced))
+            continue;
+        rows.push_back(row);
+    }
+    // Rows of one relationship together, its columns in key order.
+    std::stable_sort(rows.begin(), rows.end(), [](const TRow &a, const TRow &b) {
+        const int byName = a.Name.compare(b.Name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.Position < b.Position;
+    });
+    for (const TRow &row : rows) {
+        cursor->AppendRow();
+        cursor->Add(row.Name);
+        cursor->Add(row.Table);
+        cursor->Add(row.Column);
+        cursor->Add(row.Referenced);
+        cursor->Add(row.ReferencedColumn);
+        cursor->Add(row.Position + 1);
+        cursor->Add((row.Attributes & kRelationUpdateCascade) ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION"));
+        cursor->Add((row.Attributes & kRelationDeleteCascade) ? QStringLiteral("CASCADE") : QStringLiteral("NO ACTION"));
+        cursor->Add(qint64((row.Attributes & kRelationNotEnforced) ? 0 : 1));
+        cursor->Add(qint64((row.Attributes & kRelationUnique) ? 1 : 0));
+    }
+    return cursor;
+}
+
 } // namespace
 
 TAccessSession::TAccessSession() = default;
@@ -374,5 +444,7 @@ std::unique_ptr<TProviderCursor> TAccessSession::OpenMetaData(const QString &kin
         return Indexes(*file_, restrictions, true);
     if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0)
         return SpecialColumns(*file_, restrictions);
+    if (kind.compare(QLatin1String("ForeignKeys"), Qt::CaseInsensitive) == 0)
+        return Relationships(*file_, restrictions, useUnicode_);
     throw Error(QStringLiteral("Unknown metadata kind: %1").arg(kind));
 }

@@ -20,6 +20,7 @@
 #include "ui/wizard/WizardMessages.h"
 #include "ui/wizard/WizardParts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -45,6 +46,18 @@ TItemMapView::TItemMapView(TItemMapUIPackage *package) : package_(package)
             SetIncluded(r, false);
         NotifyChange(package_->btnSelectNone);
     });
+    RegisterEvent(package->chkForeignKeys, &QCheckBox::toggled, QStringLiteral("OnClick"));
+}
+
+bool TItemMapView::ForeignKeys() const
+{
+    return package_->chkForeignKeys && package_->chkForeignKeys->isChecked();
+}
+
+void TItemMapView::SetForeignKeys(bool on)
+{
+    if (package_->chkForeignKeys)
+        package_->chkForeignKeys->setChecked(on);
 }
 
 QTableWidget *TItemMapView::Grid() const
@@ -301,12 +314,14 @@ void TNToNItemMapController::SaveToOptions()
     items.clear();
     for (int r = 0; r < view->RowCount(); ++r)
         items.push_back({view->Included(r), view->Source(r), view->Dest(r)});
+    MapOptions()->CreateForeignKeys = view->ForeignKeys();
 }
 
 void TNToNItemMapController::LoadFromOptions()
 {
     SourceChanged();
     TItemMapView *view = MapView();
+    view->SetForeignKeys(MapOptions()->CreateForeignKeys);
     const QStringList tables = DestTables();
     const std::vector<TItemMapItem> &items = MapOptions()->Items;
     for (int r = 0; r < view->RowCount(); ++r) {

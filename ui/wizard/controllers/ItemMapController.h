@@ -44,6 +44,8 @@ public:
     bool Included(int row) const;
     void SetIncluded(int row, bool included);
     void FocusRow(int row);
+    bool ForeignKeys() const;
+    void SetForeignKeys(bool on);
 
     std::function<void(int row)> OnSourceButton;
     std::function<void(int row)> OnFieldsButton;

@@ -2,6 +2,7 @@
 
 #include "ui/wizard/pages/DestDlgs.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,6 +36,10 @@ TItemMapDlg::TItemMapDlg(QWidget *parent) : TWizardDlg(parent)
     page->addWidget(grdTables, 0, 0, 1, 3);
     page->addWidget(btnSelectAll, 1, 0);
     page->addWidget(btnSelectNone, 1, 1);
+    chkForeignKeys = new QCheckBox(QStringLiteral("Create &foreign keys from the relationships between these tables"), this);
+    chkForeignKeys->setObjectName(QStringLiteral("chkForeignKeys"));
+    chkForeignKeys->setChecked(true);
+    page->addWidget(chkForeignKeys, 2, 0, 1, 3);
     page->setColumnStretch(2, 1);
     page->setRowStretch(0, 1);
     resize(700, 480);

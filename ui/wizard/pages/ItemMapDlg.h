@@ -3,6 +3,7 @@
 
 #include "ui/wizard/WizardDlg.h"
 
+class QCheckBox;
 class QDialogButtonBox;
 
 //! Step "Map": every chosen source table paired with a destination table or "To Be Created".
@@ -17,6 +18,8 @@ public:
     QTableWidget *grdTables;
     QPushButton *btnSelectAll;
     QPushButton *btnSelectNone;
+    //! The relationships between the mapped tables become foreign keys after the last table.
+    QCheckBox *chkForeignKeys;
 };
 
 //! "Map Fields": the field map of one table of a Tables To Tables session.
