@@ -198,6 +198,10 @@ bool TAccessTableCursor::NextRow()
             continue;
         }
         const int row = nextRow_++;
+        // A deleted row may keep no place on the page at all (Access leaves its offset at the
+        // page's end): its flag is all there is to read.
+        if (mdb_get_int16(mdb->pg_buf, rowCountOffset + 2 + row * 2) & kDeletedRow)
+            continue;
         int start = 0;
         size_t length = 0;
         if (mdb_find_row(mdb, row, &start, &length) == -1)
