@@ -201,8 +201,9 @@ TEST_F(Verification, ADestinationChangedBehindTheWritersBackFailsTheItem)
         EXPECT_FALSE(run.Verify.Passed);
         EXPECT_EQ(run.Verify.Expected, 40);
         EXPECT_EQ(run.Verify.Found, c.found);
-        if (c.found == 40)
+        if (c.found == 40) {
             EXPECT_EQ(run.Verify.DifferentColumns, c.columns) << run.Verify.Text().toStdString();
+        }
         for (const QString &column : c.columns)
             EXPECT_TRUE(run.Verify.DifferentColumns.contains(column)) << run.Verify.Text().toStdString();
         EXPECT_EQ(run.MismatchItems, 1);
