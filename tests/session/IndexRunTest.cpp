@@ -78,6 +78,9 @@ TEST(SessionRun, TablesToTablesCarriesTheKeysAndIndexesOfARealFile)
     EXPECT_EQ(DestIndexes(world.Oracle(), QStringLiteral("Order Details")),
               QStringList({QStringLiteral("OrderID"), QStringLiteral("ProductID"), QStringLiteral("unique OrderID, ProductID")}));
     EXPECT_FALSE(run.Lines.join(QLatin1Char('\n')).contains(QLatin1String("is not created"))) << run.Lines.join(QLatin1Char('\n')).toStdString();
+    // Orders is a name the examples and the demo use too: the schema is left as it was found.
+    for (const char *table : {"Orders", "Categories", "Order Details"})
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\" cascade").arg(QLatin1String(table)));
 }
 
 TEST(SessionRun, ADescendingIndexIsMadeAscendingAndTheOutputSaysSo)
