@@ -45,21 +45,20 @@ TForeignKeyCommand::TForeignKeyCommand(TDBObjectFactory &sourceFactory, TDBObjec
 
 TForeignKeyCommand::~TForeignKeyCommand() = default;
 
-void TForeignKeyCommand::AddTable(const QString &source, const QString &schema, const QString &table, const QStringList &sourceColumns,
-                                  const QStringList &destColumns, bool created)
+void TForeignKeyCommand::AddTable(TFilledTable table)
 {
-    tables_.push_back({source, schema, table, sourceColumns, destColumns, created});
+    tables_.push_back(std::move(table));
 }
 
-const TForeignKeyCommand::TTable *TForeignKeyCommand::Find(const QString &source) const
+const TForeignKeyCommand::TFilledTable *TForeignKeyCommand::Find(const QString &source) const
 {
-    for (const TTable &table : tables_)
+    for (const TFilledTable &table : tables_)
         if (table.Source.compare(source, Qt::CaseInsensitive) == 0)
             return &table;
     return nullptr;
 }
 
-QStringList TForeignKeyCommand::DestColumns(const TTable &table, const QStringList &columns)
+QStringList TForeignKeyCommand::DestColumns(const TFilledTable &table, const QStringList &columns)
 {
     QStringList dest;
     for (const QString &column : columns) {
@@ -77,11 +76,11 @@ QStringList TForeignKeyCommand::DestColumns(const TTable &table, const QStringLi
 
 QString TForeignKeyCommand::Obstacle(const TRelationship &relationship) const
 {
-    const TTable *referencing = Find(relationship.Table);
-    const TTable *referenced = Find(relationship.ReferencedTable);
+    const TFilledTable *referencing = Find(relationship.Table);
+    const TFilledTable *referenced = Find(relationship.ReferencedTable);
     if (!referencing || !referenced)
         return QStringLiteral("table %1 is not copied in this run").arg(referencing ? relationship.ReferencedTable : relationship.Table);
-    for (const TTable *table : {referencing, referenced})
+    for (const TFilledTable *table : {referencing, referenced})
         if (!table->Created)
             return QStringLiteral("table %1 was there before this run and keeps the keys it has").arg(table->Table);
     if (!relationship.Enforced)
@@ -116,8 +115,8 @@ QStringList TForeignKeyCommand::Run(const QString &sourceSchema)
                     QStringLiteral("%1 gets no foreign key in the destination: %2.").arg(Describe(relationship), obstacle));
             continue;
         }
-        const TTable &referencing = *Find(relationship.Table);
-        const TTable &referenced = *Find(relationship.ReferencedTable);
+        const TFilledTable &referencing = *Find(relationship.Table);
+        const TFilledTable &referenced = *Find(relationship.ReferencedTable);
         const QStringList columns = DestColumns(referencing, relationship.Columns);
         const QStringList refColumns = DestColumns(referenced, relationship.ReferencedColumns);
         if (relationship.CascadeUpdate)

@@ -24,19 +24,9 @@ public:
     TForeignKeyCommand(TDBObjectFactory &sourceFactory, TDBObjectFactory &destFactory);
     ~TForeignKeyCommand();
 
-    //! A source table the run copied into schema.table, sourceColumns[k] into destColumns[k];
-    //! created: the run made the table. Keys are added between tables the run made only: a
-    //! table that was there has the keys its owner gave it, and a second run adds none again.
-    void AddTable(const QString &source, const QString &schema, const QString &table, const QStringList &sourceColumns,
-                  const QStringList &destColumns, bool created);
-    //! Adds the keys; returns one line per key the destination refused (the relationship, the
-    //! statement and the database's message), each also logged at error level.
-    QStringList Run(const QString &sourceSchema = QString());
-    //! The statements run by the last Run, in order.
-    QStringList Statements;
-
-private:
-    struct TTable {
+    //! A table a run has filled: its source, where it went (Schema.Table), SourceColumns[k]
+    //! copied into DestColumns[k], and whether the run made it.
+    struct TFilledTable {
         QString Source;
         QString Schema;
         QString Table;
@@ -44,9 +34,20 @@ private:
         QStringList DestColumns;
         bool Created = false;
     };
-    const TTable *Find(const QString &source) const;
+
+    //! A table the run filled. Keys are added between tables the run made only: a table that
+    //! was there has the keys its owner gave it, and a second run adds none again.
+    void AddTable(TFilledTable table);
+    //! Adds the keys; returns one line per key the destination refused (the relationship, the
+    //! statement and the database's message), each also logged at error level.
+    QStringList Run(const QString &sourceSchema = QString());
+    //! The statements run by the last Run, in order.
+    QStringList Statements;
+
+private:
+    const TFilledTable *Find(const QString &source) const;
     //! The destination columns of the source columns; empty when one of them was not copied.
-    static QStringList DestColumns(const TTable &table, const QStringList &columns);
+    static QStringList DestColumns(const TFilledTable &table, const QStringList &columns);
     //! Why the relationship gets no key in this run, or empty when it gets one.
     QString Obstacle(const TRelationship &relationship) const;
 
@@ -54,5 +55,5 @@ private:
     TDBDictionary &dest_;
     TSqlExecutor &executor_;
     std::unique_ptr<TTableCreator> creator_;
-    std::vector<TTable> tables_;
+    std::vector<TFilledTable> tables_;
 };

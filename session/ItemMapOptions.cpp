@@ -156,14 +156,14 @@ void TNToNItemMapOptions::AfterConvertOne(int)
 
 QStringList TNToNItemMapOptions::AfterConvertAll()
 {
-    const std::vector<TFilledTable> filled = std::move(filled_);
+    std::vector<TForeignKeyCommand::TFilledTable> filled = std::move(filled_);
     filled_.clear();
     TDBObjectFactory *source = TDBObjectFactory::Source();
     TDBObjectFactory *dest = TDBObjectFactory::Dest();
     if (!CreateForeignKeys || filled.empty() || !source || !dest)
         return {};
     TForeignKeyCommand command(*source, *dest);
-    for (const TFilledTable &table : filled)
-        command.AddTable(table.Source, table.Schema, table.Table, table.SourceColumns, table.DestColumns, table.Created);
+    for (TForeignKeyCommand::TFilledTable &table : filled)
+        command.AddTable(std::move(table));
     return command.Run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/ForeignKeyCommand.h"
 #include "session/DataConvertModel.h"
 
 #include <QString>
@@ -109,14 +110,6 @@ public:
     std::unique_ptr<TItemMapDestColumnOptions> DestColumnOptions;
 
 private:
-    //! A table the run has filled: its source, where it went, and its columns on both sides.
-    struct TFilledTable {
-        QString Source;
-        QString Schema;
-        QString Table;
-        QStringList SourceColumns;
-        QStringList DestColumns;
-        bool Created = false;
-    };
-    std::vector<TFilledTable> filled_;
+    //! The tables the run has filled.
+    std::vector<TForeignKeyCommand::TFilledTable> filled_;
 };
