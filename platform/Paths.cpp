@@ -17,14 +17,18 @@ QString EnsureFolder(const QString &folder)
     return QDir::toNativeSeparators(folder) + QDir::separator();
 }
 
+//! The base folder of per-user data ($XDG_DATA_HOME, by default ~/.local/share).
+QString DataBase()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : base;
+}
+
 } // namespace
 
 QString AppDataFolder(const QString &name)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return EnsureFolder(base + QLatin1Char('/') + name);
+    return EnsureFolder(DataBase() + QLatin1Char('/') + name);
 }
 
 QString AppConfigFolder(const QString &name)
@@ -49,10 +53,7 @@ QString MovedFromDataFolder(const QString &folder, const QString &name, const QS
     const QString path = folder + file;
     if (QFileInfo::exists(path))
         return path;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString old = base + QLatin1Char('/') + name + QLatin1Char('/') + file;
+    const QString old = DataBase() + QLatin1Char('/') + name + QLatin1Char('/') + file;
     if (QFileInfo::exists(old) && QDir::cleanPath(old) != QDir::cleanPath(path) && !QFile::rename(old, path) && QFile::copy(old, path))
         QFile::remove(old);
     return path;

@@ -546,19 +546,20 @@ void TSqlForm::RunQuery(const QString &text, bool retried)
         }
         // The values count for this run only: Access asks again the next time.
         TConnection &connection = factory_->GetConnection();
-        const QStringList options = connection.SpecificOptions;
+        struct TRestore {
+            TSqlForm *Form;
+            TConnection &Connection;
+            const QStringList Options;
+            ~TRestore()
+            {
+                Connection.SpecificOptions = Options;
+                Form->askingParameters_ = false;
+            }
+        } restore{this, connection, connection.SpecificOptions};
         for (qsizetype i = 0; i < missing.Keys().size(); ++i)
             connection.SpecificOptions << missing.Keys()[i] + QLatin1Char('=') + askedValues_.value(i);
         askingParameters_ = true;
-        try {
-            RunQuery(text, retried);
-        } catch (...) {
-            connection.SpecificOptions = options;
-            askingParameters_ = false;
-            throw;
-        }
-        connection.SpecificOptions = options;
-        askingParameters_ = false;
+        RunQuery(text, retried);
         return;
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e).trimmed();
