@@ -1,6 +1,7 @@
 #include "app/CmdLineProcessor.h"
 
 #include "db/DBLogonOption.h"
+#include "engine/RunSummary.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/LogWriteFailure.h"
@@ -23,6 +24,20 @@ public:
     }
 };
 
+//! Hands the error lines of the run to its summary.
+class TSummaryErrorAppender : public TLogAppender {
+public:
+    explicit TSummaryErrorAppender(TRunSummary &summary) : summary_(summary) {}
+    void Append(const QString &text) override
+    {
+        const QString prefix = LogLevelPrefix(TLogLevel::Error);
+        summary_.AddError(text.startsWith(prefix) ? text.mid(prefix.size()) : text);
+    }
+
+private:
+    TRunSummary &summary_;
+};
+
 } // namespace
 
 TCmdLineProcessor::TCmdLineProcessor(QStringList arguments) : Arguments(std::move(arguments)), CmdLogger(TLog::GetLogger(QStringLiteral("cmdline"))) {}
@@ -33,14 +48,30 @@ TCmdLineProcessor::~TCmdLineProcessor()
         CmdLogger.RemoveAppender(LogAppender.get());
     if (ErrorEchoAppender)
         CmdLogger.RemoveAppender(ErrorEchoAppender.get());
+    if (SummaryErrorAppender)
+        CmdLogger.RemoveAppender(SummaryErrorAppender.get());
 }
 
 bool TCmdLineProcessor::Execute()
 {
-    if (!Prepare() || !ParseParams())
+    // The summary is written however the run ends: a failed run's is the one most looked at.
+    if (const QString path = ParamValue(Arguments, QStringLiteral("summary")); !path.isEmpty()) {
+        Summary = std::make_unique<TRunSummary>(QStringLiteral(FERRYMARK_VERSION));
+        SummaryErrorAppender = std::make_unique<TSummaryErrorAppender>(*Summary);
+        SummaryErrorAppender->SetErrorLevel();
+        CmdLogger.AddAppender(SummaryErrorAppender.get());
+    }
+    if (!Prepare()) {
+        if (Summary)
+            Summary->AddError(QStringLiteral("Can not write the log file \"%1\"").arg(ParamValue(Arguments, QStringLiteral("logfile"))));
+        WriteSummary();
+        return false;
+    }
+    if (!ParseParams())
         return false;
     if (!CheckArguments()) {
         RaiseExitCode(ceCannotStart);
+        WriteSummary();
         return false;
     }
     // A scheduler's stop or Ctrl+C ends the run as Stop does, with its totals in the log.
@@ -54,7 +85,26 @@ bool TCmdLineProcessor::Execute()
     }
     ReportStopSignal();
     ReportIncompleteLog();
+    WriteSummary();
     return result;
+}
+
+void TCmdLineProcessor::WriteSummary()
+{
+    if (!Summary)
+        return;
+    const QString path = ParamValue(Arguments, QStringLiteral("summary"));
+    try {
+        CompleteSummary(*Summary);
+        Summary->SetExitCode(ExitCode);
+        Summary->Write(path);
+    } catch (const std::exception &e) {
+        // The caller relies on the file: a run without it has not reported as asked.
+        RaiseExitCode(ceFailed);
+        std::fprintf(stderr, "%s\n", ErrorMessage(e).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
 }
 
 void TCmdLineProcessor::ReportIncompleteLog()
@@ -117,7 +167,7 @@ QStringList TCmdLineProcessor::KnownKeys() const
             QStringLiteral("access_password"), QStringLiteral("access_unicode"),  QStringLiteral("oracle_database"), QStringLiteral("oracle_username"),
             QStringLiteral("oracle_password"), QStringLiteral("oracle_mode"),     QStringLiteral("oracle_unicode"),  QStringLiteral("database"),
             QStringLiteral("username"),        QStringLiteral("password"),        QStringLiteral("mode"),            QStringLiteral("unicode"),
-            QStringLiteral("oracle_password_file"), QStringLiteral("access_password_file"), QStringLiteral("verify")};
+            QStringLiteral("oracle_password_file"), QStringLiteral("access_password_file"), QStringLiteral("verify"), QStringLiteral("summary")};
 }
 
 QString TCmdLineProcessor::HelpHint()
@@ -192,6 +242,11 @@ QString TCmdLineProcessor::UsageText()
         "  verify=off|count|full  full (the default) compares the rows in the destination and every\n"
         "                        column's content with what was sent; count compares the rows only;\n"
         "                        outranks the session file's Verify\n"
+        "\n"
+        "Run summary:\n"
+        "  summary=FILE          writes a JSON account of the run to FILE, also when it fails: the\n"
+        "                        program's version, start and end, both logons without passwords,\n"
+        "                        each item's rows, status, bad-row file and verification, the exit code\n"
         "\n"
         "SIGTERM or SIGINT stops the run as Stop does: the rows in hand are stored or kept, the totals\n"
         "are logged; a second signal ends it at once.\n"

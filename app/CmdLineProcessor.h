@@ -8,6 +8,7 @@ class TFileLogAppender;
 class TLogAppender;
 class TLogger;
 class TConvertSessionObjectFactory;
+class TRunSummary;
 
 //! How a command-line run ends, for cron and scripts.
 enum TCmdLineExitCode : int {
@@ -61,6 +62,10 @@ public:
     void ReportIncompleteLog();
     //! The keys and exit codes, as --help prints them.
     static QString UsageText();
+    //! Gives the summary what only a derived processor knows (the logons).
+    virtual void CompleteSummary(TRunSummary & /*summary*/) {}
+    //! Writes the run summary named by "summary", when there is one, with the exit code so far.
+    void WriteSummary();
 
     //! Not owned.
     void SetSessionObjectFactory(TConvertSessionObjectFactory *factory) { SessionObjectFactory = factory; }
@@ -80,4 +85,8 @@ public:
     //! Rows stored and rows refused by the sessions run so far.
     int StoredRows = 0;
     int RefusedRows = 0;
+    //! The run's JSON summary when "summary" names a file (owned); the sessions add to it.
+    std::unique_ptr<TRunSummary> Summary;
+    //! Error lines also go into the summary (owned).
+    std::unique_ptr<TLogAppender> SummaryErrorAppender;
 };

@@ -60,10 +60,10 @@ int TConvertSessionCmdHandler::Run(const QString &sessionFile, const QString &lo
     const bool ran = executor->Execute();
     StoredRows = executor->TotalConverted;
     RefusedRows = executor->RefusedRows;
-    const int code = !ran || executor->FailedItems > 0 ? ceFailed
-                     : executor->MismatchItems > 0       ? ceVerifyFailed
-                     : executor->RefusedRows > 0         ? ceRowsRefused
-                                                         : ceSuccess;
+    Results = executor->Results;
+    // The executor's outcome is the exit code of the command line.
+    static_assert(ceSuccess == 0 && ceFailed == 2 && ceRowsRefused == 3 && ceVerifyFailed == 4);
+    const int code = executor->OutcomeCode(ran);
     if (code != ceSuccess) {
         // What cron mails: each item that did not finish whole, then the totals of the run.
         for (const QString &line : executor->FailedItemLines)

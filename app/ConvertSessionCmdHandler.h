@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/ItemResult.h"
+
 #include <QString>
+#include <vector>
 
 class TConvertSessionObjectFactory;
 
@@ -23,4 +26,6 @@ public:
     //! After Run: the rows stored and the rows refused into the bad-row file.
     int StoredRows = 0;
     int RefusedRows = 0;
+    //! After Run: each item's result.
+    std::vector<TItemResult> Results;
 };

@@ -4,6 +4,7 @@
 #include "app/ConvertSessionCmdHandler.h"
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
+#include "engine/RunSummary.h"
 #include "db/SqlExecutor.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -151,17 +152,27 @@ void TDBConvertCmdLineProcessor::RunWorkspace()
     }
 }
 
+void TDBConvertCmdLineProcessor::CompleteSummary(TRunSummary &summary)
+{
+    summary.SetLogons(TRunSummary::LogonOf(SourceDBObjectFactory), TRunSummary::LogonOf(DestDBObjectFactory));
+}
+
 void TDBConvertCmdLineProcessor::RunSession()
 {
     if (!QFileInfo(SessionFile).isFile()) {
-        CmdLogger.Error(QStringLiteral("session file: ") + SessionFile +
-                        (QFileInfo::exists(SessionFile) ? QStringLiteral(" is not a file.") : QStringLiteral(" not exists.")));
+        const QString message = QStringLiteral("session file: ") + SessionFile +
+                                (QFileInfo::exists(SessionFile) ? QStringLiteral(" is not a file.") : QStringLiteral(" not exists."));
+        CmdLogger.Error(message);
+        if (Summary)
+            Summary->AddFailedSession(SessionFile, message);
         RaiseExitCode(ceFailed);
         return;
     }
     CmdLogger.Info(SessionFile);
     if (!SessionObjectFactory || !SessionObjectFactory->IsSessionFile(SessionFile)) {
         CmdLogger.Error(QStringLiteral("invalid session file: ") + SessionFile);
+        if (Summary)
+            Summary->AddFailedSession(SessionFile, QStringLiteral("invalid session file: ") + SessionFile);
         RaiseExitCode(ceFailed);
         return;
     }
@@ -173,9 +184,13 @@ void TDBConvertCmdLineProcessor::RunSession()
         const int code = handler.Run(SessionFile, LogFileName);
         StoredRows += handler.StoredRows;
         RefusedRows += handler.RefusedRows;
+        if (Summary)
+            Summary->AddSession(SessionFile, handler.Results);
         RaiseExitCode(code);
     } catch (const std::exception &e) {
         CmdLogger.Error(ErrorMessage(e));
+        if (Summary)
+            Summary->AddFailedSession(SessionFile, ErrorMessage(e).trimmed());
         RaiseExitCode(ceFailed);
     }
 }

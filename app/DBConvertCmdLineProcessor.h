@@ -21,6 +21,7 @@ public:
     void RunWorkspace();
     void RunSession();
     void RunSqlFile();
+    void CompleteSummary(TRunSummary &summary) override;
 
     TDBObjectFactory *SourceDBObjectFactory = nullptr;
     TDBObjectFactory *DestDBObjectFactory = nullptr;

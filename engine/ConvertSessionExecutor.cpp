@@ -1,5 +1,6 @@
 #include "engine/ConvertSessionExecutor.h"
 
+#include "engine/BadFileCreator.h"
 #include "engine/BatchOutputer.h"
 #include "engine/ConvertItem.h"
 #include "engine/ExecutableSession.h"
@@ -11,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/ProcessFlags.h"
 #include "platform/StopSignals.h"
+#include "platform/TickCount.h"
 
 #include <QFile>
 #include <QSet>
@@ -53,6 +55,17 @@ private:
 };
 
 } // namespace
+
+QString ItemFiguresLine(qint64 read, qint64 written, qint64 refused, const TVerifyResult &verify)
+{
+    QString line = QStringLiteral("Rows read %1, written %2").arg(read).arg(written);
+    if (verify.Inserted >= 0)
+        line += QStringLiteral(" (inserted %1, updated %2)").arg(verify.Inserted).arg(verify.Updated);
+    line += QStringLiteral(", refused %1").arg(refused);
+    if (verify.DestRows >= 0)
+        line += QStringLiteral(", rows in the destination table %1").arg(verify.DestRows);
+    return line + QStringLiteral(". ") + verify.Text();
+}
 
 TConvertSessionExecutor::TConvertSessionExecutor() : Converter(std::make_unique<TGridDataConverter>()) {}
 
@@ -155,6 +168,29 @@ void TConvertSessionExecutor::ReportItemStatus(const QString &status)
     BatchOutputer->SetDestItem(Session->GetCurrentDestItemName());
 }
 
+void TConvertSessionExecutor::AddResult(const QString &status, const QString &error, double startTick)
+{
+    TItemResult result;
+    try {
+        result.Source = Session->GetCurrentSourceItemName();
+        result.Destination = Session->GetCurrentDestItemName();
+    } catch (const std::exception &) {
+        // An item that failed before it was configured has no names yet.
+    }
+    result.Status = status;
+    result.RowsRead = Converter->LoopCount;
+    result.RowsWritten = Converter->Status->ConvertedRows;
+    result.RowsRefused = Converter->Status->ErrorRows;
+    result.ElapsedMs = TickCountMs() - startTick;
+    result.Error = error;
+    if (Converter->Item && Converter->Item->BadFileCreator && Converter->Item->BadFileCreator->HasRows)
+        result.BadFile = Converter->Item->BadFileCreator->Path;
+    result.Verify = Converter->Status->Verify;
+    Results.push_back(result);
+    if (OnItemResult)
+        OnItemResult(Results.back());
+}
+
 void TConvertSessionExecutor::Convert()
 {
     const QString word = Session->ItemsWord();
@@ -163,6 +199,7 @@ void TConvertSessionExecutor::Convert()
     RefusedRows = 0;
     MismatchItems = 0;
     FailedItemLines.clear();
+    Results.clear();
     QStringList failed;
     QStringList succeeded;
     TLogger &log = TLog::GetLogger();
@@ -171,7 +208,9 @@ void TConvertSessionExecutor::Convert()
     int i = 0;
     for (; i < ItemCount && !Stopped && TStopSignals::Received() == 0; ++i) {
         QString name;
+        const double startTick = TickCountMs();
         // An item that runs no rows (structure only, or failing early) reports none.
+        Converter->LoopCount = 0;
         Converter->Status->ConvertedRows = 0;
         Converter->Status->ErrorRows = 0;
         Converter->Status->Message.clear();
@@ -186,6 +225,7 @@ void TConvertSessionExecutor::Convert()
             failed.append(name);
             FailedItemLines.append(name + QStringLiteral(": ") + ErrorMessage(e).trimmed());
             ++FailedItems;
+            AddResult(QStringLiteral("Failed"), ErrorMessage(e).trimmed(), startTick);
             continue;
         }
 
@@ -202,6 +242,7 @@ void TConvertSessionExecutor::Convert()
                 ++FailedItems;
                 RefusedRows += Converter->Status->ErrorRows;
                 TotalConverted += Converter->Status->ConvertedRows;
+                AddResult(QStringLiteral("Failed"), message.trimmed(), startTick);
                 // Without its connection no later item can be written either.
                 if (dynamic_cast<const ConnectionLost *>(&e)) {
                     ++i;
@@ -230,17 +271,14 @@ void TConvertSessionExecutor::Convert()
 
         const TVerifyResult &verify = Converter->Status->Verify;
         const bool mismatch = verify.Done && !verify.Passed;
-        if (verify.Level != TVerifyLevel::Off && Session->CanConvertItem())
-            Report(QStringLiteral("Rows read %1, written %2, refused %3. ")
-                       .arg(Converter->LoopCount)
-                       .arg(Converter->Status->ConvertedRows)
-                       .arg(Converter->Status->ErrorRows) +
-                   verify.Text());
+        if (Session->CanConvertItem())
+            Report(ItemFiguresLine(Converter->LoopCount, Converter->Status->ConvertedRows, Converter->Status->ErrorRows, verify));
         if (mismatch) {
             ++MismatchItems;
             failed.append(name);
             FailedItemLines.append(name + QStringLiteral(": ") + verify.Text());
             ReportItemStatus(QStringLiteral("Mismatch"));
+            AddResult(QStringLiteral("Mismatch"), verify.Text(), startTick);
         } else if (Converter->IsStopped() || Converter->Status->ErrorRows > 0 || !finishError.isEmpty()) {
             failed.append(name);
             QStringList why;
@@ -254,9 +292,15 @@ void TConvertSessionExecutor::Convert()
                 why << finishError;
             FailedItemLines.append(name + QStringLiteral(": ") + why.join(QStringLiteral("; ")));
             ReportItemStatus(QStringLiteral("Partly"));
+            QString error = why.join(QStringLiteral("; "));
+            if (!Converter->Status->ErrorText.isEmpty())
+                error += QStringLiteral("\n") + Converter->Status->ErrorText.trimmed();
+            AddResult(QStringLiteral("Partly"), error, startTick);
         } else {
             succeeded.append(name);
-            ReportItemStatus(verify.Done ? QStringLiteral("Verified") : QStringLiteral("Success"));
+            const QString status = verify.Done ? QStringLiteral("Verified") : QStringLiteral("Success");
+            ReportItemStatus(status);
+            AddResult(status, QString(), startTick);
         }
     }
     // What joins the items (foreign keys between their tables) waits for the last of them.

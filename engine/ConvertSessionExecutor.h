@@ -1,14 +1,23 @@
 #pragma once
 
+#include "engine/ItemResult.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TBatchOutputer;
 class TConvertOutputer;
 class TExecutableSession;
 class TGridDataConverter;
 class TOutputer;
+
+//! The line an item leaves in the run's output: rows read, written (with the new and the changed
+//! ones of a keyed write), refused, the rows the destination table holds, and what the check
+//! after the item found.
+QString ItemFiguresLine(qint64 read, qint64 written, qint64 refused, const TVerifyResult &verify);
 
 //! Runs a session: its outputer receives the report lines.
 class TSessionExecutor {
@@ -49,6 +58,14 @@ public:
     QStringList FailedItemLines;
     //! Items of the last run whose stored rows differ from the rows sent (or could not be checked).
     int MismatchItems = 0;
+    //! What the last run comes to, as the exit code a command-line run of it ends with: 0 every
+    //! item whole, 2 an item failed or stopped (or ran is false: an error escaped the run), 4 a
+    //! check found a difference, 3 rows were refused.
+    int OutcomeCode(bool ran) const { return !ran || FailedItems > 0 ? 2 : MismatchItems > 0 ? 4 : RefusedRows > 0 ? 3 : 0; }
+    //! One result per item the last run reached, in order.
+    std::vector<TItemResult> Results;
+    //! Told each item's result as soon as the item ends.
+    std::function<void(const TItemResult &)> OnItemResult;
 
 protected:
     virtual void Convert();
@@ -58,4 +75,6 @@ private:
     void Report(const QString &text);
     void ReportFailure(const QString &message, const QString &context);
     void ReportItemStatus(const QString &status);
+    //! Records the current item's result (and tells OnItemResult).
+    void AddResult(const QString &status, const QString &error, double startTick);
 };

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +114,8 @@ QString TVerifyResult::Text() const
         if (!UncomparedColumns.isEmpty())
             text += QStringLiteral("; not compared: ") + UncomparedColumns.join(QStringLiteral(", "));
     }
+    if (!FirstDifference.isEmpty())
+        text += QStringLiteral("; first difference: ") + FirstDifference;
     if (!Note.isEmpty())
         text += QStringLiteral("; ") + Note;
     return text;
@@ -191,7 +194,11 @@ void TLoadVerifier::Begin(TConnection &connection)
     keyed_ = mode == QLatin1String("update") || mode == QLatin1String("upsert");
     append_ = mode == QLatin1String("append");
     rows_ = touched_ = 0;
+    rowsBefore_ = 0;
     pending_.clear();
+    prints_.clear();
+    printsSpoiled_ = false;
+    keyColumn_ = -1;
     beginError_.clear();
     columns_.clear();
     for (int i = 0; i < creator_.ColumnCount(); ++i) {
@@ -238,20 +245,73 @@ void TLoadVerifier::Begin(TConnection &connection)
         }
         columns_.push_back(column);
     }
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        const TColumn &c = columns_[size_t(i)];
+        if (c.Way == TWay::None || !c.Why.isEmpty())
+            continue;
+        if (keyColumn_ < 0 || c.Name.compare(table.UpdateKey.trimmed(), Qt::CaseInsensitive) == 0)
+            keyColumn_ = i;
+        if (c.Name.compare(table.UpdateKey.trimmed(), Qt::CaseInsensitive) == 0)
+            break;
+    }
     if (level_ == TVerifyLevel::Off)
         return;
     before_ = TTableDigest();
     before_.Counts.assign(columns_.size(), 0);
     before_.Sums.assign(columns_.size(), 0);
-    // Rows touched by key are counted as they are written; an Append compares with what the
-    // table held before, a Replace with the empty table.
-    if (keyed_ || !append_)
-        return;
+    // Rows touched by key are counted as they are written (the table's count before tells the
+    // new rows of an Upsert from the changed ones); an Append compares with what the table held
+    // before, a Replace with the empty table.
     try {
-        before_ = Measure(connection);
+        if (keyed_)
+            rowsBefore_ = CountRows(connection);
+        else if (append_)
+            before_ = Measure(connection);
     } catch (const std::exception &e) {
         beginError_ = ErrorMessage(e);
     }
+}
+
+qint64 TLoadVerifier::CountRows(TConnection &connection)
+{
+    TQuery query(&connection);
+    query.SetSQL(QStringLiteral("select COUNT(*) from ") + creator_.GetQualifiedTableName());
+    query.Open();
+    return qint64(ReadWhole(query.Fields()[0].Value()));
+}
+
+void TLoadVerifier::Committed()
+{
+    if (level_ == TVerifyLevel::Full && !keyed_)
+        for (const auto &[key, pending] : pending_)
+            prints_.push_back(pending.Row);
+    pending_.clear();
+}
+
+namespace {
+
+//! Spreads a value's hash by its column, so that the sum over a row tells which value sits in
+//! which column (splitmix64's finaliser).
+std::uint64_t Spread(std::uint64_t h, std::uint64_t column)
+{
+    std::uint64_t z = h + 0x9E3779B97F4A7C15ULL * (column + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+TLoadVerifier::TRowPrint TLoadVerifier::RowPrint(int key, const std::vector<std::uint64_t> &hashes) const
+{
+    TRowPrint print;
+    print.SourceRow = key;
+    for (size_t c = 0; c < hashes.size(); ++c)
+        if (hashes[c] != kNull && hashes[c] != kNoForm)
+            print.Row += Spread(hashes[c], c);
+    if (keyColumn_ >= 0)
+        print.Key = Spread(hashes[size_t(keyColumn_)], 0);
+    return print;
 }
 
 std::uint64_t TLoadVerifier::HashOf(int column, const TValue &value)
@@ -284,6 +344,7 @@ std::uint64_t TLoadVerifier::HashOf(int column, const TValue &value)
             text = OracleNumberText(value.AsString());
         if (text.isEmpty()) {
             c.Why = QStringLiteral("a value (%1) has more digits than the database's text of a number shows").arg(value.AsString());
+            printsSpoiled_ = true;
             return kNoForm;
         }
         bytes = text.toLatin1();
@@ -294,6 +355,7 @@ std::uint64_t TLoadVerifier::HashOf(int column, const TValue &value)
         const QString text = DateText(value.AsString(), c.Way == TWay::Timestamp);
         if (text.isEmpty()) {
             c.Why = QStringLiteral("a value (%1) is not in the form YYYY-MM-DD HH24:MI:SS").arg(value.AsString());
+            printsSpoiled_ = true;
             return kNoForm;
         }
         bytes = text.toLatin1();
@@ -351,6 +413,22 @@ void TLoadVerifier::Forget(int key)
 
 QString TLoadVerifier::HashExpression(int column) const
 {
+    const QString input = InputExpression(column);
+    if (input.isEmpty())
+        return {};
+    return QStringLiteral("COUNT(%1), TO_CHAR(SUM(TO_NUMBER(SUBSTR(RAWTOHEX(STANDARD_HASH(%1,'MD5')),1,15),'XXXXXXXXXXXXXXX')))").arg(input);
+}
+
+QString TLoadVerifier::RowHashExpression(int column) const
+{
+    const QString input = InputExpression(column);
+    if (input.isEmpty())
+        return {};
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE TO_CHAR(TO_NUMBER(SUBSTR(RAWTOHEX(STANDARD_HASH(%1,'MD5')),1,15),'XXXXXXXXXXXXXXX')) END").arg(input);
+}
+
+QString TLoadVerifier::InputExpression(int column) const
+{
     const TColumn &c = columns_[size_t(column)];
     const QString name = creator_.QuoteName(c.Name);
     QString input;
@@ -376,7 +454,7 @@ QString TLoadVerifier::HashExpression(int column) const
     default:
         return {};
     }
-    return QStringLiteral("COUNT(%1), TO_CHAR(SUM(TO_NUMBER(SUBSTR(RAWTOHEX(STANDARD_HASH(%1,'MD5')),1,15),'XXXXXXXXXXXXXXX')))").arg(input);
+    return input;
 }
 
 TLoadVerifier::TTableDigest TLoadVerifier::Measure(TConnection &connection)
@@ -450,6 +528,18 @@ TVerifyResult TLoadVerifier::Finish(TConnection &connection)
         result.Expected = rows_;
         result.Found = touched_;
         result.Passed = rows_ == touched_;
+        try {
+            result.DestRows = CountRows(connection);
+            // A key that finds no row in an Upsert inserts it; every other row it touched was
+            // changed in place.
+            const bool upsert = creator_.Table().WriteMode.toLower() == QLatin1String("upsert");
+            result.Inserted = upsert ? std::max<qint64>(0, result.DestRows - rowsBefore_) : 0;
+            result.Updated = std::max<qint64>(0, touched_ - result.Inserted);
+        } catch (const std::exception &e) {
+            result.Passed = false;
+            result.Note = QStringLiteral("the table could not be counted: ") + ErrorMessage(e);
+            return result;
+        }
         if (level_ == TVerifyLevel::Full)
             result.Note = QStringLiteral("the content of rows written by key is compared by count only");
         return result;
@@ -462,6 +552,7 @@ TVerifyResult TLoadVerifier::Finish(TConnection &connection)
         result.Note = QStringLiteral("the table could not be measured: ") + ErrorMessage(e);
         return result;
     }
+    result.DestRows = after.Rows;
     result.CountWord = append_ && before_.Rows > 0 ? QStringLiteral("rows added") : QStringLiteral("rows in the table");
     result.Expected = rows_;
     result.Found = after.Rows - before_.Rows;
@@ -483,5 +574,94 @@ TVerifyResult TLoadVerifier::Finish(TConnection &connection)
             result.Passed = false;
         }
     }
+    if (!result.Passed) {
+        try {
+            result.FirstDifference = LocateDifference(connection);
+        } catch (const std::exception &e) {
+            result.FirstDifference = QStringLiteral("not found, the table could not be read: ") + ErrorMessage(e);
+        }
+    }
     return result;
+}
+
+QString TLoadVerifier::LocateDifference(TConnection &connection)
+{
+    if (printsSpoiled_ || keyColumn_ < 0 || !pending_.empty())
+        return {};
+    // The table's rows, each with the database's hash of every compared value (or the value
+    // itself where it is hashed here) and its key value as text.
+    QStringList parts{creator_.QuoteName(columns_[size_t(keyColumn_)].Name)};
+    std::vector<int> compared;
+    std::vector<bool> inDatabase;
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        const TColumn &c = columns_[size_t(i)];
+        if (c.Way == TWay::None || !c.Why.isEmpty())
+            continue;
+        const QString expression = RowHashExpression(i);
+        parts.append(expression.isEmpty() ? creator_.QuoteName(c.Name) : expression);
+        compared.push_back(i);
+        inDatabase.push_back(!expression.isEmpty());
+    }
+    struct TTableRow {
+        TRowPrint Print;
+        QString KeyText;
+    };
+    std::vector<TTableRow> table;
+    TQuery rows(&connection);
+    rows.SetSQL(QStringLiteral("select ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" from ") + creator_.GetQualifiedTableName());
+    rows.Open();
+    std::vector<std::uint64_t> hashes(columns_.size(), kNull);
+    while (!rows.Eof()) {
+        std::fill(hashes.begin(), hashes.end(), kNull);
+        for (size_t k = 0; k < compared.size(); ++k) {
+            const TValue &value = rows.Fields()[int(1 + k)].Value();
+            if (value.IsNull())
+                continue;
+            hashes[size_t(compared[k])] = inDatabase[k] ? std::uint64_t(ReadWhole(value)) : HashOf(compared[k], value);
+        }
+        TTableRow row;
+        row.Print = RowPrint(0, hashes);
+        const TValue &key = rows.Fields()[0].Value();
+        row.KeyText = columns_[size_t(keyColumn_)].Name + QLatin1Char('=') + (key.IsNull() ? QStringLiteral("NULL") : key.AsString());
+        table.push_back(std::move(row));
+        rows.Next();
+    }
+    rows.Close();
+
+    // Rows sent and rows found are matched by their prints; what is left on either side differs.
+    std::vector<TRowPrint> sent = prints_;
+    std::sort(sent.begin(), sent.end(), [](const TRowPrint &a, const TRowPrint &b) { return a.Row < b.Row || (a.Row == b.Row && a.SourceRow < b.SourceRow); });
+    std::vector<size_t> order(table.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return table[a].Print.Row < table[b].Print.Row || (table[a].Print.Row == table[b].Print.Row && a < b); });
+    std::vector<const TRowPrint *> unsent;  // sent, not in the table
+    std::vector<size_t> unfound;            // in the table, not sent
+    size_t s = 0;
+    size_t t = 0;
+    while (s < sent.size() || t < order.size()) {
+        if (t == order.size() || (s < sent.size() && sent[s].Row < table[order[t]].Print.Row)) {
+            unsent.push_back(&sent[s++]);
+        } else if (s == sent.size() || table[order[t]].Print.Row < sent[s].Row) {
+            unfound.push_back(order[t++]);
+        } else {
+            ++s;
+            ++t;
+        }
+    }
+    if (!unsent.empty()) {
+        const TRowPrint *first = *std::min_element(unsent.begin(), unsent.end(), [](const TRowPrint *a, const TRowPrint *b) { return a->SourceRow < b->SourceRow; });
+        for (const size_t row : unfound)
+            if (table[row].Print.Key == first->Key)
+                return QStringLiteral("source row %1 (%2) holds other values in the table").arg(first->SourceRow).arg(table[row].KeyText);
+        return QStringLiteral("source row %1 is not in the table").arg(first->SourceRow);
+    }
+    // Rows the table held before an Append cannot be told from rows added behind the run's back.
+    if (unfound.empty() || (append_ && before_.Rows > 0))
+        return {};
+    const size_t first = *std::min_element(unfound.begin(), unfound.end());
+    const auto same = std::lower_bound(sent.begin(), sent.end(), table[first].Print.Row, [](const TRowPrint &a, std::uint64_t row) { return a.Row < row; });
+    if (same != sent.end() && same->Row == table[first].Print.Row)
+        return QStringLiteral("%1 is in the table once more than it was sent (source row %2)").arg(table[first].KeyText).arg(same->SourceRow);
+    return QStringLiteral("%1 is in the table but was not sent").arg(table[first].KeyText);
 }

@@ -36,6 +36,15 @@ struct TVerifyResult {
     QStringList UncomparedColumns;
     //! Why nothing was checked, or what the check left out.
     QString Note;
+    //! Rows in the destination table after the run; -1 when it was not counted.
+    qint64 DestRows = -1;
+    //! Of the rows written by key (Update, Upsert): how many were new and how many were changed
+    //! rows that were there; -1 for other modes or when not counted.
+    qint64 Inserted = -1;
+    qint64 Updated = -1;
+    //! The first row that differs, by the run's key and the table's key column, such as
+    //! "source row 7 (Id=7) holds other values"; empty when none was found or looked for.
+    QString FirstDifference;
 
     //! One line for the log: the figures and the outcome.
     QString Text() const;
@@ -63,11 +72,14 @@ public:
     {
         if (level_ == TVerifyLevel::Off)
             return;
-        std::vector<std::uint64_t> &hashes = pending_[key].Hashes;
+        TPending &pending = pending_[key];
+        std::vector<std::uint64_t> &hashes = pending.Hashes;
         hashes.assign(columns_.size(), kNull);
-        if (level_ == TVerifyLevel::Full)
+        if (level_ == TVerifyLevel::Full) {
             for (size_t c = 0; c < columns_.size(); ++c)
                 hashes[c] = HashOf(int(c), slotOf(int(c)));
+            pending.Row = RowPrint(key, hashes);
+        }
         Add(hashes, 1);
     }
     //! The database's count of rows the row's statement touched (keyed writes).
@@ -75,7 +87,7 @@ public:
     //! A row given back as not stored (a failed row, a refused commit).
     void Forget(int key);
     //! Every row taken so far is committed: none can be given back any more.
-    void Committed() { pending_.clear(); }
+    void Committed();
     //! After the last commit: counts and digests of the table compared with what was sent.
     TVerifyResult Finish(TConnection &connection);
 
@@ -100,8 +112,16 @@ private:
         qint64 Count = 0;
         unsigned __int128 Sum = 0;
     };
+    //! What is kept of each stored row to find the first one that differs after a failed check:
+    //! a hash of its compared values, a hash of its key value and its source row number.
+    struct TRowPrint {
+        std::uint64_t Row = 0;
+        std::uint64_t Key = 0;
+        int SourceRow = 0;
+    };
     struct TPending {
         std::vector<std::uint64_t> Hashes;
+        TRowPrint Row;
         qint64 Touched = 0;
     };
     struct TTableDigest {
@@ -119,6 +139,14 @@ private:
     //! of the read-back columns.
     TTableDigest Measure(TConnection &connection);
     QString HashExpression(int column) const;
+    //! The canonical text the database hashes for a column ("" when the column is read back).
+    QString InputExpression(int column) const;
+    //! The database's hash of one value of a column, as a number ("" when the column is read back).
+    QString RowHashExpression(int column) const;
+    TRowPrint RowPrint(int key, const std::vector<std::uint64_t> &hashes) const;
+    //! Reads the table row by row to name the first row that differs from the rows sent.
+    QString LocateDifference(TConnection &connection);
+    qint64 CountRows(TConnection &connection);
 
     TSqlCreator &creator_;
     TVerifyLevel level_;
@@ -126,6 +154,14 @@ private:
     bool append_ = false;
     std::vector<TColumn> columns_;
     std::unordered_map<int, TPending> pending_;
+    //! The committed rows' prints (full level, Append and Replace only).
+    std::vector<TRowPrint> prints_;
+    //! The column whose value names a row: the update key, or else the first compared column.
+    int keyColumn_ = -1;
+    //! A column stopped being compared after rows were hashed with it: their prints cannot be
+    //! matched with the table's.
+    bool printsSpoiled_ = false;
+    qint64 rowsBefore_ = 0;
     qint64 rows_ = 0;
     qint64 touched_ = 0;
     TTableDigest before_;

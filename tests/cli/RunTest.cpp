@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
@@ -262,9 +266,12 @@ TEST_F(CommandLine, AVerificationThatFailsEndsWithItsOwnExitCode)
     EXPECT_EQ(run.ExitCode, 4) << run.Log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.Log.filter(QStringLiteral("Verification failed for To Table: \"FERRYTEST\".\"ORDERS_VERIFY\"")).size(), 1)
         << run.Log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(run.Log.filter(QStringLiteral("Rows read 2500, written 2500, refused 0. Verification failed: 2500 rows in the table expected, 2500 found; "
-                                            "content differs in Customer")).size(),
+    EXPECT_EQ(run.Log.filter(QStringLiteral("Rows read 2500, written 2500, refused 0, rows in the destination table 2500. Verification failed: 2500 rows in the table "
+                                            "expected, 2500 found; content differs in Customer")).size(),
               1)
+        << run.Log.join(QLatin1Char('\n')).toStdString();
+    // The row the trigger changed is named by its key.
+    EXPECT_GE(run.Log.filter(QRegularExpression(QStringLiteral("first difference: source row \\d+ \\(Id=7\\) holds other values in the table"))).size(), 1)
         << run.Log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("content differs in Customer"))) << run.Err.toStdString();
 
@@ -278,6 +285,99 @@ TEST_F(CommandLine, AVerificationThatFailsEndsWithItsOwnExitCode)
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Log.filter(QStringLiteral("verify=sometimes is no verification level: off, count or full.")).size(), 1)
         << run.Log.join(QLatin1Char('\n')).toStdString();
+}
+
+//! Checks a summary file against the documented schema with the JSON Schema validator of the
+//! machine's Python (python3-jsonschema); the validator's message when it does not hold.
+static QString SchemaProblems(const QString &summaryFile)
+{
+    const QString schema = qEnvironmentVariable("FERRYMARK_SOURCE_DIR") + QStringLiteral("/docs/run-summary.schema.json");
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import json, sys, jsonschema\n"
+                                                       "schema = json.load(open(sys.argv[1]))\n"
+                                                       "jsonschema.Draft7Validator.check_schema(schema)\n"
+                                                       "jsonschema.validate(json.load(open(sys.argv[2])), schema, cls=jsonschema.Draft7Validator)\n"),
+                  schema, summaryFile});
+    if (!python.waitForFinished(60000))
+        return QStringLiteral("python3 did not finish");
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QString::fromLocal8Bit(python.readAllStandardError());
+    return {};
+}
+
+// The summary of the run, however it ends: each case is checked against the schema, names the
+// logons without their password and gives the figures the log gives.
+TEST_F(CommandLine, TheRunSummaryFollowsItsSchemaForRunsThatWorkAndRunsThatFail)
+{
+    const QString log = folder_ + QStringLiteral("/summary.log");
+    const QString summary = folder_ + QStringLiteral("/summary.json");
+    // Each session file of its own: OrdersInto gives the same file each time.
+    const QString clean = folder_ + QStringLiteral("/clean.uld");
+    const QString refusing = folder_ + QStringLiteral("/refusing.uld");
+    QFile::remove(clean);
+    QFile::remove(refusing);
+    QFile::copy(OrdersInto(QStringLiteral("ORDERS_SUMMARY"), folder_), clean);
+    QFile::copy(OrdersInto(QStringLiteral("ORDERS_SUMMARY_CK"), folder_, QStringLiteral(" check (\"Id\" <> 7)")), refusing);
+    const struct {
+        const char *what;
+        QStringList args;
+        int exitCode;
+        int sessions;
+        const char *status;  // of the first item; "" when no item ran
+        int refused;
+        bool errors;         // errors outside any item
+        const char *user;    // the destination's user, as far as the run came to the logon
+    } cases[] = {
+        {"a clean upsert", LogonKeys(shop_) << QStringLiteral("session=") + clean, 0, 1, "Verified", 0, false, "FERRYTEST"},
+        {"a refused row", LogonKeys(shop_) << QStringLiteral("session=") + refusing, 3, 1, "Partly", 1, false, "FERRYTEST"},
+        {"a missing session file", LogonKeys(shop_) << QStringLiteral("session=") + folder_ + QStringLiteral("/none.uld"), 2, 1, "", 0, true, "FERRYTEST"},
+        {"a refused logon", LogonKeys(shop_, QStringLiteral("not-the-password")) << QStringLiteral("session=") + clean, 2, 0, "", 0, true, "FERRYTEST"},
+        {"an unknown key", LogonKeys(shop_) << QStringLiteral("session=") + clean << QStringLiteral("summery=x"), 1, 0, "", 0, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(summary);
+        const TRun run = RunProcess(QStringLiteral(FERRYMARK_CLI_EXE), c.args + QStringList{QStringLiteral("logfile=") + log, QStringLiteral("summary=") + summary}, log);
+        EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err.toStdString();
+        QFile file(summary);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no summary written";
+        const QByteArray text = file.readAll();
+        EXPECT_EQ(SchemaProblems(summary), QString()) << text.toStdString();
+        EXPECT_FALSE(text.contains(kPassword.toUtf8()));
+        EXPECT_FALSE(text.contains("not-the-password"));
+        const QJsonObject json = QJsonDocument::fromJson(text).object();
+        EXPECT_EQ(json[QStringLiteral("exitCode")].toInt(), c.exitCode);
+        EXPECT_LE(json[QStringLiteral("started")].toString(), json[QStringLiteral("ended")].toString());
+        EXPECT_EQ(json[QStringLiteral("destination")].toObject()[QStringLiteral("user")].toString(), QString::fromLatin1(c.user));
+        EXPECT_EQ(json[QStringLiteral("destination")].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("Oracle"));
+        EXPECT_EQ(json[QStringLiteral("source")].toObject()[QStringLiteral("kind")].toString(), QStringLiteral("Access"));
+        EXPECT_EQ(json[QStringLiteral("errors")].toArray().isEmpty(), !c.errors) << text.toStdString();
+        const QJsonArray sessions = json[QStringLiteral("sessions")].toArray();
+        ASSERT_EQ(sessions.size(), c.sessions) << text.toStdString();
+        if (*c.status == 0)
+            continue;
+        const QJsonArray items = sessions[0].toObject()[QStringLiteral("items")].toArray();
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        const QJsonObject item = items[0].toObject();
+        EXPECT_EQ(item[QStringLiteral("status")].toString(), QString::fromLatin1(c.status));
+        EXPECT_EQ(item[QStringLiteral("rowsRead")].toInt(), 2500);
+        EXPECT_EQ(item[QStringLiteral("rowsRefused")].toInt(), c.refused);
+        EXPECT_EQ(item[QStringLiteral("rowsWritten")].toInt(), 2500 - c.refused);
+        // Upsert into an empty table: every row is new.
+        EXPECT_EQ(item[QStringLiteral("rowsInserted")].toInt(), 2500 - c.refused);
+        EXPECT_EQ(item[QStringLiteral("rowsUpdated")].toInt(), 0);
+        EXPECT_EQ(item[QStringLiteral("destinationRows")].toInt(), 2500 - c.refused);
+        EXPECT_EQ(item[QStringLiteral("verification")].toObject()[QStringLiteral("result")].toString(), QStringLiteral("verified"));
+        if (c.refused > 0) {
+            const QString badFile = item[QStringLiteral("badRowFile")].toString();
+            EXPECT_TRUE(QFileInfo::exists(badFile)) << badFile.toStdString();
+            EXPECT_FALSE(item[QStringLiteral("error")].toString().isEmpty());
+        } else {
+            EXPECT_TRUE(item[QStringLiteral("badRowFile")].isNull());
+            EXPECT_TRUE(item[QStringLiteral("error")].isNull());
+        }
+    }
 }
 
 TEST_F(CommandLine, WorkspaceRunsTheGoodLinesAndLogsTheOthers)

@@ -145,7 +145,7 @@ TEST_F(Verification, ACleanCopyOfEveryColumnTypeVerifiesEveryColumn)
         EXPECT_TRUE(run.Verify.UncomparedColumns.isEmpty()) << run.Verify.Text().toStdString();
         EXPECT_EQ(run.Verify.EqualColumns, level == TVerifyLevel::Full ? int(ColumnCount) : 0);
         // The item's line in the output gives the figures and the outcome.
-        EXPECT_TRUE(run.Lines.filter(QStringLiteral("Rows read 60, written 60, refused 0. Verified: 60 rows in the table expected, 60 found")).size() == 1)
+        EXPECT_TRUE(run.Lines.filter(QStringLiteral("Rows read 60, written 60, refused 0, rows in the destination table 60. Verified: 60 rows in the table expected, 60 found")).size() == 1)
             << run.Lines.join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -160,6 +160,8 @@ TEST_F(Verification, OffChecksNothingAndSaysSo)
     const TCopyRun run = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest, options);
     EXPECT_FALSE(run.Verify.Done);
     EXPECT_TRUE(run.Lines.filter(QStringLiteral("Verified")).isEmpty());
+    EXPECT_EQ(run.Lines.filter(QStringLiteral("Rows read 5, written 5, refused 0. Not verified: verification is off")).size(), 1)
+        << run.Lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // A trigger changes the destination while the rows arrive; the check names what it changed.
@@ -174,19 +176,24 @@ TEST_F(Verification, ADestinationChangedBehindTheWritersBackFailsTheItem)
         qint64 found;       // rows the check finds (40 sent)
         QStringList columns; // columns whose content differs: exactly these for an altered value, at
                              // least these for a row (another column of the row may be NULL)
+        const char *first;   // the first row that differs, by source row and key
     } cases[] = {
         {"one value altered", "if new.\"Id\" = 7 then new.\"Amount\" := coalesce(new.\"Amount\", 0) - 1; end if; return new;", "before insert on %1 for each row", 40,
-         {QStringLiteral("Amount")}},
+         {QStringLiteral("Amount")}, "source row 7 (Id=7) holds other values in the table"},
         {"one text altered", "if new.\"Id\" = 9 then new.\"Name\" := new.\"Name\" || ' '; end if; return new;", "before insert on %1 for each row", 40,
-         {QStringLiteral("Name")}},
+         {QStringLiteral("Name")}, "source row 9 (Id=9) holds other values in the table"},
         {"one date altered", "if new.\"Id\" = 3 then new.\"When\" := coalesce(new.\"When\", timestamp '2000-01-01') + interval '1 second'; end if; return new;",
-         "before insert on %1 for each row", 40, {QStringLiteral("When")}},
+         "before insert on %1 for each row", 40, {QStringLiteral("When")}, "source row 3 (Id=3) holds other values in the table"},
         {"one row dropped", "delete from \"FERRYTEST\".\"VF_TAMPER\" where \"Id\" = 12; return null;", "after insert on %1 for each statement", 39,
-         {QStringLiteral("Id"), QStringLiteral("Name")}},
+         {QStringLiteral("Id"), QStringLiteral("Name")}, "source row 12 is not in the table"},
         {"one row duplicated",
          "if new.\"Id\" = 5 and pg_trigger_depth() < 2 then insert into \"FERRYTEST\".\"VF_TAMPER\" select new.*; end if; return null;",
          "after insert on %1 for each row", 41,
-         {QStringLiteral("Id"), QStringLiteral("Name")}},
+         {QStringLiteral("Id"), QStringLiteral("Name")}, "Id=5 is in the table once more than it was sent (source row 5)"},
+        {"one row added",
+         "if new.\"Id\" = 30 and pg_trigger_depth() < 2 then insert into \"FERRYTEST\".\"VF_TAMPER\" (\"Id\", \"Name\") values (777, 'slipped in'); end if; return null;",
+         "after insert on %1 for each row", 41,
+         {QStringLiteral("Id"), QStringLiteral("Name")}, "Id=777 is in the table but was not sent"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,12 +213,15 @@ TEST_F(Verification, ADestinationChangedBehindTheWritersBackFailsTheItem)
         }
         for (const QString &column : c.columns)
             EXPECT_TRUE(run.Verify.DifferentColumns.contains(column)) << run.Verify.Text().toStdString();
+        EXPECT_EQ(run.Verify.FirstDifference, QString::fromLatin1(c.first)) << run.Verify.Text().toStdString();
+        EXPECT_EQ(run.Verify.DestRows, c.found);
         EXPECT_EQ(run.MismatchItems, 1);
-        // The error names the item (source and destination) and both figures.
+        // The error names the item (source and destination), both figures and the first row.
         const QStringList errors = run.Errors.filter(QStringLiteral("Verification failed for To Table: \"FERRYTEST\".\"VF_TAMPER\""));
         ASSERT_EQ(errors.size(), 1) << run.Errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(errors[0].contains(QStringLiteral("Sample"))) << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains(QStringLiteral("40 rows in the table expected, %1 found").arg(c.found))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("first difference: ") + QString::fromLatin1(c.first))) << errors[0].toStdString();
     }
 }
 
@@ -262,7 +272,18 @@ TEST_F(Verification, UpdateAndUpsertCountTheRowsTouchedByKey)
         EXPECT_TRUE(run.Verify.Passed) << run.Verify.Text().toStdString();
         EXPECT_EQ(run.Verify.CountWord, QStringLiteral("rows touched by key"));
         EXPECT_EQ(run.Verify.Found, 20);
+        EXPECT_EQ(run.Verify.Inserted, pass == 0 ? 20 : 0);
+        EXPECT_EQ(run.Verify.Updated, pass == 0 ? 0 : 20);
+        const QString line = pass == 0 ? QStringLiteral("Rows read 20, written 20 (inserted 20, updated 0), refused 0, rows in the destination table 20. ")
+                                       : QStringLiteral("Rows read 20, written 20 (inserted 0, updated 20), refused 0, rows in the destination table 20. ");
+        EXPECT_EQ(run.Lines.filter(line).size(), 1) << run.Lines.join(QLatin1Char('\n')).toStdString();
     }
+    // Half the keys gone: an Upsert puts them back and changes the others.
+    RunSql(*oracle, QStringLiteral("delete from \"FERRYTEST\".\"VF_KEYED\" where \"Id\" > 10"));
+    const TCopyRun mixed = CopyTable(*access, QStringLiteral("Sample"), *oracle, dest);
+    EXPECT_TRUE(mixed.Verify.Passed) << mixed.Verify.Text().toStdString();
+    EXPECT_EQ(mixed.Verify.Inserted, 10);
+    EXPECT_EQ(mixed.Verify.Updated, 10);
     // An Update whose keys are partly missing from the table touches fewer rows than it sent.
     RunSql(*oracle, QStringLiteral("delete from \"FERRYTEST\".\"VF_KEYED\" where \"Id\" > 15"));
     dest.WriteMode = QStringLiteral("Update");
@@ -270,6 +291,8 @@ TEST_F(Verification, UpdateAndUpsertCountTheRowsTouchedByKey)
     EXPECT_FALSE(update.Verify.Passed);
     EXPECT_EQ(update.Verify.Expected, 20);
     EXPECT_EQ(update.Verify.Found, 15);
+    EXPECT_EQ(update.Verify.Inserted, 0);
+    EXPECT_EQ(update.Verify.Updated, 15);
     EXPECT_EQ(update.MismatchItems, 1);
 }
 
