@@ -18,6 +18,10 @@ void TConvertMiscOptions::SaveToFile(const QString &fileName, const QString &sec
         ini.DeleteKey(section, QStringLiteral("Verify"));
     else
         ini.WriteString(section, QStringLiteral("Verify"), VerifyLevelName(Verify));
+    if (SummaryFile.isEmpty())
+        ini.DeleteKey(section, QStringLiteral("SummaryFile"));
+    else
+        ini.WriteString(section, QStringLiteral("SummaryFile"), SummaryFile);
 }
 
 void TConvertMiscOptions::LoadFromFile(const QString &fileName, const QString &section)
@@ -30,12 +34,13 @@ void TConvertMiscOptions::LoadFromFile(const QString &fileName, const QString &s
     Verify = VerifyLevelOf(verify, &known);
     if (!known)
         throw Error(QStringLiteral("Verify=%1 in the session file is no verification level: off, count or full.").arg(verify));
+    SummaryFile = ini.ReadString(section, QStringLiteral("SummaryFile"));
 }
 
 bool TConvertMiscOptions::IsEqual(const TDataConvertModel &other) const
 {
     auto *o = dynamic_cast<const TConvertMiscOptions *>(&other);
-    return o && ErrorsToAllow == o->ErrorsToAllow && LogFile == o->LogFile && Verify == o->Verify;
+    return o && ErrorsToAllow == o->ErrorsToAllow && LogFile == o->LogFile && Verify == o->Verify && SummaryFile == o->SummaryFile;
 }
 
 QString TConvertMiscOptions::CheckLogFile(const QString &name)

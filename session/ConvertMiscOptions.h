@@ -23,4 +23,7 @@ public:
     //! What a run checks of the stored rows: "Verify" = off, count or full (the default, which
     //! a session file does not write).
     TVerifyLevel Verify = TVerifyLevel::Full;
+    //! Where a window run writes its JSON run summary ("SummaryFile"); empty writes none. A
+    //! command-line run takes its summary= key instead.
+    QString SummaryFile;
 };

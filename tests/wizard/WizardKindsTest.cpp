@@ -4,14 +4,21 @@
 
 #include "session/ConvertTypeOptions.h"
 #include "ui/wizard/ConvertWizard.h"
+#include "ui/widgets/FileNameEdit.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/SqlEditor.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -150,6 +157,104 @@ TEST_F(WizardKinds, TablesToTablesOffersForeignKeysOnTheMapPage)
     Click(*wizard, QStringLiteral("btnBack"));
     ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
     EXPECT_FALSE(Find<QCheckBox>(*wizard, QStringLiteral("chkForeignKeys"))->isChecked());
+}
+
+// The output page's result table after a Tables To Tables run in which a trigger changes one
+// stored value of one table: a row per item with its status and figures, the changed one a
+// "Mismatch" whose error a double-click shows; the run's summary file says the same.
+TEST_F(WizardKinds, TheResultTableShowsEachItemAndADoubleClickShowsWhyOneFailed)
+{
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
+        RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
+    RunSql(QStringLiteral("create or replace function \"FERRYTEST\".wz_tamper() returns trigger language plpgsql as $$ "
+                          "begin if new.\"Id\" = 4 then new.\"Customer\" := 'someone else'; end if; return new; end $$"));
+    RunSql(QStringLiteral("create trigger wz_tamper before insert on \"FERRYTEST\".\"WZORDERS\" for each row execute function \"FERRYTEST\".wz_tamper()"));
+    const QString folder = FreshFolder(QStringLiteral("result-table"));
+    const QString summaryFile = folder + QStringLiteral("/run.json");
+
+    auto wizard = NewWizard(QStringLiteral("TableSetToTableSet"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Find<TRadioGroup>(*wizard, QStringLiteral("rgConvertType"))->SetText(QStringLiteral("Append"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary"));
+    auto *verify = Find<QComboBox>(*wizard, QStringLiteral("cbbVerify"));
+    ASSERT_NE(verify, nullptr);
+    EXPECT_EQ(verify->currentText(), QStringLiteral("full")) << "full unless the user chooses less";
+    Choose(verify, QStringLiteral("full"));
+    Find<TFileNameEdit>(*wizard, QStringLiteral("edtSummaryFile"))->SetFileName(summaryFile);
+    Click(*wizard, QStringLiteral("btnNext"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Convert"));
+
+    auto *results = Find<QTableWidget>(*wizard, QStringLiteral("grdResults"));
+    ASSERT_NE(results, nullptr);
+    QStringList headers;
+    for (int c = 0; c < results->columnCount(); ++c)
+        headers << results->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Source"), QStringLiteral("Destination"), QStringLiteral("Status"), QStringLiteral("Read"),
+                                    QStringLiteral("Written"), QStringLiteral("Refused"), QStringLiteral("Time"), QStringLiteral("Rows/s")}));
+    ASSERT_EQ(results->rowCount(), 3);
+    const struct {
+        const char *source;
+        const char *status;
+        const char *rows;
+    } expected[] = {{"WzOrders", "Mismatch", "12"}, {"WzReturns", "Verified", "7"}, {"WzNotes", "Verified", "3"}};
+    int mismatch = -1;
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.source);
+        int row = -1;
+        for (int r = 0; r < results->rowCount(); ++r)
+            if (results->item(r, 0)->text() == QLatin1String(e.source))
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(results->item(row, 1)->text().toUpper(), QString::fromLatin1(e.source).toUpper());
+        EXPECT_EQ(results->item(row, 2)->text(), QString::fromLatin1(e.status));
+        EXPECT_EQ(results->item(row, 3)->text(), QString::fromLatin1(e.rows));
+        EXPECT_EQ(results->item(row, 4)->text(), QString::fromLatin1(e.rows));
+        EXPECT_EQ(results->item(row, 5)->text(), QStringLiteral("0"));
+        EXPECT_TRUE(results->item(row, 6)->text().contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")))) << results->item(row, 6)->text().toStdString();
+        if (QLatin1String(e.status) == QLatin1String("Mismatch"))
+            mismatch = row;
+    }
+    ASSERT_GE(mismatch, 0);
+
+    // A whole item's row says nothing when double-clicked; the mismatch says what differs.
+    const int whole = mismatch == 0 ? 1 : 0;
+    messages.Messages.clear();
+    auto doubleClick = [results](int row) {
+        const QRect cell = results->visualItemRect(results->item(row, 2));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, cell.center());
+        Settle();
+    };
+    Page(*wizard)->show();
+    Settle();
+    doubleClick(whole);
+    EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1Char('\n')).toStdString();
+    doubleClick(mismatch);
+    ASSERT_EQ(messages.Messages.size(), 1);
+    EXPECT_TRUE(messages.Messages[0].startsWith(QStringLiteral("Mismatch: WzOrders -> "))) << messages.Messages[0].toStdString();
+    EXPECT_TRUE(messages.Messages[0].contains(QStringLiteral("content differs in Customer"))) << messages.Messages[0].toStdString();
+    EXPECT_TRUE(messages.Messages[0].contains(QStringLiteral("first difference: source row 4 (Id=4) holds other values in the table")))
+        << messages.Messages[0].toStdString();
+
+    // As the window first shows, and as a user makes it wider.
+    ASSERT_TRUE(Page(*wizard)->grab().save(folder + QStringLiteral("/results.png")));
+    Page(*wizard)->resize(860, 600);
+    Settle();
+    ASSERT_TRUE(Page(*wizard)->grab().save(folder + QStringLiteral("/results-wide.png")));
+
+    // The summary file the session named: the same items and the exit code a command line
+    // run would end with.
+    QFile file(summaryFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(json[QStringLiteral("exitCode")].toInt(), 4);
+    const QJsonArray items = json[QStringLiteral("sessions")].toArray()[0].toObject()[QStringLiteral("items")].toArray();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(json[QStringLiteral("destination")].toObject()[QStringLiteral("user")].toString(), QStringLiteral("FERRYTEST"));
+    RunSql(QStringLiteral("drop trigger wz_tamper on \"FERRYTEST\".\"WZORDERS\""));
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "ui/wizard/ConvertDlg.h"
 
+#include "engine/ItemResult.h"
+#include "platform/Log.h"
+#include "ui/wizard/WizardMessages.h"
+
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +41,23 @@ QProgressBar *NewBar(QWidget *parent, const QString &name)
     return bar;
 }
 
+enum TResultColumn { rcSource, rcDest, rcStatus, rcRead, rcWritten, rcRefused, rcTime, rcSpeed, rcCount };
+
+QTableWidgetItem *NewCell(const QString &text, bool number = false)
+{
+    auto *cell = new QTableWidgetItem(text);
+    cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (number)
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return cell;
+}
+
+//! Statuses whose row has an error to show.
+bool HasError(const QString &status)
+{
+    return status == QLatin1String("Failed") || status == QLatin1String("Partly") || status == QLatin1String("Mismatch");
+}
+
 } // namespace
 
 TConvertDlg::TConvertDlg(QWidget *parent) : TWizardDlg(parent)
@@ -56,10 +79,40 @@ TConvertDlg::TConvertDlg(QWidget *parent) : TWizardDlg(parent)
     page->addWidget(pbConvert, 1, 0);
     page->addWidget(lblPercent, 1, 1);
     page->addWidget(lblMessage, 2, 0, 1, 2);
-    page->addWidget(NewLabel(this, QStringLiteral("&Output"), memOutput), 6, 0, 1, 2);
-    page->addWidget(memOutput, 7, 0, 1, 2);
+    grdResults = new QTableWidget(0, rcCount, this);
+    grdResults->setObjectName(QStringLiteral("grdResults"));
+    grdResults->setHorizontalHeaderLabels({QStringLiteral("Source"), QStringLiteral("Destination"), QStringLiteral("Status"), QStringLiteral("Read"),
+                                           QStringLiteral("Written"), QStringLiteral("Refused"), QStringLiteral("Time"), QStringLiteral("Rows/s")});
+    grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdResults->verticalHeader()->hide();
+    grdResults->setToolTip(QStringLiteral("Double-click an item that failed to see why"));
+    grdResults->setWordWrap(false);
+    grdResults->setTextElideMode(Qt::ElideMiddle);
+    grdResults->verticalHeader()->setDefaultSectionSize(grdResults->fontMetrics().height() + 6);
+    // Every column as wide as its texts (a narrow window scrolls); the last takes what is left.
+    for (int c = rcSource; c < rcCount; ++c)
+        grdResults->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    grdResults->horizontalHeader()->setStretchLastSection(true);
+    // Three items show without scrolling.
+    grdResults->setMinimumHeight(grdResults->horizontalHeader()->sizeHint().height() + 3 * grdResults->verticalHeader()->defaultSectionSize() + 4);
+
+    page->addWidget(NewLabel(this, QStringLiteral("&Results"), grdResults), 6, 0, 1, 2);
+    page->addWidget(grdResults, 7, 0, 1, 2);
+    page->addWidget(NewLabel(this, QStringLiteral("&Output"), memOutput), 8, 0, 1, 2);
+    page->addWidget(memOutput, 9, 0, 1, 2);
     page->setColumnStretch(0, 1);
-    page->setRowStretch(7, 1);
+    page->setRowStretch(7, 3);
+    page->setRowStretch(9, 2);
+
+    connect(grdResults, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const QString error = ResultError(row);
+        if (error.isEmpty())
+            return;
+        const QString item = grdResults->item(row, rcSource)->text() + QStringLiteral(" -> ") + grdResults->item(row, rcDest)->text();
+        TWizardMessages::ErrorMessage(this, grdResults->item(row, rcStatus)->text() + QStringLiteral(": ") + item + QStringLiteral("\n\n") + error);
+    });
 
     // The output step has buttons of its own in place of "Next" and "Cancel".
     btnNext->hide();
@@ -122,6 +175,52 @@ void TConvertDlg::closeEvent(QCloseEvent *event)
         return;
     }
     TWizardDlg::closeEvent(event);
+}
+
+void TConvertDlg::ClearResults()
+{
+    grdResults->setRowCount(0);
+}
+
+void TConvertDlg::AddResult(const TItemResult &result)
+{
+    const int row = grdResults->rowCount();
+    grdResults->insertRow(row);
+    QString written = QString::number(result.RowsWritten);
+    if (result.Verify.Inserted >= 0)
+        written += QStringLiteral(" (%1 inserted, %2 updated)").arg(result.Verify.Inserted).arg(result.Verify.Updated);
+    QTableWidgetItem *source = NewCell(result.Source);
+    source->setToolTip(result.Source);
+    source->setData(Qt::UserRole, result.Error);
+    grdResults->setItem(row, rcSource, source);
+    QTableWidgetItem *dest = NewCell(result.Destination);
+    dest->setToolTip(result.Destination);
+    grdResults->setItem(row, rcDest, dest);
+    QTableWidgetItem *status = NewCell(result.Status);
+    status->setToolTip(result.Verify.Text());
+    if (result.Status == QLatin1String("Verified"))
+        status->setForeground(QColor(0, 128, 0));
+    else if (result.Status == QLatin1String("Partly"))
+        status->setForeground(QColor(128, 96, 0));
+    else if (HasError(result.Status))
+        status->setForeground(Qt::red);
+    grdResults->setItem(row, rcStatus, status);
+    grdResults->setItem(row, rcRead, NewCell(QString::number(result.RowsRead), true));
+    grdResults->setItem(row, rcWritten, NewCell(written, true));
+    grdResults->setItem(row, rcRefused, NewCell(QString::number(result.RowsRefused), true));
+    grdResults->setItem(row, rcTime, NewCell(FormatDuration(true, qint64(result.ElapsedMs)), true));
+    grdResults->setItem(row, rcSpeed, NewCell(QString::number(qint64(result.RowsPerSecond() + 0.5)), true));
+    grdResults->scrollToItem(source);
+}
+
+QString TConvertDlg::ResultError(int row) const
+{
+    QTableWidgetItem *source = grdResults->item(row, rcSource);
+    QTableWidgetItem *status = grdResults->item(row, rcStatus);
+    if (!source || !status || !HasError(status->text()))
+        return {};
+    const QString error = source->data(Qt::UserRole).toString();
+    return error.isEmpty() ? status->text() : error;
 }
 
 TOutputDlg::TOutputDlg(QWidget *parent) : TConvertDlg(parent) {}

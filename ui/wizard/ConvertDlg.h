@@ -5,6 +5,8 @@
 
 class QPlainTextEdit;
 class QProgressBar;
+class QTableWidget;
+struct TItemResult;
 
 //! Base of the two output dialogs. While a run is on, only "Stop" is enabled and the dialog
 //! cannot be closed.
@@ -18,6 +20,12 @@ public:
     //! The reverse of BeginRun.
     void EndRun();
     bool IsRunning() const { return running_; }
+    //! Empties the result table (a new run).
+    void ClearResults();
+    //! Adds an item's row to the result table.
+    void AddResult(const TItemResult &result);
+    //! The error of a result row as double-clicking it shows it; empty for a whole item.
+    QString ResultError(int row) const;
 
     std::function<void()> OnStop;
     std::function<void()> OnSaveSession;
@@ -28,6 +36,9 @@ public:
     QLabel *lblPercent;
     QLabel *lblMessage;
     QPlainTextEdit *memOutput;
+    //! One row per item: source, destination, status, rows read, written, refused, time, rows
+    //! per second; double-clicking a row that did not end whole shows why.
+    QTableWidget *grdResults;
     QPushButton *btnStop;
     QPushButton *btnClose;
     QPushButton *btnSaveConfig;

@@ -3,13 +3,17 @@
 #include "db/DBLogon.h"
 #include "db/DBObjectFactory.h"
 #include "engine/ConvertSessionExecutor.h"
+#include "engine/RunSummary.h"
+#include "platform/Error.h"
 #include "session/ConvertMiscOptions.h"
 #include "session/ConvertSession.h"
 #include "session/SessionObjectFactory.h"
+#include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/WizardParts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -209,6 +213,7 @@ void TConvertExecuteUIPackage::Bind(QWidget *form)
     lblPercent = Find<QLabel>(form, QStringLiteral("lblPercent"));
     memOutput = Find<QPlainTextEdit>(form, QStringLiteral("memOutput"));
     btnView = Find<QPushButton>(form, QStringLiteral("btnView"));
+    Results = qobject_cast<TConvertDlg *>(form);
 }
 
 void TNItemConvertExecuteUIPackage::Bind(QWidget *form)
@@ -268,17 +273,42 @@ bool TConvertSessionExecuteController::Run()
     Executor->SetSession(Session);
     Executor->SetOutputer(Outputer.get());
     Executor->SetBatchOutputer(BatchOutputer());
+    if (package->Results) {
+        package->Results->ClearResults();
+        Executor->OnItemResult = [results = package->Results](const TItemResult &result) { results->AddResult(result); };
+    }
+    bool ran = false;
+    const QDateTime started = QDateTime::currentDateTime();
     try {
-        Executor->Execute();
+        ran = Executor->Execute();
     } catch (...) {
+        WriteSummary(false, started);
         Executor.reset();
         throw;
     }
+    WriteSummary(ran, started);
     Executor.reset();
     // The monitor's own message (errors of the run) replaces the notice; otherwise it goes.
     if (package->lblNotify->text() == QLatin1String("Converting..."))
         package->lblNotify->clear();
     return true;
+}
+
+void TConvertSessionExecuteController::WriteSummary(bool ran, const QDateTime &started)
+{
+    const QString path = Session->MiscOptions->SummaryFile.trimmed();
+    if (path.isEmpty() || !Executor)
+        return;
+    try {
+        TRunSummary summary(QStringLiteral(FERRYMARK_VERSION));
+        summary.SetStarted(started);
+        summary.SetLogons(TRunSummary::LogonOf(TDBObjectFactory::Source()), TRunSummary::LogonOf(TDBObjectFactory::Dest()));
+        summary.AddSession(QString(), Executor->Results);
+        summary.SetExitCode(Executor->OutcomeCode(ran));
+        summary.Write(path);
+    } catch (const std::exception &e) {
+        Outputer->WriteLine(ErrorMessage(e));
+    }
 }
 
 void TConvertSessionExecuteController::Stop()

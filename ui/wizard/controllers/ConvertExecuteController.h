@@ -7,11 +7,13 @@
 #include "ui/wizard/DataConvertController.h"
 #include "ui/wizard/UIPackage.h"
 
+class QDateTime;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class TConvertDlg;
 class TConvertSession;
 class TConvertSessionExecutor;
 
@@ -82,6 +84,8 @@ public:
     QLabel *lblPercent = nullptr;
     QPlainTextEdit *memOutput = nullptr;
     QPushButton *btnView = nullptr;
+    //! The output dialog with its result table, when the form is one.
+    TConvertDlg *Results = nullptr;
 };
 
 //! Adds the set's progress area, and the item grid that the item map page lends it.
@@ -119,6 +123,9 @@ public:
     std::unique_ptr<TConvertSessionExecutor> Executor;
 
 protected:
+    //! Writes the run summary the session names (SummaryFile); a failure to write it is a line
+    //! of the output.
+    void WriteSummary(bool ran, const QDateTime &started);
     //! The set's batch outputer; none for a one-item session.
     virtual TBatchOutputer *BatchOutputer() { return nullptr; }
 

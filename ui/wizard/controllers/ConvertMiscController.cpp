@@ -4,6 +4,7 @@
 #include "ui/widgets/FileNameEdit.h"
 #include "ui/wizard/WizardMessages.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -11,6 +12,8 @@ void TConvertMiscUIPackage::Bind(QWidget *form)
 {
     edtErrorsToAllow = Find<QSpinBox>(form, QStringLiteral("edtErrorsToAllow"));
     edtLogFile = Find<TFileNameEdit>(form, QStringLiteral("edtLogFile"));
+    cbbVerify = Find<QComboBox>(form, QStringLiteral("cbbVerify"), true);
+    edtSummaryFile = Find<TFileNameEdit>(form, QStringLiteral("edtSummaryFile"), true);
 }
 
 TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage *package) : package_(package)
@@ -26,6 +29,10 @@ TConvertMiscView::TConvertMiscView(TConvertMiscUIPackage *package) : package_(pa
     });
     RegisterEvent(package_->edtLogFile, &TFileNameEdit::Changed, QStringLiteral("OnChange"));
     RegisterEvent(package_->edtErrorsToAllow, &QSpinBox::valueChanged, QStringLiteral("OnChange"));
+    if (package_->cbbVerify)
+        RegisterEvent(package_->cbbVerify, &QComboBox::currentIndexChanged, QStringLiteral("OnChange"));
+    if (package_->edtSummaryFile)
+        RegisterEvent(package_->edtSummaryFile, &TFileNameEdit::Changed, QStringLiteral("OnChange"));
     SetLogFile(TConvertMiscOptions::DefaultLogFile());
     CheckLogFile();
 }
@@ -61,6 +68,32 @@ bool TConvertMiscView::CheckLogFile()
     return false;
 }
 
+QString TConvertMiscView::Verify() const
+{
+    return package_->cbbVerify ? package_->cbbVerify->currentText() : QString();
+}
+
+void TConvertMiscView::SetVerify(const QString &level)
+{
+    if (!package_->cbbVerify)
+        return;
+    TEventsOff off(this);
+    package_->cbbVerify->setCurrentIndex(package_->cbbVerify->findText(level));
+}
+
+QString TConvertMiscView::SummaryFile() const
+{
+    return package_->edtSummaryFile ? package_->edtSummaryFile->FileName().trimmed() : QString();
+}
+
+void TConvertMiscView::SetSummaryFile(const QString &name)
+{
+    if (!package_->edtSummaryFile)
+        return;
+    TEventsOff off(this);
+    package_->edtSummaryFile->ShowFileName(name);
+}
+
 TConvertMiscOptions *TConvertMiscController::MiscOptions() const
 {
     return static_cast<TConvertMiscOptions *>(Options);
@@ -75,10 +108,16 @@ void TConvertMiscController::SaveToOptions()
 {
     MiscOptions()->ErrorsToAllow = MiscView()->ErrorsToAllow();
     MiscOptions()->LogFile = MiscView()->LogFile();
+    if (const QString verify = MiscView()->Verify(); !verify.isEmpty())
+        MiscOptions()->Verify = VerifyLevelOf(verify);
+    if (CastPackage<TConvertMiscUIPackage>(Package)->edtSummaryFile)
+        MiscOptions()->SummaryFile = MiscView()->SummaryFile();
 }
 
 void TConvertMiscController::LoadFromOptions()
 {
     MiscView()->SetErrorsToAllow(MiscOptions()->ErrorsToAllow);
     MiscView()->SetLogFile(MiscOptions()->LogFile);
+    MiscView()->SetVerify(VerifyLevelName(MiscOptions()->Verify));
+    MiscView()->SetSummaryFile(MiscOptions()->SummaryFile);
 }

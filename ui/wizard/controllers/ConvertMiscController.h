@@ -5,6 +5,7 @@
 #include "ui/wizard/DataConvertView.h"
 #include "ui/wizard/UIPackage.h"
 
+class QComboBox;
 class QSpinBox;
 class TConvertMiscOptions;
 class TFileNameEdit;
@@ -15,6 +16,9 @@ public:
 
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
+    //! Optional: a form without them leaves the options as they are.
+    QComboBox *cbbVerify = nullptr;
+    TFileNameEdit *edtSummaryFile = nullptr;
 };
 
 //! The log file is chosen through its browse dialog only. Every name chosen is checked by
@@ -32,6 +36,11 @@ public:
     //! Checks that the file can be written (created when missing); on failure shows the
     //! message and clears the name. True when the name is usable or empty.
     bool CheckLogFile();
+    //! "off", "count" or "full"; empty when the form has no such list.
+    QString Verify() const;
+    void SetVerify(const QString &level);
+    QString SummaryFile() const;
+    void SetSummaryFile(const QString &name);
 
 private:
     TConvertMiscUIPackage *package_;

@@ -43,6 +43,17 @@ TSummaryDlg::TSummaryDlg(QWidget *parent) : TWizardDlg(parent)
     edtLogFile->setObjectName(QStringLiteral("edtLogFile"));
     edtLogFile->DefaultExt = QStringLiteral("log");
     edtLogFile->Filter = QStringLiteral("Log files (*.log)|*.log");
+    cbbVerify = new QComboBox(this);
+    cbbVerify->setObjectName(QStringLiteral("cbbVerify"));
+    cbbVerify->addItems({QStringLiteral("off"), QStringLiteral("count"), QStringLiteral("full")});
+    cbbVerify->setCurrentIndex(2);
+    cbbVerify->setToolTip(QStringLiteral("After each item: off checks nothing, count compares the rows in the destination, full also "
+                                         "compares every column's content with what was sent"));
+    edtSummaryFile = new TFileNameEdit(this);
+    edtSummaryFile->setObjectName(QStringLiteral("edtSummaryFile"));
+    edtSummaryFile->DefaultExt = QStringLiteral("json");
+    edtSummaryFile->Filter = QStringLiteral("Run summaries (*.json)|*.json");
+    edtSummaryFile->setToolTip(QStringLiteral("A JSON account of each run: its items, their figures and verification; empty for none"));
 
     auto *rows = new QHBoxLayout;
     rows->addWidget(cbbConvertRows);
@@ -63,6 +74,13 @@ TSummaryDlg::TSummaryDlg(QWidget *parent) : TWizardDlg(parent)
     page->addLayout(errors, 2, 1);
     page->addWidget(NewLabel(this, QStringLiteral("&Log File"), edtLogFile), 3, 0);
     page->addWidget(edtLogFile, 3, 1);
+    auto *verify = new QHBoxLayout;
+    verify->addWidget(cbbVerify);
+    verify->addStretch(1);
+    page->addWidget(NewLabel(this, QStringLiteral("&Verify"), cbbVerify), 4, 0);
+    page->addLayout(verify, 4, 1);
+    page->addWidget(NewLabel(this, QStringLiteral("S&ummary File"), edtSummaryFile), 5, 0);
+    page->addWidget(edtSummaryFile, 5, 1);
     page->setColumnStretch(1, 1);
     lblSkipRows->hide();
     edtSkipRows->hide();

@@ -1,5 +1,6 @@
 #pragma once
-// The summary step: what will be copied, the row window, the error limit, the log file and,
+// The summary step: what will be copied, the row window, the error limit, the log file, the
+// check after each item, the run summary file and,
 // for a table destination, a preview under the destination's field names.
 
 #include "ui/wizard/WizardDlg.h"
@@ -27,10 +28,14 @@ public:
     QLabel *lblErrorsToAllow;
     QSpinBox *edtErrorsToAllow;
     TFileNameEdit *edtLogFile;
+    //! What the run checks of the stored rows: "off", "count" or "full".
+    QComboBox *cbbVerify;
+    //! Where the run writes its JSON summary; empty for none.
+    TFileNameEdit *edtSummaryFile;
 
 protected:
     //! The row below the options, where the preview dialog puts its grid.
-    int NextRow() const { return 4; }
+    int NextRow() const { return 6; }
 };
 
 //! Summary of a table destination, with the preview grid.
