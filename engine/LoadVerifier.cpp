@@ -127,6 +127,13 @@ TLoadVerifier::~TLoadVerifier() = default;
 QByteArray TLoadVerifier::AsciiText(const QString &text)
 {
     QByteArray out;
+    AsciiTextInto(text, out);
+    return out;
+}
+
+void TLoadVerifier::AsciiTextInto(const QString &text, QByteArray &out)
+{
+    out.resize(0);
     out.reserve(text.size());
     static const char hex[] = "0123456789ABCDEF";
     for (const QChar ch : text) {
@@ -141,16 +148,30 @@ QByteArray TLoadVerifier::AsciiText(const QString &text)
         out.append(hex[(u >> 4) & 0xF]);
         out.append(hex[u & 0xF]);
     }
-    return out;
 }
 
-std::uint64_t TLoadVerifier::Hash60(const QByteArray &bytes)
+namespace {
+
+std::uint64_t First60(QByteArrayView digest)
 {
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
     std::uint64_t first = 0;
     for (int i = 0; i < 8; ++i)
         first = (first << 8) | std::uint8_t(digest[i]);
     return first >> 4;
+}
+
+} // namespace
+
+std::uint64_t TLoadVerifier::Hash60(const QByteArray &bytes)
+{
+    return First60(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
+}
+
+std::uint64_t TLoadVerifier::HashBytes(QByteArrayView bytes)
+{
+    md5_.reset();
+    md5_.addData(bytes);
+    return First60(md5_.resultView());
 }
 
 QString TLoadVerifier::OracleNumberText(const QString &plain)
@@ -196,6 +217,7 @@ void TLoadVerifier::Begin(TConnection &connection)
     rows_ = touched_ = 0;
     rowsBefore_ = 0;
     pending_.clear();
+    pendingHashes_.clear();
     prints_.clear();
     printsSpoiled_ = false;
     keyColumn_ = -1;
@@ -283,9 +305,11 @@ qint64 TLoadVerifier::CountRows(TConnection &connection)
 void TLoadVerifier::Committed()
 {
     if (level_ == TVerifyLevel::Full && !keyed_)
-        for (const auto &[key, pending] : pending_)
-            prints_.push_back(pending.Row);
+        for (const TPending &pending : pending_)
+            if (!pending.Forgotten)
+                prints_.push_back(pending.Row);
     pending_.clear();
+    pendingHashes_.clear();
 }
 
 namespace {
@@ -302,11 +326,11 @@ std::uint64_t Spread(std::uint64_t h, std::uint64_t column)
 
 } // namespace
 
-TLoadVerifier::TRowPrint TLoadVerifier::RowPrint(int key, const std::vector<std::uint64_t> &hashes) const
+TLoadVerifier::TRowPrint TLoadVerifier::RowPrint(int key, const std::uint64_t *hashes) const
 {
     TRowPrint print;
     print.SourceRow = key;
-    for (size_t c = 0; c < hashes.size(); ++c)
+    for (size_t c = 0; c < columns_.size(); ++c)
         if (hashes[c] != kNull && hashes[c] != kNoForm)
             print.Row += Spread(hashes[c], c);
     if (keyColumn_ >= 0)
@@ -321,11 +345,11 @@ std::uint64_t TLoadVerifier::HashOf(int column, const TValue &value)
     TColumn &c = columns_[size_t(column)];
     if (c.Way == TWay::None || !c.Why.isEmpty())
         return kNoForm;
-    QByteArray bytes;
+    QByteArray &bytes = text_;
     switch (c.Way) {
     case TWay::Text:
     case TWay::ReadText:
-        bytes = AsciiText(value.AsString());
+        AsciiTextInto(value.AsString(), bytes);
         break;
     case TWay::CharText: {
         QString t = value.AsString();
@@ -333,7 +357,7 @@ std::uint64_t TLoadVerifier::HashOf(int column, const TValue &value)
             t.chop(1);
         if (t.isEmpty())
             return kNull;
-        bytes = AsciiText(t);
+        AsciiTextInto(t, bytes);
         break;
     }
     case TWay::Number: {
@@ -374,13 +398,13 @@ std::uint64_t TLoadVerifier::HashOf(int column, const TValue &value)
     case TWay::None:
         return kNoForm;
     }
-    return Hash60(bytes);
+    return HashBytes(bytes);
 }
 
-void TLoadVerifier::Add(const std::vector<std::uint64_t> &hashes, int sign)
+void TLoadVerifier::Add(const std::uint64_t *hashes, int sign)
 {
     rows_ += sign;
-    for (size_t c = 0; c < hashes.size(); ++c) {
+    for (size_t c = 0; c < columns_.size(); ++c) {
         const std::uint64_t h = hashes[c];
         if (h == kNull || h == kNoForm)
             continue;
@@ -393,22 +417,30 @@ void TLoadVerifier::Add(const std::vector<std::uint64_t> &hashes, int sign)
     }
 }
 
+TLoadVerifier::TPending *TLoadVerifier::FindPending(int key)
+{
+    // The row asked for is nearly always the last one taken.
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+        if (it->Key == key && !it->Forgotten)
+            return &*it;
+    return nullptr;
+}
+
 void TLoadVerifier::Touched(int key, qint64 rows)
 {
     touched_ += rows;
-    const auto it = pending_.find(key);
-    if (it != pending_.end())
-        it->second.Touched += rows;
+    if (TPending *pending = FindPending(key))
+        pending->Touched += rows;
 }
 
 void TLoadVerifier::Forget(int key)
 {
-    const auto it = pending_.find(key);
-    if (it == pending_.end())
+    TPending *pending = FindPending(key);
+    if (!pending)
         return;
-    Add(it->second.Hashes, -1);
-    touched_ -= it->second.Touched;
-    pending_.erase(it);
+    Add(pendingHashes_.data() + pending->First, -1);
+    touched_ -= pending->Touched;
+    pending->Forgotten = true;
 }
 
 QString TLoadVerifier::HashExpression(int column) const
@@ -620,7 +652,7 @@ QString TLoadVerifier::LocateDifference(TConnection &connection)
             hashes[size_t(compared[k])] = inDatabase[k] ? std::uint64_t(ReadWhole(value)) : HashOf(compared[k], value);
         }
         TTableRow row;
-        row.Print = RowPrint(0, hashes);
+        row.Print = RowPrint(0, hashes.data());
         const TValue &key = rows.Fields()[0].Value();
         row.KeyText = columns_[size_t(keyColumn_)].Name + QLatin1Char('=') + (key.IsNull() ? QStringLiteral("NULL") : key.AsString());
         table.push_back(std::move(row));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class TConnection;
@@ -72,14 +72,20 @@ public:
     {
         if (level_ == TVerifyLevel::Off)
             return;
-        TPending &pending = pending_[key];
-        std::vector<std::uint64_t> &hashes = pending.Hashes;
-        hashes.assign(columns_.size(), kNull);
+        // The rows not yet committed lie one after another in flat buffers that keep their
+        // room between commits: no allocation per row.
+        const size_t n = columns_.size();
+        TPending pending;
+        pending.Key = key;
+        pending.First = pendingHashes_.size();
+        pendingHashes_.resize(pending.First + n, kNull);
+        std::uint64_t *hashes = pendingHashes_.data() + pending.First;
         if (level_ == TVerifyLevel::Full) {
-            for (size_t c = 0; c < columns_.size(); ++c)
+            for (size_t c = 0; c < n; ++c)
                 hashes[c] = HashOf(int(c), slotOf(int(c)));
             pending.Row = RowPrint(key, hashes);
         }
+        pending_.push_back(pending);
         Add(hashes, 1);
     }
     //! The database's count of rows the row's statement touched (keyed writes).
@@ -94,6 +100,8 @@ public:
     //! The canonical text of a value for the database's hash: ASCII, with every other UTF-16
     //! code unit and the backslash as \XXXX (as ASCIISTR gives it).
     static QByteArray AsciiText(const QString &text);
+    //! The same into out, whose room is kept for the next value.
+    static void AsciiTextInto(const QString &text, QByteArray &out);
     //! The first 60 bits of the MD5 of bytes, as the database's query reads them.
     static std::uint64_t Hash60(const QByteArray &bytes);
     //! A plain decimal text as Oracle's TO_CHAR without a format writes the number (no leading
@@ -120,10 +128,16 @@ private:
         int SourceRow = 0;
     };
     struct TPending {
-        std::vector<std::uint64_t> Hashes;
+        int Key = 0;
+        //! Where the row's hashes start in pendingHashes_.
+        size_t First = 0;
         TRowPrint Row;
         qint64 Touched = 0;
+        //! Given back as not stored.
+        bool Forgotten = false;
     };
+    //! The pending row of a key, the latest when a key came twice (items sharing a writer).
+    TPending *FindPending(int key);
     struct TTableDigest {
         qint64 Rows = 0;
         std::vector<qint64> Counts;
@@ -133,7 +147,7 @@ private:
     static constexpr std::uint64_t kNoForm = ~std::uint64_t(0) - 1;
 
     std::uint64_t HashOf(int column, const TValue &value);
-    void Add(const std::vector<std::uint64_t> &hashes, int sign);
+    void Add(const std::uint64_t *hashes, int sign);
     bool Keyed() const { return keyed_; }
     //! Count and digests of the whole table: one query for the database's digests, one read
     //! of the read-back columns.
@@ -143,7 +157,7 @@ private:
     QString InputExpression(int column) const;
     //! The database's hash of one value of a column, as a number ("" when the column is read back).
     QString RowHashExpression(int column) const;
-    TRowPrint RowPrint(int key, const std::vector<std::uint64_t> &hashes) const;
+    TRowPrint RowPrint(int key, const std::uint64_t *hashes) const;
     //! Reads the table row by row to name the first row that differs from the rows sent.
     QString LocateDifference(TConnection &connection);
     qint64 CountRows(TConnection &connection);
@@ -153,7 +167,13 @@ private:
     bool keyed_ = false;
     bool append_ = false;
     std::vector<TColumn> columns_;
-    std::unordered_map<int, TPending> pending_;
+    std::vector<TPending> pending_;
+    //! Reused for every value: the hash object and the canonical text.
+    QCryptographicHash md5_{QCryptographicHash::Md5};
+    QByteArray text_;
+    //! The first 60 bits of md5_'s hash of bytes.
+    std::uint64_t HashBytes(QByteArrayView bytes);
+    std::vector<std::uint64_t> pendingHashes_;
     //! The committed rows' prints (full level, Append and Replace only).
     std::vector<TRowPrint> prints_;
     //! The column whose value names a row: the update key, or else the first compared column.

@@ -304,6 +304,54 @@ TEST_F(TableToTableWizard, PageChecksShowTheirMessageAndFocusTheControl)
     }
 }
 
+// The verification level and the summary file are the session's: saved with it, shown again
+// when it opens; "full" and no summary file write no key.
+TEST_F(TableToTableWizard, TheVerifyLevelAndSummaryFileAreSavedWithTheSession)
+{
+    const QString folder = FreshFolder(QStringLiteral("t2t-verify"));
+    const struct {
+        const char *level;
+        QString summary;
+        const char *verifyKey;   // the line the file holds, "" for none
+        bool summaryKey;
+    } cases[] = {
+        {"count", folder + QStringLiteral("/run.json"), "Verify=count", true},
+        {"off", QString(), "Verify=off", false},
+        {"full", QString(), "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        auto wizard = ToSummary();
+        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbVerify")), QString::fromLatin1(c.level));
+        Find<TFileNameEdit>(*wizard, QStringLiteral("edtSummaryFile"))->SetFileName(c.summary);
+        const QString saved = folder + QStringLiteral("/%1.uld").arg(QLatin1String(c.level));
+        QFile::remove(saved);
+        QFile::remove(folder + QStringLiteral("/run.json"));
+        SaveThroughDialog(saved);
+        Click(*wizard, QStringLiteral("btnNext"));
+        Click(*wizard, QStringLiteral("btnSaveConfig"));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_EQ(text.contains(QStringLiteral("Verify=")), *c.verifyKey != 0) << text.toStdString();
+        if (*c.verifyKey) {
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.verifyKey))) << text.toStdString();
+        }
+        EXPECT_EQ(text.contains(QStringLiteral("SummaryFile=") + c.summary), c.summaryKey) << text.toStdString();
+        // The run wrote the summary file the session names.
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("/run.json")), !c.summary.isEmpty());
+        Click(*wizard, QStringLiteral("btnClose"));
+
+        auto reopened = TConvertWizard::Create(TConvertTypeOptions::CreateByConvertType(QStringLiteral("TableToTable")));
+        reopened->OpenSessionFile(saved);
+        Settle();
+        EXPECT_EQ(Find<QComboBox>(*reopened, QStringLiteral("cbbVerify"))->currentText(), QString::fromLatin1(c.level));
+        EXPECT_EQ(Find<TFileNameEdit>(*reopened, QStringLiteral("edtSummaryFile"))->FileName(), c.summary);
+        Page(*reopened)->close();
+        Settle();
+    }
+}
+
 TEST_F(TableToTableWizard, ALogFileIsCheckedByAppendingAndAnUnwritableOneIsCleared)
 {
     auto wizard = ToSummary();

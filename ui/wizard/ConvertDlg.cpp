@@ -186,9 +186,14 @@ void TConvertDlg::AddResult(const TItemResult &result)
 {
     const int row = grdResults->rowCount();
     grdResults->insertRow(row);
+    // A keyed write says how many rows were new and how many it changed, short in the cell and
+    // in words in its hint.
     QString written = QString::number(result.RowsWritten);
-    if (result.Verify.Inserted >= 0)
-        written += QStringLiteral(" (%1 inserted, %2 updated)").arg(result.Verify.Inserted).arg(result.Verify.Updated);
+    QString writtenHint;
+    if (result.Verify.Inserted >= 0) {
+        written += QStringLiteral(" (ins. %1, upd. %2)").arg(result.Verify.Inserted).arg(result.Verify.Updated);
+        writtenHint = QStringLiteral("%1 rows inserted, %2 rows updated").arg(result.Verify.Inserted).arg(result.Verify.Updated);
+    }
     QTableWidgetItem *source = NewCell(result.Source);
     source->setToolTip(result.Source);
     source->setData(Qt::UserRole, result.Error);
@@ -206,7 +211,9 @@ void TConvertDlg::AddResult(const TItemResult &result)
         status->setForeground(Qt::red);
     grdResults->setItem(row, rcStatus, status);
     grdResults->setItem(row, rcRead, NewCell(QString::number(result.RowsRead), true));
-    grdResults->setItem(row, rcWritten, NewCell(written, true));
+    QTableWidgetItem *writtenCell = NewCell(written, true);
+    writtenCell->setToolTip(writtenHint);
+    grdResults->setItem(row, rcWritten, writtenCell);
     grdResults->setItem(row, rcRefused, NewCell(QString::number(result.RowsRefused), true));
     grdResults->setItem(row, rcTime, NewCell(FormatDuration(true, qint64(result.ElapsedMs)), true));
     grdResults->setItem(row, rcSpeed, NewCell(QString::number(qint64(result.RowsPerSecond() + 0.5)), true));
