@@ -94,7 +94,40 @@ QString TDBDictionary::NormalizeName(const QString &name) const
     return name;
 }
 
+TDBDictionary::TCacheScope::TCacheScope(TDBDictionary &dictionary) : dictionary_(dictionary)
+{
+    ++dictionary_.cacheScopes_;
+}
+
+TDBDictionary::TCacheScope::~TCacheScope()
+{
+    if (--dictionary_.cacheScopes_ == 0)
+        dictionary_.cache_.clear();
+}
+
+TDBDictionary::TCachedTable *TDBDictionary::Cached(const QString &schema, const QString &table)
+{
+    if (cacheScopes_ == 0 || !Connection)
+        return nullptr;
+    if (cacheGeneration_ != Connection->CatalogueGeneration()) {
+        cache_.clear();
+        cacheGeneration_ = Connection->CatalogueGeneration();
+    }
+    return &cache_[NormalizeName(schema) + QChar(0x1f) + NormalizeName(table)];
+}
+
 TNameValueList TDBDictionary::GetDBFieldTypes(const QString &schema, const QString &table)
+{
+    TCachedTable *cached = Cached(schema, table);
+    if (cached && cached->DBFieldTypes)
+        return *cached->DBFieldTypes;
+    TNameValueList types = ReadDBFieldTypes(schema, table);
+    if (cached)
+        cached->DBFieldTypes = types;
+    return types;
+}
+
+TNameValueList TDBDictionary::ReadDBFieldTypes(const QString &schema, const QString &table)
 {
     TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetDBFieldTypes: ") + schema + QLatin1Char('.') + table);
     TNameValueList types;
@@ -106,8 +139,36 @@ TNameValueList TDBDictionary::GetDBFieldTypes(const QString &schema, const QStri
 
 std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString &schema, const QString &table)
 {
-    TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") + schema + QLatin1Char('.') + table);
-    return ReadTableInfo(schema, table);
+    TCachedTable *cached = Cached(schema, table);
+    if (cached && cached->Info)
+        return std::make_unique<TTableInfo>(*cached->Info);
+    TLog::GetLogger().Info(QStringLiteral("GetTableInfo: ") + schema + QLatin1Char('.') + table);
+    std::unique_ptr<TTableInfo> info = ReadTableInfo(schema, table);
+    if (cached)
+        cached->Info = std::make_unique<TTableInfo>(*info);
+    return info;
+}
+
+TResultColumns TDBDictionary::GetResultColumns(const QString &schema, const QString &table)
+{
+    TCachedTable *cached = Cached(schema, table);
+    if (cached && cached->Columns)
+        return *cached->Columns;
+    const QString sql = GetSelectAllSQL(schema, table) + QStringLiteral(" where 1=0");
+    TLog::GetLogger().Info(QStringLiteral("GetResultColumns: ") + sql);
+    TQuery query(Connection);
+    query.UniDirectional = true;
+    query.FetchRows = 1;
+    query.SetSQL(sql);
+    query.Open();
+    TResultColumns columns;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        columns.Names << query.Fields()[i].FieldName();
+        columns.Types << query.Fields()[i].DataType();
+    }
+    if (cached)
+        cached->Columns = columns;
+    return columns;
 }
 
 std::unique_ptr<TTableInfo> TDBDictionary::ReadTableInfo(const QString &schema, const QString &table)
@@ -178,22 +239,12 @@ QString TDBDictionary::GetCountSQL(const QString &schema, const QString &table) 
 
 QStringList TDBDictionary::GetFieldNames(const QString &schema, const QString &table)
 {
-    QStringList names;
-    QString sql;
     try {
-        sql = GetSelectAllSQL(schema, table) + QStringLiteral(" where 1=0");
-        TQuery query(Connection);
-        query.UniDirectional = true;
-        query.FetchRows = 1;
-        query.SetSQL(sql);
-        query.Open();
-        for (int i = 0; i < query.FieldCount(); ++i)
-            names << query.Fields()[i].FieldName();
+        return GetResultColumns(schema, table).Names;
     } catch (const std::exception &) {
         // A table that cannot be read has no names to offer; the caller shows an empty list.
+        return {};
     }
-    TLog::GetLogger().Info(QStringLiteral("TDBDictionary.GetFieldNames: ") + sql);
-    return names;
 }
 
 bool TDBDictionary::CanUseRecordCount(const QString &sql) const

@@ -99,3 +99,13 @@ void TDBObjectFactory::SetProcessFactories(TDBObjectFactory *source, TDBObjectFa
     gSource = source;
     gDest = dest;
 }
+
+TRunCatalogueScope::TRunCatalogueScope()
+{
+    if (gSource)
+        source_.emplace(gSource->GetDictionary());
+    if (gDest)
+        dest_.emplace(gDest->GetDictionary());
+}
+
+TRunCatalogueScope::~TRunCatalogueScope() = default;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "db/DBDictionary.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class TConnection;
-class TDBDictionary;
 class TDBHelper;
 class TDBLogon;
 class TDBLogonOption;
@@ -60,4 +62,18 @@ private:
     std::unique_ptr<TDBLogon> Logon;
     std::unique_ptr<TDBDictionary> Dictionary;
     std::unique_ptr<TUniSqlExecutor> SqlExecutor;
+};
+
+//! For the length of a run: the process's source and destination dictionaries keep what they
+//! read of each table (TDBDictionary::TCacheScope).
+class TRunCatalogueScope {
+public:
+    TRunCatalogueScope();
+    ~TRunCatalogueScope();
+    TRunCatalogueScope(const TRunCatalogueScope &) = delete;
+    TRunCatalogueScope &operator=(const TRunCatalogueScope &) = delete;
+
+private:
+    std::optional<TDBDictionary::TCacheScope> source_;
+    std::optional<TDBDictionary::TCacheScope> dest_;
 };

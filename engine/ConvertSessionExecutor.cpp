@@ -1,5 +1,6 @@
 #include "engine/ConvertSessionExecutor.h"
 
+#include "db/DBObjectFactory.h"
 #include "engine/BadFileCreator.h"
 #include "engine/BatchOutputer.h"
 #include "engine/ConvertItem.h"
@@ -126,6 +127,7 @@ bool TConvertSessionExecutor::Execute()
         convertOutputer->SetStatus(Converter->Status.get());
         convertOutputer->BindStatus();
         const TWarningRelay warnings(Outputer);
+        const TRunCatalogueScope catalogue;
         Convert();
     } catch (const std::exception &e) {
         const QString message = ErrorMessage(e);

@@ -209,9 +209,12 @@ void TDBTableStruct::FillStruct()
     log.Info(QStringLiteral("TDBTableStruct.FillStruct, DBType: ") + DBType);
     log.Info(QStringLiteral("TDBTableStruct.FillStruct, GetFieldDBTypes: ") + Schema + QLatin1Char('.') + TableName);
     FieldDBTypes = dictionary_->GetDBFieldTypes(Schema, TableName);
-    const QString sql = dictionary_->GetSelectAllSQL(Schema, TableName) + QStringLiteral(" where 1=0");
-    log.Info(QStringLiteral("TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: ") + sql);
-    FetchFieldNamesAndTypes(sql);
+    const TResultColumns columns = dictionary_->GetResultColumns(Schema, TableName);
+    SourceFieldNames = columns.Names;
+    SelectedFields = columns.Names;
+    FieldTypes.clear();
+    for (qsizetype i = 0; i < columns.Names.size(); ++i)
+        FieldTypes.insert(columns.Names[i], columns.Types[i]);
 }
 
 void TDBTableStruct::FetchFieldNamesAndTypes(const QString &sql)

@@ -114,7 +114,7 @@ QString TOracleDBDictionary::GetCurrentSchema()
     }
 }
 
-TNameValueList TOracleDBDictionary::GetDBFieldTypes(const QString &schema, const QString &table)
+TNameValueList TOracleDBDictionary::ReadDBFieldTypes(const QString &schema, const QString &table)
 {
     QString sql = QStringLiteral("SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS WHERE TABLE_NAME=:TABLE_NAME ");
     if (!schema.isEmpty())
@@ -125,10 +125,4 @@ TNameValueList TOracleDBDictionary::GetDBFieldTypes(const QString &schema, const
     for (; !query->Eof(); query->Next())
         types.SetValue(At(*query, 0), At(*query, 1));
     return types;
-}
-
-std::unique_ptr<TTableInfo> TOracleDBDictionary::GetTableInfo(const QString &schema, const QString &table)
-{
-    TLog::GetLogger().Info(QStringLiteral("TOracleDBDictionary.GetTableInfo: ") + schema + QLatin1Char('.') + table);
-    return ReadTableInfo(schema, table);
 }

@@ -15,8 +15,9 @@ public:
     QString NormalizeName(const QString &name) const override;
     QStringList GetSchemas() override;
     QString GetCurrentSchema() override;
-    TNameValueList GetDBFieldTypes(const QString &schema, const QString &table) override;
-    std::unique_ptr<TTableInfo> GetTableInfo(const QString &schema, const QString &table) override;
+
+protected:
+    TNameValueList ReadDBFieldTypes(const QString &schema, const QString &table) override;
 
 private:
     //! Opens a catalogue statement whose :TABLE_NAME and, with a schema, :OWNER are bound.

@@ -49,6 +49,7 @@ void TConnection::Connect()
     session->Connect(*this);
     session_ = std::move(session);
     inTransaction_ = false;
+    CatalogueMayHaveChanged();
 }
 
 void TConnection::Disconnect()

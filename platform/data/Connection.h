@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class TProviderSession;
@@ -57,7 +59,18 @@ public:
     //! The provider session; fails with "Not connected" when the link is closed.
     TProviderSession &Session() const;
 
+    //! Rises whenever a statement that may change the catalogue runs on this link (anything but
+    //! a query or a change of rows), and at every connect: what a catalogue cache read under one
+    //! value is still true while the value stays.
+    std::uint64_t CatalogueGeneration() const { return catalogueGeneration_; }
+    void CatalogueMayHaveChanged() { ++catalogueGeneration_; }
+
+    //! Called with the text of every statement run on this link, before it runs; for a trace
+    //! of what reached the server. Empty by default.
+    std::function<void(const QString &sql)> StatementObserver;
+
 private:
     std::unique_ptr<TProviderSession> session_;
     bool inTransaction_ = false;
+    std::uint64_t catalogueGeneration_ = 0;
 };

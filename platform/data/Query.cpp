@@ -18,6 +18,7 @@ void TQuery::SetSQL(const QString &sql)
     statement_.reset();
     sql_ = sql;
     params_.Assign(ParseParamMarkers(sql).Names);
+    mayChangeCatalogue_ = MayChangeCatalogue(sql);
 }
 
 void TQuery::Prepare()
@@ -35,6 +36,7 @@ void TQuery::Execute(int rows, int offset)
 {
     Close();
     TProviderStatement &statement = EnsureStatement();
+    AnnounceRun(RequireConnection());
     rowsAffected_ = statement.Execute(params_, std::max(rows, 1), offset);
     if (statement.ReturnsRows())
         Attach(statement.Open(params_, std::max(FetchRows, 1)));
@@ -43,7 +45,18 @@ void TQuery::Execute(int rows, int offset)
 void TQuery::Open()
 {
     Close();
-    Attach(EnsureStatement().Open(params_, std::max(FetchRows, 1)));
+    TProviderStatement &statement = EnsureStatement();
+    AnnounceRun(RequireConnection());
+    Attach(statement.Open(params_, std::max(FetchRows, 1)));
+}
+
+void TQuery::AnnounceRun(TConnection &connection) const
+{
+    if (connection.StatementObserver)
+        connection.StatementObserver(sql_);
+    // Counted before the statement runs: one that fails halfway may have changed something.
+    if (mayChangeCatalogue_)
+        connection.CatalogueMayHaveChanged();
 }
 
 const std::vector<TRowError> &TQuery::RowErrors() const

@@ -45,9 +45,12 @@ public:
 
 private:
     TProviderStatement &EnsureStatement();
+    //! Tells the connection what is about to run: its observer, and its catalogue generation.
+    void AnnounceRun(TConnection &connection) const;
 
     QString sql_;
     TParams params_;
     std::unique_ptr<TProviderStatement> statement_;
     qint64 rowsAffected_ = 0;
+    bool mayChangeCatalogue_ = false;
 };

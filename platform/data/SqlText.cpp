@@ -218,3 +218,18 @@ QStringList SplitStatements(const QString &script)
     flush(!StartsPlSqlBlock(current));
     return statements;
 }
+
+bool MayChangeCatalogue(const QString &sql)
+{
+    static const QStringList rowsOnly{QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("merge"),
+                                      QStringLiteral("with"),   QStringLiteral("commit"), QStringLiteral("rollback")};
+    const QString word = FirstSqlWord(sql);
+    if (rowsOnly.contains(word))
+        return false;
+    if (word != QLatin1String("select"))
+        return true;
+    // Access makes a table from SELECT … INTO; a name or literal holding "into" only costs a
+    // catalogue read again.
+    static const QRegularExpression into(QStringLiteral("\\binto\\b"), QRegularExpression::CaseInsensitiveOption);
+    return into.match(sql).hasMatch();
+}

@@ -25,3 +25,8 @@ QStringList SplitStatements(const QString &script);
 
 //! The first word of a statement in lower case, comments and leading "(" skipped.
 QString FirstSqlWord(const QString &sql);
+
+//! False for statements that read or change rows only (SELECT without INTO, WITH, INSERT,
+//! UPDATE, DELETE, MERGE, COMMIT, ROLLBACK); true for anything else, which may create, alter or
+//! drop objects (DDL, PL/SQL blocks, calls, Access's SELECT … INTO).
+bool MayChangeCatalogue(const QString &sql);

@@ -2,6 +2,7 @@
 #include "Printers.h"
 #include "Support.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,4 +103,43 @@ TEST_F(OracleCatalogue, IndexesAndKeysOfAnotherSchemaInColumnPositionOrder)
     EXPECT_EQ(info->Indexes.ColumnsOf(QStringLiteral("ix_dc_cat_lines")), QStringList({QStringLiteral("D"), QStringLiteral("C")}));
     EXPECT_EQ(info->PrimaryKeys.Lines(), QStringList({QStringLiteral("B=-1"), QStringLiteral("A=-1")}));
     RunStatement(db->Connection, QStringLiteral("drop table \"CAT_OTHER\".\"CAT_LINES\""));
+}
+
+TEST_F(OracleCatalogue, ARunReadsATableOnceAndAgainAfterItsStructureChanges)
+{
+    TDBDictionary &dict = *db->Dictionary;
+    RunStatement(db->Connection, QStringLiteral("drop table if exists \"FERRYTEST\".\"CAT_CACHED\""));
+    RunStatement(db->Connection, QStringLiteral("create table \"FERRYTEST\".\"CAT_CACHED\" (\"A\" number(5,0))"));
+    QStringList reads;
+    db->Connection.StatementObserver = [&reads](const QString &sql) {
+        if (sql.contains(QLatin1String("ALL_TAB_COLUMNS")) || sql.contains(QLatin1String("where 1=0")))
+            reads << sql;
+    };
+    const auto observer = qScopeGuard([&] { db->Connection.StatementObserver = nullptr; });
+    {
+        const TDBDictionary::TCacheScope scope(dict);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(dict.GetDBFieldTypes(kOwner, QStringLiteral("CAT_CACHED")).Lines(), QStringList{QStringLiteral("A=NUMBER")});
+            EXPECT_EQ(dict.GetFieldNames(kOwner, QStringLiteral("CAT_CACHED")), QStringList{QStringLiteral("A")});
+        }
+        EXPECT_EQ(reads.size(), 2) << reads.join(QLatin1Char('\n')).toStdString();
+        // The run changes the table itself: what was kept is read again.
+        RunStatement(db->Connection, QStringLiteral("alter table \"FERRYTEST\".\"CAT_CACHED\" add \"B\" varchar2(4)"));
+        EXPECT_EQ(dict.GetDBFieldTypes(kOwner, QStringLiteral("CAT_CACHED")).Lines(),
+                  QStringList({QStringLiteral("A=NUMBER"), QStringLiteral("B=VARCHAR2")}));
+        EXPECT_EQ(dict.GetFieldNames(kOwner, QStringLiteral("CAT_CACHED")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+        EXPECT_EQ(dict.GetTableInfo(kOwner, QStringLiteral("CAT_CACHED"))->FieldNames, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+        // Rows written in between change nothing the catalogue says.
+        RunStatement(db->Connection, QStringLiteral("insert into \"FERRYTEST\".\"CAT_CACHED\" (\"A\") values (1)"));
+        reads.clear();
+        dict.GetDBFieldTypes(kOwner, QStringLiteral("CAT_CACHED"));
+        dict.GetTableInfo(kOwner, QStringLiteral("CAT_CACHED"));
+        EXPECT_TRUE(reads.isEmpty()) << reads.join(QLatin1Char('\n')).toStdString();
+    }
+    // Outside a run every call reads afresh: another program may have changed the table.
+    reads.clear();
+    dict.GetDBFieldTypes(kOwner, QStringLiteral("CAT_CACHED"));
+    dict.GetDBFieldTypes(kOwner, QStringLiteral("CAT_CACHED"));
+    EXPECT_EQ(reads.size(), 2);
+    RunStatement(db->Connection, QStringLiteral("drop table \"FERRYTEST\".\"CAT_CACHED\""));
 }

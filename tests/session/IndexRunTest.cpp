@@ -105,3 +105,55 @@ TEST(SessionRun, ADescendingIndexIsMadeAscendingAndTheOutputSaysSo)
                                               "it ascending.")))
         << output.toStdString();
 }
+
+TEST(SessionRun, TablesToTablesReadsEachDestinationTableOnce)
+{
+    const QString folder = FreshFolder(QStringLiteral("catalogue-reads"));
+    const QStringList tables{QStringLiteral("CatA"), QStringLiteral("CatB"), QStringLiteral("CatC"), QStringLiteral("CatD")};
+    std::vector<TAccessTable> source;
+    for (const QString &table : tables)
+        source.push_back({table, 20});
+    TSessionWorld world(MakeAccessFile(folder, source));
+    for (const QString &table : tables)
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\" cascade").arg(table));
+    // What reaches the server of the destination's catalogue: the column queries (the table
+    // name is a bind value there) and the empty selects, by table.
+    int columnQueries = 0;
+    QMap<QString, int> emptySelects;
+    world.Oracle().StatementObserver = [&](const QString &sql) {
+        if (sql.contains(QLatin1String("ALL_TAB_COLUMNS")))
+            ++columnQueries;
+        for (const QString &table : tables)
+            if (sql.contains(QLatin1String("where 1=0")) && sql.contains(QLatin1Char('"') + table + QLatin1Char('"')))
+                ++emptySelects[table];
+    };
+
+    auto runOnce = [&](const QString &loadType) {
+        auto session = world.NewSession(QStringLiteral("TableSetToTableSet"));
+        auto &set = dynamic_cast<TNItemSourceSetOptions &>(*session->SourceSetOptions);
+        dynamic_cast<TSchemaChoiceOptions &>(*set.Choice).ItemsOptions->Items = tables;
+        auto &container = dynamic_cast<TSchemaContainOptions &>(*dynamic_cast<TNItemDestSetOptions &>(*session->DestSetOptions).ContainOptions);
+        container.BatchOptions->LoadType = loadType;
+        auto &map = dynamic_cast<TNToNItemMapOptions &>(*session->ItemMapOptions);
+        map.CreateForeignKeys = false;
+        map.Items.clear();
+        for (const QString &table : tables)
+            map.Items.push_back({true, table, table});
+        columnQueries = 0;
+        emptySelects.clear();
+        const TSessionRun run = RunSession(*session);
+        EXPECT_TRUE(run.Succeeded) << run.Lines.join(QLatin1Char('\n')).toStdString();
+        for (const QString &table : tables)
+            EXPECT_EQ(CountRows(world.Oracle(), QStringLiteral("\"FERRYTEST\".\"%1\"").arg(table)), 20) << table.toStdString();
+    };
+    // Into existing tables: the types and the columns of each table are read once.
+    for (const QString &table : tables)
+        Recreate(world.Oracle(), table, DestColumns(true));
+    runOnce(QStringLiteral("Replace"));
+    EXPECT_EQ(columnQueries, tables.size());
+    for (const QString &table : tables)
+        EXPECT_EQ(emptySelects.value(table), 1) << table.toStdString();
+    world.Oracle().StatementObserver = nullptr;
+    for (const QString &table : tables)
+        RunSql(world.Oracle(), QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\" cascade").arg(table));
+}
