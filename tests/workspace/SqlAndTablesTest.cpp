@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <vector>
@@ -55,7 +57,7 @@ TEST_F(WorkspaceTest, SqlWindowRunsScriptsAndQueries)
     RunOnServer(QStringLiteral("drop table WS18_Q"));
     TSqlForm *sql = main.NewSqlQuery(QStringLiteral("Target"));
     ASSERT_NE(sql, nullptr);
-    // Rows are read as the grid scrolls: there is no fetch to stop.
+    // An Oracle statement cannot be interrupted from the window's thread: Stop stays off.
     auto *stop = sql->findChild<QAction *>(QStringLiteral("actStop"));
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isEnabled());
@@ -338,6 +340,140 @@ TEST_F(WorkspaceTest, SqlWindowAsksForAccessParametersAndShowsCrosstabs)
     EXPECT_EQ(access->Model()->rowCount(), 2);
     EXPECT_EQ(access->Model()->columnCount(), 4);
     EXPECT_EQ(access->Model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("2"));
+}
+
+TEST_F(WorkspaceTest, SqlWindowRunsTheCurrentStatementAndMarksTheOneThatFailed)
+{
+    TMainForm &main = LoggedOnWindow();
+    TSqlForm *sql = main.NewSqlQuery(QStringLiteral("Target"));
+    ASSERT_NE(sql, nullptr);
+    const QString script = QStringLiteral("select 1 as A from dual;\n\nselect * from WS_NO_SUCH_TABLE;\nselect 3 as C from dual;\n");
+    const QString failing = QStringLiteral("select * from WS_NO_SUCH_TABLE");
+    const int failingAt = int(script.indexOf(failing));
+
+    // A script that starts with select runs statement by statement: the second fails, the
+    // third does not run, and nothing claims "0 Affected".
+    sql->Editor()->setPlainText(script);
+    RunWithKey(sql);
+    EXPECT_FALSE(sql->GridShown());
+    EXPECT_TRUE(sql->InfoText().contains(QStringLiteral("WS_NO_SUCH_TABLE"), Qt::CaseInsensitive)) << sql->InfoText().toStdString();
+    EXPECT_FALSE(sql->InfoText().contains(QStringLiteral("Affected"))) << sql->InfoText().toStdString();
+    // The failed statement is marked in the editor and the cursor waits at its start.
+    const QList<QTextEdit::ExtraSelection> marks = sql->Editor()->extraSelections();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].cursor.selectionStart(), failingAt);
+    EXPECT_EQ(marks[0].cursor.selectedText(), failing);
+    EXPECT_EQ(sql->Editor()->textCursor().position(), failingAt);
+    {
+        const QString shots = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/screenshots");
+        QDir().mkpath(shots);
+        sql->grab().save(shots + QStringLiteral("/sql-window-failed-statement.png"));
+    }
+
+    // Ctrl+Enter runs the statement the cursor is in (or the last one before it), alone.
+    struct TCase {
+        const char *Name;
+        int Cursor;
+        QString Value;
+    };
+    const std::vector<TCase> cases = {
+        {"inside the third", int(script.indexOf(QStringLiteral("3 as C"))), QStringLiteral("3")},
+        {"at the start of the first", 0, QStringLiteral("1")},
+        {"on the empty line after the first", int(script.indexOf(QStringLiteral("\n\n"))) + 1, QStringLiteral("1")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTextCursor cursor = sql->Editor()->textCursor();
+        cursor.setPosition(c.Cursor);
+        sql->Editor()->setTextCursor(cursor);
+        sql->Editor()->setFocus();
+        QTest::keyClick(sql->Editor(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(sql->SqlText(), script) << "the editor's text is left as it was";
+        ASSERT_TRUE(sql->GridShown()) << sql->InfoText().toStdString();
+        ASSERT_EQ(sql->Model()->rowCount(), 1);
+        EXPECT_EQ(sql->Model()->Text(0, 0), c.Value);
+    }
+
+    // A single select that fails shows its error and the time only.
+    sql->Editor()->setPlainText(failing);
+    RunWithKey(sql);
+    EXPECT_TRUE(sql->InfoText().contains(QStringLiteral("WS_NO_SUCH_TABLE"), Qt::CaseInsensitive)) << sql->InfoText().toStdString();
+    EXPECT_FALSE(sql->InfoText().contains(QStringLiteral("Affected"))) << sql->InfoText().toStdString();
+    EXPECT_TRUE(sql->InfoText().endsWith(QStringLiteral(" seconds. "))) << sql->InfoText().toStdString();
+    // Typing takes the mark away.
+    ASSERT_EQ(sql->Editor()->extraSelections().size(), 1);
+    QTest::keyClick(sql->Editor(), Qt::Key_Space);
+    EXPECT_TRUE(sql->Editor()->extraSelections().isEmpty());
+}
+
+TEST_F(WorkspaceTest, SqlWindowStopEndsARunawayAccessQuery)
+{
+    if (SamplesDir().isEmpty())
+        GTEST_SKIP() << "the Access samples folder ../shared/access-samples is not there";
+    const QString northwind = dir.filePath(QStringLiteral("northwind.mdb"));
+    ASSERT_TRUE(QFile::copy(SamplesDir() + QStringLiteral("/northwind-jet3.mdb"), northwind));
+    TMainForm &main = LoggedOnWindow(northwind);
+    main.resize(1000, 700);
+    TSqlForm *access = main.NewSqlQuery(QStringLiteral("Source"));
+    ASSERT_NE(access, nullptr);
+    auto *stop = access->findChild<QAction *>(QStringLiteral("actStop"));
+    auto *run = access->findChild<QAction *>(QStringLiteral("actRun"));
+    ASSERT_TRUE(stop && run);
+    QWidget *stopButton = nullptr;
+    QWidget *runButton = nullptr;
+    for (auto *tools : access->findChildren<QToolBar *>(QStringLiteral("tbSql"))) {
+        stopButton = tools->widgetForAction(stop);
+        runButton = tools->widgetForAction(run);
+    }
+    ASSERT_TRUE(stopButton && runButton);
+    EXPECT_FALSE(stop->isEnabled());
+
+    // Four copies of Orders joined without a condition: hundreds of billions of rows to count.
+    const QString endless = QStringLiteral("select count(*) from Orders as a, Orders as b, Orders as c, Orders as d");
+    struct TCase {
+        const char *Name;
+        std::function<void()> Press;
+    };
+    const std::vector<TCase> cases = {
+        {"the Stop button", [&] { QTest::mouseClick(stopButton, Qt::LeftButton); }},
+        {"Esc", [&] { QTest::keyClick(access->Editor(), Qt::Key_Escape); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        access->Editor()->setPlainText(endless);
+        bool stopWasOn = false;
+        int runsMeanwhile = 0;
+        QString shot;
+        QMetaObject::Connection counter = QObject::connect(run, &QAction::triggered, [&runsMeanwhile] { ++runsMeanwhile; });
+        // The user waits a moment, tries Run and a key in the editor (both wait), then stops.
+        QTimer::singleShot(700, access, [&] {
+            stopWasOn = stop->isEnabled();
+            QTest::mouseClick(runButton, Qt::LeftButton);
+            QTest::keyClick(access->Editor(), Qt::Key_X);
+            shot = qEnvironmentVariable("FERRYMARK_BINARY_DIR") + QStringLiteral("/screenshots");
+            QDir().mkpath(shot);
+            access->grab().save(shot + QStringLiteral("/sql-window-running.png"));
+            c.Press();
+        });
+        RunWithKey(access);
+        QObject::disconnect(counter);
+        EXPECT_TRUE(stopWasOn);
+        // The run itself came through Run; the click during it did nothing.
+        EXPECT_EQ(runsMeanwhile, 1);
+        EXPECT_EQ(access->SqlText(), endless);
+        EXPECT_FALSE(access->GridShown());
+        EXPECT_FALSE(stop->isEnabled());
+        EXPECT_TRUE(access->InfoText().startsWith(QStringLiteral("The Access query was stopped before it finished: ") + endless))
+            << access->InfoText().toStdString();
+        EXPECT_TRUE(access->Editor()->extraSelections().isEmpty()) << "a stopped statement is not marked as faulty";
+        access->grab().save(shot + QStringLiteral("/sql-window-stopped.png"));
+    }
+
+    // The next statement runs as usual.
+    access->Editor()->setPlainText(QStringLiteral("select count(*) from Orders"));
+    RunWithKey(access);
+    ASSERT_TRUE(access->GridShown()) << access->InfoText().toStdString();
+    EXPECT_EQ(access->Model()->Text(0, 0), QStringLiteral("830"));
 }
 
 TEST_F(WorkspaceTest, LastAndCtrlEndReachTheLastRowOfALongResult)

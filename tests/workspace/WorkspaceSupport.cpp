@@ -17,6 +17,7 @@
 #include "ui/main/logon/DBLogonForm.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 void WorkspaceTest::SetUp()
@@ -64,13 +65,21 @@ void WorkspaceTest::ConnectBoth(const QString &accessFile)
     dest->GetLogon().Connect(QStringLiteral("Dest"));
 }
 
-TMainForm &WorkspaceTest::LoggedOnWindow()
+TMainForm &WorkspaceTest::LoggedOnWindow(const QString &accessFile)
 {
-    ConnectBoth(MakeAccessFile(QStringLiteral("shop.mdb")));
+    ConnectBoth(accessFile.isEmpty() ? MakeAccessFile(QStringLiteral("shop.mdb")) : accessFile);
     window = std::make_unique<TMainForm>(source.get(), dest.get());
     window->show();
     WaitFor([this] { return window->LoggedOn(); });
     return *window;
+}
+
+QString WorkspaceTest::SamplesDir()
+{
+    const QByteArray source = qgetenv("FERRYMARK_SOURCE_DIR");
+    const QString root = source.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(source);
+    const QString dir = QDir(root + QStringLiteral("/../shared/access-samples")).absolutePath();
+    return QDir(dir).exists() ? dir : QString();
 }
 
 QString WorkspaceTest::RunOnServer(const QString &sql)

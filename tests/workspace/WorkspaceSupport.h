@@ -27,8 +27,11 @@ protected:
     QString MakeAccessFile(const QString &name);
     //! Connects the factories without a window (the Access file, the test server's ORATEST).
     void ConnectBoth(const QString &accessFile);
-    //! A shown main window that found both databases connected and so needs no logon dialog.
-    TMainForm &LoggedOnWindow();
+    //! A shown main window that found both databases connected and so needs no logon dialog;
+    //! the Access file is MakeAccessFile's "shop.mdb" unless one is given.
+    TMainForm &LoggedOnWindow(const QString &accessFile = QString());
+    //! The folder of real Access files, empty when it is not there.
+    static QString SamplesDir();
     //! Runs SQL on the test server; errors are returned, not raised.
     QString RunOnServer(const QString &sql);
     //! Lets queued events and timers run for a while.

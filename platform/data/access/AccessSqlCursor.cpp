@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -18,10 +19,28 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
+std::function<void()> &BusyHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 //! Called by SQLite every few thousand steps of a statement: a Stop or a stop signal ends even a
 //! statement that would run for hours before its first row.
 int CheckStop(void *)
 {
+    // A statement started from inside the hook (a timer of another window) does not call it again.
+    static bool inHook = false;
+    if (const std::function<void()> &hook = BusyHook(); hook && !inHook) {
+        using TClock = std::chrono::steady_clock;
+        static TClock::time_point last;
+        if (const TClock::time_point now = TClock::now(); now - last >= std::chrono::milliseconds(100)) {
+            last = now;
+            inHook = true;
+            hook();
+            inHook = false;
+        }
+    }
     return stopRequested.load() || TStopSignals::Received() != 0 ? 1 : 0;
 }
 
@@ -477,6 +496,11 @@ void TAccessSqlCursor::Fail(int code)
 void TAccessSqlCursor::RequestStop()
 {
     stopRequested = true;
+}
+
+void TAccessSqlCursor::SetBusyHook(std::function<void()> hook)
+{
+    BusyHook() = std::move(hook);
 }
 
 void TAccessSqlCursor::DescribeFields(TFields &fields)

@@ -3,6 +3,7 @@
 #include "platform/data/Provider.h"
 #include "platform/data/access/AccessSqlTranslator.h"
 
+#include <functional>
 #include <memory>
 
 class TMdbFile;
@@ -30,6 +31,10 @@ public:
     //! Asks the statement running now to give up at its next check (from any thread); the
     //! next statement starts without it. Stop signals are seen without it.
     static void RequestStop();
+    //! Called about ten times a second while a statement runs, from inside its steps, so that
+    //! a window on the same thread can answer its Stop button during one long step. Empty for
+    //! none; whoever sets it clears it.
+    static void SetBusyHook(std::function<void()> hook);
 
 private:
     void Exec(const QString &sql);

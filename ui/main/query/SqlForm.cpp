@@ -9,6 +9,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 #include "platform/data/Script.h"
+#include "platform/data/access/AccessSqlCursor.h"
 #include "platform/data/access/AccessSqlTranslator.h"
 #include "platform/data/SqlText.h"
 #include "ui/main/Messages.h"
@@ -88,8 +89,19 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
     tools->addSeparator();
     QAction *run = makeAction(QStringLiteral("actRun"), QStringLiteral("&Run"), QStringLiteral("Execute (F8, F5)"), QStyle::SP_MediaPlay);
     run->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
-    // Rows are fetched as the grid scrolls, so there is no fetch to stop: the button stays off.
-    makeAction(QStringLiteral("actStop"), QStringLiteral("Stop Execute"), QStringLiteral("Stop Fetch"), QStyle::SP_MediaStop)->setEnabled(false);
+    QAction *runCurrent = makeAction(QStringLiteral("actRunCurrent"), QStringLiteral("Run &Current"),
+                                     QStringLiteral("Run Current Statement: the one under the cursor (Ctrl+Enter)"), QStyle::SP_MediaSeekForward);
+    runCurrent->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(runCurrent, &QAction::triggered, this, &TSqlForm::RunCurrentStatement);
+    // An Oracle statement cannot be interrupted from this thread, and rows are fetched as the grid
+    // scrolls: the button is on only while an Access statement runs.
+    actStop_ = makeAction(QStringLiteral("actStop"), QStringLiteral("Stop Execute"), QStringLiteral("Stop Fetch"), QStyle::SP_MediaStop);
+    actStop_->setEnabled(false);
+    stopButton_ = tools->widgetForAction(actStop_);
+    connect(actStop_, &QAction::triggered, this, [this] {
+        stopPressed_ = true;
+        TAccessSqlCursor::RequestStop();
+    });
     tools->addSeparator();
     actWordWrap_ = makeAction(QStringLiteral("actWordWrap"), QStringLiteral("Word Wrap"), QStringLiteral("Word Wrap"), QStyle::SP_ArrowForward);
     actWordWrap_->setCheckable(true);
@@ -218,6 +230,11 @@ TSqlForm::TSqlForm(QWidget *parent) : QWidget(parent), query_(std::make_unique<T
     connect(save, &QAction::triggered, this, &TSqlForm::SaveFile);
     connect(clear, &QAction::triggered, editor_, &QPlainTextEdit::clear);
     connect(run, &QAction::triggered, this, &TSqlForm::Run);
+    // A mark of a failed statement goes with the next change of the text.
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!editor_->extraSelections().isEmpty())
+            editor_->setExtraSelections({});
+    });
     connect(actWordWrap_, &QAction::toggled, this,
             [this](bool on) { editor_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); });
 }
@@ -424,6 +441,9 @@ void TSqlForm::Run()
     results_->setCurrentWidget(info_);
     const QString selected = editor_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     const QString sql = selected.isEmpty() ? editor_->toPlainText() : selected;
+    runStart_ = selected.isEmpty() ? 0 : editor_->textCursor().selectionStart();
+    failedQuery_ = false;
+    editor_->setExtraSelections({});
     counting_ = factory_->GetDictionary().CanUseRecordCount(sql);
     lastReturnedRows_ = false;
     rowsSql_.clear();
@@ -450,9 +470,67 @@ void TSqlForm::Run()
         model_->Clear();
         PrepareEditing(QString());
         results_->setCurrentWidget(info_);
-        AddInfo(QString::number(TotalAffected) + QStringLiteral(" Affected"));
+        // A query that failed changes no rows: "0 Affected" would read as if it had run.
+        if (!failedQuery_ || TotalAffected > 0)
+            AddInfo(QString::number(TotalAffected) + QStringLiteral(" Affected"));
         AddInfo(Seconds(ms) + QStringLiteral(" seconds. "));
     }
+}
+
+void TSqlForm::RunCurrentStatement()
+{
+    // The statements are found where they stand in the text; the cursor's is the one it is in,
+    // or the last one before it (a cursor after a ";" or on an empty line after a statement).
+    const QString text = editor_->toPlainText();
+    const int cursor = editor_->textCursor().position();
+    int start = -1, end = -1;
+    qsizetype from = 0;
+    for (const QString &statement : SplitStatements(text)) {
+        const qsizetype at = text.indexOf(statement, from);
+        if (at < 0)
+            continue;
+        if (at > cursor && start >= 0)
+            break;
+        start = int(at);
+        end = int(at + statement.size());
+        from = at + statement.size();
+    }
+    if (start < 0)
+        return;
+    QTextCursor selection = editor_->textCursor();
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    editor_->setTextCursor(selection);
+    Run();
+}
+
+void TSqlForm::MarkError(const QString &statement)
+{
+    const QString text = editor_->toPlainText();
+    const QString wanted = statement.trimmed();
+    // The statement as the database got it may have lost DEFINE lines or got macro values: then
+    // its first line is looked for.
+    qsizetype at = wanted.isEmpty() ? -1 : text.indexOf(wanted, runStart_);
+    qsizetype length = wanted.size();
+    if (at < 0 && !wanted.isEmpty()) {
+        const QString firstLine = wanted.section(QLatin1Char('\n'), 0, 0).trimmed();
+        at = firstLine.isEmpty() ? -1 : text.indexOf(firstLine, runStart_);
+        length = firstLine.size();
+    }
+    if (at < 0)
+        return;
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(editor_->document());
+    mark.cursor.setPosition(int(at));
+    mark.cursor.setPosition(int(at + length), QTextCursor::KeepAnchor);
+    mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    mark.format.setBackground(QColor(255, 230, 230));
+    editor_->setExtraSelections({mark});
+    QTextCursor place = editor_->textCursor();
+    place.setPosition(int(at));
+    editor_->setTextCursor(place);
+    editor_->ensureCursorVisible();
 }
 
 void TSqlForm::NarrowColumns()
@@ -461,6 +539,79 @@ void TSqlForm::NarrowColumns()
     for (int c = 0; c < model_->columnCount(); ++c)
         if (grid_->columnWidth(c) > 200)
             grid_->setColumnWidth(c, 200);
+}
+
+namespace {
+
+//! While an Access statement runs, the window system's events are handled from inside the
+//! statement's steps: only the Stop button (and Esc) may act then, every other click, key or
+//! close waits until the statement is over.
+class TStopOnlyFilter : public QObject {
+public:
+    TStopOnlyFilter(QWidget *stopButton, QAction *stop) : stopButton_(stopButton), stop_(stop) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Events reach a window first and its widgets after: only the widgets' are judged.
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                stop_->trigger();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return watched != stopButton_;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            return true;
+        case QEvent::Close:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *stopButton_;
+    QAction *stop_;
+};
+
+} // namespace
+
+void TSqlForm::RunStoppable(const std::function<void()> &run)
+{
+    if (factory_->GetDBType().compare(QLatin1String("Access"), Qt::CaseInsensitive) != 0) {
+        run();
+        return;
+    }
+    stopPressed_ = false;
+    TStopOnlyFilter filter(stopButton_, actStop_);
+    struct TStoppable {
+        QAction *Stop;
+        TStopOnlyFilter &Filter;
+        TStoppable(QAction *stop, TStopOnlyFilter &filter) : Stop(stop), Filter(filter)
+        {
+            Stop->setEnabled(true);
+            qApp->installEventFilter(&Filter);
+            TAccessSqlCursor::SetBusyHook([] { QApplication::processEvents(QEventLoop::AllEvents); });
+        }
+        ~TStoppable()
+        {
+            TAccessSqlCursor::SetBusyHook({});
+            qApp->removeEventFilter(&Filter);
+            Stop->setEnabled(false);
+        }
+    } stoppable(actStop_, filter);
+    run();
 }
 
 void TSqlForm::Execute(const QString &sql)
@@ -518,14 +669,17 @@ void TSqlForm::RunScript(const QString &text)
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
-    script.OnError = [this](const QString &, const QString &message, TErrorAction &action) {
+    script.OnError = [this](const QString &statement, const QString &message, TErrorAction &action) {
         lastReturnedRows_ = false;
+        const QString word = FirstSqlWord(statement);
+        failedQuery_ = word == QLatin1String("select") || word == QLatin1String("with");
+        MarkError(statement);
         AddInfo(message, Qt::red);
         AddInfo(QString(), Qt::red);
         action = TErrorAction::Fail;
     };
     try {
-        script.Execute();
+        RunStoppable([&script] { script.Execute(); });
     } catch (const SilentAbort &) {
         throw;
     } catch (const std::exception &) {
@@ -537,7 +691,7 @@ void TSqlForm::RunQuery(const QString &text, bool retried)
 {
     query_->SetSQL(text);
     try {
-        query_->Open();
+        RunStoppable([this] { query_->Open(); });
     } catch (const ParameterValueMissing &missing) {
         if (!AskParameters(missing)) {
             AddInfo(missing.Message().trimmed(), Qt::red);
@@ -574,6 +728,10 @@ void TSqlForm::RunQuery(const QString &text, bool retried)
         }
         AddInfo(message, Qt::red);
         results_->setCurrentWidget(info_);
+        failedQuery_ = true;
+        // A statement the user stopped is no fault of its text.
+        if (!stopPressed_)
+            MarkError(text);
         return;
     }
     lastReturnedRows_ = query_->Active();

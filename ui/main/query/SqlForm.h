@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     //! Runs the editor's selection, or its whole text (after asking about grid edits not
     //! stored).
     void Run();
+    //! Runs the statement under the editor's cursor (it becomes the selection).
+    void RunCurrentStatement();
     //! Copies from the grid by the current selection mode.
     void Copy();
     //! The clipboard's text becomes the value of the grid's current cell (an editable result
@@ -94,10 +97,15 @@ private:
     void Execute(const QString &sql);
     void RunScript(const QString &text);
     void RunQuery(const QString &text, bool retried);
+    //! Opens the query or runs the script; an Access statement can be stopped meanwhile (Stop,
+    //! Esc), the window answering nothing else until it is over.
+    void RunStoppable(const std::function<void()> &run);
     //! Asks for the value of every parameter the query names; false when the user cancels or
     //! the values just given did not satisfy it. The values are in askedValues_.
     bool AskParameters(const ParameterValueMissing &missing);
     void AddInfo(const QString &text, const QColor &color = Qt::black);
+    //! Underlines the statement that failed in the editor and puts the cursor at its start.
+    void MarkError(const QString &statement);
     void RenderInfo();
     void OpenFile();
     void SaveFile();
@@ -126,6 +134,11 @@ private:
     //! The grid with its navigator bar above it.
     QWidget *gridPanel_;
     QAction *actLast_;
+    //! On only while an Access statement runs: it asks the query engine to give up.
+    QAction *actStop_;
+    QWidget *stopButton_;
+    //! Stop was pressed during the statement running now.
+    bool stopPressed_ = false;
     QAction *actPost_;
     QAction *actCancel_;
     //! Decides what can be edited and stores the edits (db-level, no widgets).
@@ -141,6 +154,10 @@ private:
     QElapsedTimer elapsed_;
     bool counting_ = false;
     bool lastReturnedRows_ = false;
+    //! A query (a statement that returns rows) of the last run failed.
+    bool failedQuery_ = false;
+    //! Where the text of the run starts in the editor (its selection, or the whole text).
+    int runStart_ = 0;
     //! A run with the values of the "Enter Parameter Value" boxes is under way.
     bool askingParameters_ = false;
     QStringList askedValues_;
