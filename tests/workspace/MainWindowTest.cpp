@@ -167,6 +167,27 @@ TEST_F(WorkspaceTest, TreesListByKindAndViewDataRunsItsQuery)
     EXPECT_EQ(customers->SqlText(), QStringLiteral("select * from Customers"));
     EXPECT_EQ(customers->Model()->rowCount(), 10);
 
+    // From the keyboard: Enter opens the table as the double click did; Shift+F10 and the menu
+    // key open the popup at the chosen table.
+    ASSERT_TRUE(main.SourceView().SelectObject(QStringLiteral("Order Details")));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Return);
+    auto *entered = qobject_cast<TSqlForm *>(main.MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(entered, customers);
+    EXPECT_EQ(entered->SqlText(), QStringLiteral("select * from [Order Details]"));
+    EXPECT_EQ(entered->Model()->rowCount(), 25);
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}, std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}}) {
+        QMenu *popup = main.SourceView().PopupMenu();
+        tree->setFocus();
+        QTest::keyClick(tree, key, modifiers);
+        ASSERT_TRUE(WaitFor([popup] { return popup->isVisible(); }, 2000)) << "key " << key;
+        EXPECT_TRUE(popup->findChild<QAction *>(QStringLiteral("actViewTableStruct"))->isEnabled());
+        // Where the popup opens: beside the chosen table, not at the screen's corner.
+        const QRect row = tree->visualItemRect(tree->currentItem());
+        EXPECT_LE((popup->pos() - tree->viewport()->mapToGlobal(row.center())).manhattanLength(), 4);
+        popup->close();
+    }
+
     // The target side: a view's rows, through the target's own command.
     ASSERT_TRUE(main.TargetView().SelectObject(main.TargetView().ListedViews().filter(QStringLiteral("WS18_V"), Qt::CaseInsensitive).value(0)));
     TSqlForm *view = main.ViewTableData(QStringLiteral("Target"));
@@ -174,7 +195,7 @@ TEST_F(WorkspaceTest, TreesListByKindAndViewDataRunsItsQuery)
     EXPECT_TRUE(main.MdiArea()->activeSubWindow()->windowTitle().startsWith(QStringLiteral("Target Oracle: select * from ")));
     EXPECT_EQ(view->Model()->rowCount(), 2);
 
-    EXPECT_EQ(main.FormManager().Pager().Count(), 3);
+    EXPECT_EQ(main.FormManager().Pager().Count(), 4);
     RunOnServer(QStringLiteral("drop view WS18_V"));
     RunOnServer(QStringLiteral("drop table WS18_T"));
 }

@@ -5,6 +5,7 @@
 #include "ui/main/Messages.h"
 #include "ui/widgets/SqlHighlighter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -28,6 +29,13 @@ TTableCreateExecuteForm::TTableCreateExecuteForm(QWidget *parent) : QDialog(pare
     QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(execute, &QPushButton::clicked, this, &TTableCreateExecuteForm::Execute);
+    // Enter belongs to the editor's lines: Ctrl+Enter executes.
+    auto *run = new QAction(this);
+    run->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    run->setShortcutContext(Qt::WindowShortcut);
+    addAction(run);
+    connect(run, &QAction::triggered, this, &TTableCreateExecuteForm::Execute);
+    execute->setToolTip(QStringLiteral("Execute (Ctrl+Enter)"));
     connect(cancel, &QPushButton::clicked, this, [this] {
         Result = QStringLiteral("canceled");
         reject();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -100,6 +101,7 @@ TDBObjectView::TDBObjectView(QWidget *page) : QObject(page)
         if (OnViewData)
             OnViewData();
     });
+    tree_->installEventFilter(this);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
         const int kind = node->data(0, Qt::UserRole).toInt();
         if ((kind == kTable || kind == kView) && OnViewData)
@@ -116,6 +118,29 @@ TDBObjectView::TDBObjectView(QWidget *page) : QObject(page)
 }
 
 TDBObjectView::~TDBObjectView() = default;
+
+bool TDBObjectView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != tree_ || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    QTreeWidgetItem *node = tree_->currentItem();
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier && node) {
+        // A table or a view opens as a double click opens it; any other node opens or closes.
+        const int kind = node->data(0, Qt::UserRole).toInt();
+        if (kind == kTable || kind == kView)
+            emit tree_->itemDoubleClicked(node, 0);
+        else
+            node->setExpanded(!node->isExpanded());
+        return true;
+    }
+    if ((key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) || key->key() == Qt::Key_Menu) {
+        const QRect place = node ? tree_->visualItemRect(node) : QRect();
+        emit tree_->customContextMenuRequested(place.isValid() ? place.center() : QPoint(0, 0));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void TDBObjectView::SetFactory(TDBObjectFactory *factory)
 {

@@ -58,6 +58,11 @@ public:
     //! Told when the user asks for a table's data (double-click, "View Table Data").
     std::function<void()> OnViewData;
 
+protected:
+    //! The keyboard's ways into the tree: Enter opens a table as a double click does; Shift+F10
+    //! and the menu key open the popup at the current item.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void BuildTree();
     void SchemaChanged();
