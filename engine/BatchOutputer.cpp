@@ -101,6 +101,7 @@ bool TGridBatchOutputer::HasRow(int row) const
 
 void TGridBatchOutputer::BeginBatch()
 {
+    CurrentRow = -1;
     if (!grid_)
         return;
     for (int row = 0; row < grid_->RowCount(); ++row) {
@@ -113,13 +114,19 @@ void TGridBatchOutputer::BeginItem(const QString &sourceName)
 {
     if (!grid_)
         return;
-    // The exact name first; a name that differs only in letter case after that.
+    // The exact name first; a name that differs only in letter case after that. Items run in
+    // the grid's order, so the search starts at the current row and goes on from there (a run
+    // of many items would otherwise read the grid from the top per item).
+    const int rows = grid_->RowCount();
+    const int start = CurrentRow >= 0 && CurrentRow < rows ? CurrentRow : 0;
     for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
-        for (int row = 0; row < grid_->RowCount(); ++row)
+        for (int k = 0; k < rows; ++k) {
+            const int row = (start + k) % rows;
             if (grid_->CellText(SourceColumn, row).compare(sourceName, cs) == 0) {
                 CurrentRow = row;
                 return;
             }
+        }
 }
 
 void TGridBatchOutputer::SetItemStatus(const QString &status)

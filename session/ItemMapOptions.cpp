@@ -94,11 +94,20 @@ int TNToNItemMapOptions::GetItemCount() const
 
 int TNToNItemMapOptions::GetOriginIndex(int index) const
 {
-    int selected = -1;
-    for (size_t i = 0; i < Items.size(); ++i)
-        if (Items[i].Selected && ++selected == index)
-            return int(i);
-    throw Error(QStringLiteral("TNToNItemMapOptions.GetOriginIndex(%1)").arg(index));
+    auto listed = [this, index] {
+        return listedSize_ == Items.size() && index >= 0 && size_t(index) < selectedPositions_.size()
+            && Items[size_t(selectedPositions_[size_t(index)])].Selected;
+    };
+    if (!listed()) {
+        selectedPositions_.clear();
+        for (size_t i = 0; i < Items.size(); ++i)
+            if (Items[i].Selected)
+                selectedPositions_.push_back(int(i));
+        listedSize_ = Items.size();
+    }
+    if (!listed())
+        throw Error(QStringLiteral("TNToNItemMapOptions.GetOriginIndex(%1)").arg(index));
+    return selectedPositions_[size_t(index)];
 }
 
 QString TNToNItemMapOptions::MatchDestTable(const QString &source, const QStringList &tables, const QString &destKind)
@@ -124,8 +133,11 @@ QString TNToNItemMapOptions::MatchDestTable(const QString &source, const QString
 
 void TNToNItemMapOptions::ConfigOne(int index)
 {
-    if (index == 0)
+    if (index == 0) {
         filled_.clear();
+        // The map may have changed in place since the last run: its positions are listed anew.
+        listedSize_ = 0;
+    }
     const int position = GetOriginIndex(index);
     const QString source = Items[size_t(position)].Source;
     QString dest = DestColumnOptions->GetDestItemName(position);

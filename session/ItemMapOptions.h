@@ -92,7 +92,9 @@ public:
     //! Gives the tables of the run the foreign keys of the source's relationships between them,
     //! when CreateForeignKeys is set.
     QStringList AfterConvertAll() override;
-    //! The position in Items of the index-th selected item.
+    //! The position in Items of the index-th selected item. The positions are listed once and
+    //! listed again when Items changed size or the entry found is no longer selected, so a run
+    //! of many items does not count through Items per item.
     int GetOriginIndex(int index) const;
 
     //! The destination an item's run creates.
@@ -112,4 +114,7 @@ public:
 private:
     //! The tables the run has filled.
     std::vector<TForeignKeyCommand::TFilledTable> filled_;
+    //! Positions of the selected items, and the size of Items they were listed from.
+    mutable std::vector<int> selectedPositions_;
+    mutable size_t listedSize_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "session/SourceSchemaOptions.h"
 #include "session/TableSourceOptions.h"
 
+#include <utility>
+
 TSchemaChoiceOptions::TSchemaChoiceOptions()
     : SchemaOptions(std::make_unique<TSourceSchemaOptions>()), ItemsOptions(std::make_unique<TSourceItemsOptions>())
 {
@@ -53,12 +55,27 @@ void TSchemaChoiceOptions::ApplyItem(TSourceOptions &sourceOptions, int index)
         throw Error(QStringLiteral("TSchemaChoiceOptions.ApplyItem: no table at index %1 of %2.").arg(index).arg(ItemsOptions->Items.size()));
     auto &table = dynamic_cast<TTableSourceOptions &>(sourceOptions);
     table.SetSchema(SchemaOptions->Schema);
-    table.SetTable(ItemsOptions->Items[index]);
+    table.SetTable(std::as_const(ItemsOptions->Items).at(index));
 }
 
 int TSchemaChoiceOptions::IndexOfItem(const QString &name) const
 {
-    return int(ItemsOptions->Items.indexOf(name));
+    const QStringList &items = ItemsOptions->Items;
+    auto indexed = [&] {
+        const auto found = positions_.constFind(name);
+        return found != positions_.cend() && found.value() < items.size() && items.at(found.value()) == name ? found.value() : -1;
+    };
+    int position = indexedSize_ == items.size() ? indexed() : -1;
+    if (position >= 0)
+        return position;
+    if (items.indexOf(name) < 0)
+        return -1;
+    positions_.clear();
+    positions_.reserve(items.size());
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        positions_.insert(items.at(i), int(i));
+    indexedSize_ = items.size();
+    return indexed();
 }
 
 QStringList TSchemaChoiceOptions::GetItems() const

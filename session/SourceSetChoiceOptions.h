@@ -2,6 +2,7 @@
 
 #include "session/DataConvertModel.h"
 
+#include <QHash>
 #include <QStringList>
 #include <memory>
 
@@ -47,4 +48,11 @@ public:
 
     std::unique_ptr<TSourceSchemaOptions> SchemaOptions;
     std::unique_ptr<TSourceItemsOptions> ItemsOptions;
+
+private:
+    //! Name to its first position in ItemsOptions->Items, made when a name is looked for and
+    //! the list has another size or the position found holds another name; a name not there
+    //! is looked for through the list once more before it counts as missing.
+    mutable QHash<QString, int> positions_;
+    mutable qsizetype indexedSize_ = -1;
 };

@@ -1,5 +1,7 @@
 // Time of the session-file work that grows with a value: a name of megabytes cut to the
-// destination's limit, escaped and read back, and a table map of many entries written and read.
+// destination's limit, escaped and read back, a table map of many entries written and read, and
+// the lookups a Tables To Tables run makes per item (the item's place in the map, its place among
+// the chosen tables).
 // Each size is measured, then twice that size: the second time should be about twice the first.
 // Usage: bench-session [megabytes of the name] [entries of the table map]
 
@@ -9,8 +11,11 @@
 #include "platform/IniFile.h"
 #include "session/ItemMapDestColumnOptions.h"
 #include "session/ItemMapOptions.h"
+#include "session/DBToDBSessionObjectFactory.h"
+#include "session/ItemMapOptions.h"
 #include "session/OptionText.h"
 #include "session/SourceItemsOptions.h"
+#include "session/SourceSetChoiceOptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +75,25 @@ int main(int argc, char **argv)
         TSourceItemsOptions chosen;
         Report("read the chosen tables (entries)", count, Seconds([&] { chosen.LoadFromFile(file, QStringLiteral("Load")); }));
         if (read.size() != items.size() || chosen.Items.size() != count / 2)
+            std::printf("wrong result\n");
+    }
+    RegisterSessionClasses();
+    TDBToDBSessionObjectFactory factory;
+    for (int scale = 1; scale <= 2; ++scale) {
+        const int count = entries * scale;
+        TNToNItemMapOptions map(factory, QStringLiteral("TableSet"), QStringLiteral("TableSet"));
+        TSchemaChoiceOptions choice;
+        for (int i = 0; i < count; ++i) {
+            map.Items.push_back({i % 2 == 0, QStringLiteral("Table %1").arg(i), QStringLiteral("To Be Created")});
+            if (i % 2 == 0)
+                choice.ItemsOptions->Items << QStringLiteral("Table %1").arg(i);
+        }
+        qint64 sum = 0;
+        Report("find the items of a run (items)", count / 2, Seconds([&] {
+                   for (int i = 0, n = map.GetItemCount(); i < n; ++i)
+                       sum += choice.IndexOfItem(map.Items[size_t(map.GetOriginIndex(i))].Source);
+               }));
+        if (sum != qint64(count / 2) * (count / 2 - 1) / 2)
             std::printf("wrong result\n");
     }
     return 0;
