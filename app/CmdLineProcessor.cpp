@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -79,6 +80,10 @@ bool TCmdLineProcessor::Execute()
     bool result = false;
     try {
         result = DoExecute();
+    } catch (const std::bad_alloc &) {
+        // The library's own text names a type, which tells the user nothing.
+        CmdLogger.Error(QStringLiteral("Memory ran out: the machine gave the program no more, so the run stopped."));
+        RaiseExitCode(ceFailed);
     } catch (const std::exception &e) {
         CmdLogger.Error(ErrorMessage(e));
         RaiseExitCode(ceFailed);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QSet>
 #include <QThread>
+#include <new>
 
 namespace {
 
@@ -221,11 +222,16 @@ void TConvertSessionExecutor::Convert()
             Session->ConfigOne(i);
             name = Session->GetCurrentSourceLongName();
         } catch (const std::exception &e) {
-            ReportFailure(ErrorMessage(e), QStringLiteral("ConvertSession.ConfigOne(%1)").arg(i));
             if (name.isEmpty())
                 name = QStringLiteral("Item on index: ") + QString::number(i);
+            const QString message = dynamic_cast<const std::bad_alloc *>(&e)
+                ? QStringLiteral("Memory ran out while preparing %1 (item %2 of the run): the machine gave the program no more.")
+                      .arg(name)
+                      .arg(i + 1)
+                : ErrorMessage(e);
+            ReportFailure(message, QStringLiteral("ConvertSession.ConfigOne(%1)").arg(i));
             failed.append(name);
-            FailedItemLines.append(name + QStringLiteral(": ") + ErrorMessage(e).trimmed());
+            FailedItemLines.append(name + QStringLiteral(": ") + message.trimmed());
             ++FailedItems;
             AddResult(QStringLiteral("Failed"), ErrorMessage(e).trimmed(), startTick);
             continue;
@@ -235,7 +241,14 @@ void TConvertSessionExecutor::Convert()
             try {
                 Converter->Execute();
             } catch (const std::exception &e) {
-                const QString message = ErrorMessage(e);
+                // The library's own text of memory that ran out names a type: the user learns
+                // which item and row it was.
+                const QString message = dynamic_cast<const std::bad_alloc *>(&e)
+                    ? QStringLiteral("Memory ran out while copying \"%1\" at row %2 of the source: the machine gave the program no more, "
+                                     "so the item stopped there.")
+                          .arg(name)
+                          .arg(Converter->LoopCount + 1)
+                    : ErrorMessage(e);
                 const QString context = Converter->Step.isEmpty() ? message : Converter->Step;
                 log.Debug(QStringLiteral("MaybeExceptReason: ") + context + QStringLiteral(" , DataIndex: ") + QString::number(Converter->LoopCount) + QStringLiteral(". "));
                 ReportFailure(message, QStringLiteral("GridDataConverter.Execute"));

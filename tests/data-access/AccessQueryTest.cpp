@@ -15,6 +15,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -232,4 +234,45 @@ TEST_F(AccessQuery, ARunawayQueryEndsWithAMessageByStopBySignalAndByTheMemoryCei
                                       "config.ini): select Len(Space(400000000)) from Orders"));
     // Within the ceiling the same function works.
     EXPECT_EQ(FirstColumn(QStringLiteral("select top 1 Len(Space(1000)) from Orders")), QStringLiteral("1000"));
+}
+
+TEST_F(AccessQuery, MemoryThatRunsOutBelowTheCeilingIsSaidInWords)
+{
+    // The process may take little more than it has now, far below the engine's ceiling: the
+    // function that builds a long text finds no memory. Run in a child, whose limit goes with it.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t now = rlim_t(statm.readAll().split(' ').value(0).toLongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{now + 256u * 1024 * 1024, now + 256u * 1024 * 1024};
+        ::setrlimit(RLIMIT_AS, &limit);
+        TAppConfig::Instance().QueryMemoryLimitMB = 4000;
+        QString message = QStringLiteral("no error");
+        try {
+            FirstColumn(QStringLiteral("select Len(Space(300000000)) from Orders"));
+        } catch (const std::exception &e) {
+            message = ErrorMessage(e);
+        }
+        const QByteArray utf8 = message.toUtf8();
+        const ssize_t written = ::write(pipeEnds[1], utf8.constData(), size_t(utf8.size()));
+        ::_exit(written == utf8.size() ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended abnormally: " << status;
+    EXPECT_EQ(QString::fromUtf8(received),
+              QStringLiteral("Memory ran out while the Access query ran: the machine gave no more before the query engine reached its ceiling (4000 MB, "
+                             "the setting QueryMemoryLimitMB in [DBRead] of config.ini, which a lower value keeps within what the machine has): "
+                             "select Len(Space(300000000)) from Orders"));
 }

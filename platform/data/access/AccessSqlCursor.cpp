@@ -264,6 +264,9 @@ int Next(sqlite3_vtab_cursor *base)
     try {
         cursor->Eof = !cursor->Reader->Fetch(cursor->Fields);
         ++cursor->Row;
+    } catch (const std::bad_alloc &) {
+        NoteMemoryRanOut();
+        return SQLITE_NOMEM;
     } catch (const std::exception &e) {
         return SetError(base->pVtab, ErrorMessage(e));
     }
@@ -281,6 +284,9 @@ int Filter(sqlite3_vtab_cursor *base, int, const char *, int, sqlite3_value **)
         cursor->Fields.Clear();
         cursor->Reader->DescribeFields(cursor->Fields);
         cursor->Row = 0;
+    } catch (const std::bad_alloc &) {
+        NoteMemoryRanOut();
+        return SQLITE_NOMEM;
     } catch (const std::exception &e) {
         return SetError(base->pVtab, ErrorMessage(e));
     }
@@ -294,7 +300,12 @@ int Eof(sqlite3_vtab_cursor *cursor)
 
 int Column(sqlite3_vtab_cursor *base, sqlite3_context *ctx, int i)
 {
-    ResultValue(ctx, static_cast<TVtabCursor *>(base)->Fields[i].Value());
+    try {
+        ResultValue(ctx, static_cast<TVtabCursor *>(base)->Fields[i].Value());
+    } catch (const std::bad_alloc &) {
+        NoteMemoryRanOut();
+        return SQLITE_NOMEM;
+    }
     return SQLITE_OK;
 }
 
@@ -357,6 +368,7 @@ TAccessSqlCursor::TAccessSqlCursor(const TMdbFile &file, bool useUnicode, TAcces
     const qint64 ceiling = CeilingBytes();
     sqlite3_hard_heap_limit64(ceiling);
     stopRequested = false;
+    TakeMemoryRanOut();
     // An empty name opens a private database in a temporary file that SQLite deletes on close.
     if (sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
@@ -485,6 +497,12 @@ void TAccessSqlCursor::Fail(int code)
         throw Error(QStringLiteral("The Access query was stopped%1 before it finished: %2")
                         .arg(signal ? QStringLiteral(" by signal ") + TStopSignals::Name(signal) : QString(), accessSql_));
     }
+    if (primary == SQLITE_NOMEM && TakeMemoryRanOut())
+        throw Error(QStringLiteral("Memory ran out while the Access query ran: the machine gave no more before the query engine reached its ceiling "
+                                   "(%1 MB, the setting QueryMemoryLimitMB in [DBRead] of config.ini, which a lower value keeps within what the "
+                                   "machine has): %2")
+                        .arg(CeilingBytes() / (1024 * 1024))
+                        .arg(accessSql_));
     if (primary == SQLITE_NOMEM || primary == SQLITE_TOOBIG)
         throw Error(QStringLiteral("The Access query needs more memory than the query engine may use (%1 MB, the setting QueryMemoryLimitMB in [DBRead] of "
                                    "config.ini): %2")

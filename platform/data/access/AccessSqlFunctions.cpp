@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
+#include <utility>
 #include <cstring>
 #include <sqlite3.h>
 #include <vector>
@@ -1423,42 +1424,103 @@ bool AccessLike(const QString &value, const QString &pattern)
     return MatchLike(CompileLike(pattern), value);
 }
 
+namespace {
+
+thread_local bool memoryRanOut = false;
+
+} // namespace
+
+void NoteMemoryRanOut()
+{
+    memoryRanOut = true;
+}
+
+bool TakeMemoryRanOut()
+{
+    return std::exchange(memoryRanOut, false);
+}
+
+namespace {
+
+//! A function's C++ error must not cross SQLite's C frames: memory that ran out becomes SQLite's
+//! own out-of-memory result (the cursor then says so), any other error the function's error.
+template <typename TCall>
+void Guarded(sqlite3_context *ctx, TCall &&call)
+{
+    try {
+        call();
+    } catch (const std::bad_alloc &) {
+        NoteMemoryRanOut();
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+struct TScalar {
+    const char *Name;
+    int Args;
+    TFn Fn;
+    bool Deterministic;
+};
+
+struct TAggregate {
+    const char *Name;
+    TFn Step;
+    void (*Final)(sqlite3_context *);
+};
+
+// Operators and conversions the translator writes around Access's functions.
+const TScalar kScalars[] = {
+    {"acc_cat", 2, Concat, true},          {"acc_datetext", 1, DateToText, true}, {"acc_booltext", 1, BoolToText, true},
+    {"acc_divide", 2, Divide, true},       {"acc_mod", 2, IntegerOp<true>, true}, {"acc_intdiv", 2, IntegerOp<false>, true},
+    {"acc_power", 2, Power, true},         {"acc_like", 2, Like, true},
+};
+
+const TAggregate kAggregates[] = {
+    {"acc_sum", SumStep, SumFinal<false>},           {"acc_avg", SumStep, SumFinal<true>},
+    {"acc_first", PickStep<false>, PickFinal},       {"acc_last", PickStep<true>, PickFinal},
+    {"acc_stdev", SpreadStep, SpreadFinal<false, true>}, {"acc_stdevp", SpreadStep, SpreadFinal<true, true>},
+    {"acc_var", SpreadStep, SpreadFinal<false, false>},  {"acc_varp", SpreadStep, SpreadFinal<true, false>},
+};
+
+// The registered function's own code travels as its user data.
+void CallScalar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    Guarded(ctx, [&] { reinterpret_cast<TFn>(sqlite3_user_data(ctx))(ctx, argc, argv); });
+}
+
+void CallStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    Guarded(ctx, [&] { static_cast<const TAggregate *>(sqlite3_user_data(ctx))->Step(ctx, argc, argv); });
+}
+
+void CallFinal(sqlite3_context *ctx)
+{
+    Guarded(ctx, [&] { static_cast<const TAggregate *>(sqlite3_user_data(ctx))->Final(ctx); });
+}
+
+void *UserData(TFn fn)
+{
+    return reinterpret_cast<void *>(fn);
+}
+
+} // namespace
+
 void RegisterAccessSqlFunctions(sqlite3 *db)
 {
-    struct TScalar {
-        const char *Name;
-        int Args;
-        TFn Fn;
-        bool Deterministic;
-    };
-    // Operators and conversions the translator writes around Access's functions.
-    const TScalar scalars[] = {
-        {"acc_cat", 2, Concat, true},          {"acc_datetext", 1, DateToText, true}, {"acc_booltext", 1, BoolToText, true},
-        {"acc_divide", 2, Divide, true},       {"acc_mod", 2, IntegerOp<true>, true}, {"acc_intdiv", 2, IntegerOp<false>, true},
-        {"acc_power", 2, Power, true},         {"acc_like", 2, Like, true},
-    };
-    for (const TScalar &s : scalars)
-        sqlite3_create_function_v2(db, s.Name, s.Args, SQLITE_UTF8 | (s.Deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, s.Fn,
+    for (const TScalar &s : kScalars)
+        sqlite3_create_function_v2(db, s.Name, s.Args, SQLITE_UTF8 | (s.Deterministic ? SQLITE_DETERMINISTIC : 0), UserData(s.Fn), CallScalar,
                                    nullptr, nullptr, nullptr);
     for (const TAccessSqlFunction &f : kFunctions) {
         if (!f.Fn)
             continue;
         const QByteArray name = QByteArrayLiteral("acc_") + f.Name;
         sqlite3_create_function_v2(db, name.constData(), f.MinArgs == f.MaxArgs ? f.MinArgs : -1,
-                                   SQLITE_UTF8 | (f.Deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.Fn, nullptr, nullptr, nullptr);
+                                   SQLITE_UTF8 | (f.Deterministic ? SQLITE_DETERMINISTIC : 0), UserData(f.Fn), CallScalar, nullptr, nullptr,
+                                   nullptr);
     }
-    struct TAggregate {
-        const char *Name;
-        TFn Step;
-        void (*Final)(sqlite3_context *);
-    };
-    const TAggregate aggregates[] = {
-        {"acc_sum", SumStep, SumFinal<false>},           {"acc_avg", SumStep, SumFinal<true>},
-        {"acc_first", PickStep<false>, PickFinal},       {"acc_last", PickStep<true>, PickFinal},
-        {"acc_stdev", SpreadStep, SpreadFinal<false, true>}, {"acc_stdevp", SpreadStep, SpreadFinal<true, true>},
-        {"acc_var", SpreadStep, SpreadFinal<false, false>},  {"acc_varp", SpreadStep, SpreadFinal<true, false>},
-    };
-    for (const TAggregate &a : aggregates)
-        sqlite3_create_function_v2(db, a.Name, 1, SQLITE_UTF8, nullptr, nullptr, a.Step, a.Final, nullptr);
+    for (const TAggregate &a : kAggregates)
+        sqlite3_create_function_v2(db, a.Name, 1, SQLITE_UTF8, const_cast<TAggregate *>(&a), nullptr, CallStep, CallFinal, nullptr);
     sqlite3_create_collation_v2(db, "acc_text", SQLITE_UTF8, nullptr, CompareText, nullptr);
 }

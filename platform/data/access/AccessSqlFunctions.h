@@ -36,6 +36,12 @@ struct TAccessSqlFunction {
     bool Deterministic;
 };
 
+//! Notes that memory ran out inside a function or table of the query engine on this thread (the
+//! engine's ceiling was not reached, the machine gave no more); TakeMemoryRanOut reads the note
+//! and clears it, for the cursor's message.
+void NoteMemoryRanOut();
+bool TakeMemoryRanOut();
+
 //! The Access function of that name (lower case), or null.
 const TAccessSqlFunction *FindAccessSqlFunction(const QString &name);
 
