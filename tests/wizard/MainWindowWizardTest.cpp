@@ -27,6 +27,7 @@
 #include "ui/main/query/TableCreateExecuteForm.h"
 #include "ui/main/query/TextViewerForm.h"
 #include "ui/main/tree/DBFacade.h"
+#include "ui/main/tree/DBObjectView.h"
 #include "db/DBObjectFactory.h"
 #include "ui/wizard/ConvertDlg.h"
 #include "ui/wizard/ConvertWizard.h"
@@ -132,6 +133,50 @@ TEST_F(MainWindowWizards, TheStartDialogFollowsTheFirstLogonOnceAndOpensWizardsA
     WaitForDriver();
     EXPECT_TRUE(summary.startsWith(QStringLiteral("Summary|From : "))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("WzOrders"))) << summary.toStdString();
+}
+
+TEST_F(MainWindowWizards, TheSourcePageStartsAtTheTreesTableAndATargetChosenForAnotherSourceIsLetGo)
+{
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    Recreate(QStringLiteral("WZ_OTHER"), OrdersColumns);
+    for (const char *table : {"WZRETURNS", "WZNOTES", "WzReturns", "WzNotes"})
+        RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(QLatin1String(table)));
+    // The user picks a table in the source tree (the tree the main window shows), then starts
+    // Table To Table.
+    QWidget page;
+    TDBObjectView tree(&page);
+    tree.SetFactory(TDBObjectFactory::Source());
+    ASSERT_TRUE(tree.SelectObject(QStringLiteral("WzReturns"))) << tree.ListedTables().join(QLatin1Char(',')).toStdString();
+    auto wizard = NewWizard(QStringLiteral("TableToTable"));
+    auto *source = Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable"));
+    EXPECT_EQ(source->currentText(), QStringLiteral("WzReturns"));
+
+    struct TStep {
+        const char *Source;
+        const char *ChooseTarget;
+        QString Target;
+    };
+    // WzOrders finds WZORDERS; WzReturns has no table of its own, so the one chosen for WzOrders
+    // goes; a table the user chose stays whatever the source.
+    const std::vector<TStep> steps = {
+        {"WzOrders", nullptr, QStringLiteral("WZORDERS")},
+        {"WzReturns", nullptr, QString()},
+        {"WzOrders", "WZ_OTHER", QStringLiteral("WZ_OTHER")},
+        {"WzNotes", nullptr, QStringLiteral("WZ_OTHER")},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.Source);
+        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QString::fromLatin1(step.Source));
+        Click(*wizard, QStringLiteral("btnNext"));
+        ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Target"));
+        auto *target = Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable"));
+        if (step.ChooseTarget)
+            Choose(target, QString::fromLatin1(step.ChooseTarget));
+        EXPECT_EQ(target->currentText(), step.Target);
+        Click(*wizard, QStringLiteral("btnBack"));
+    }
+    wizard->CloseWizard();
+    RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"WZ_OTHER\""));
 }
 
 TEST_F(MainWindowWizards, CreateNewTableMakesTheTableAndTheDestinationPageChoosesIt)

@@ -226,6 +226,43 @@ struct TPageCheck {
     QString Focus;
 };
 
+TEST_F(TableToTableWizard, UpdateAndUpsertStartWithThePrimaryKeyAsTheirKey)
+{
+    Recreate(QStringLiteral("WZORDERS_PK"), QStringLiteral("\"Id\" NUMBER(10) primary key, \"Customer\" VARCHAR2(40) unique, \"Ordered\" DATE, "
+                                                          "\"Amount\" NUMBER(12,2)"));
+    struct TCase {
+        const char *Table;
+        const char *Mode;
+        QString Key;
+    };
+    // A unique column that is no primary key is offered, not chosen; a table without a key
+    // leaves the choice to the user.
+    const std::vector<TCase> cases = {
+        {"WZORDERS_PK", "Update", QStringLiteral("Id")},
+        {"WZORDERS_PK", "Upsert", QStringLiteral("Id")},
+        {"WZORDERS_PK", "Append", QString()},
+        {"WZORDERS", "Update", QString()},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Table) + " " + c.Mode);
+        auto wizard = NewWizard(QStringLiteral("TableToTable"));
+        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));
+        Click(*wizard, QStringLiteral("btnNext"));
+        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbDestTable")), QString::fromLatin1(c.Table));
+        Choose(Find<QComboBox>(*wizard, QStringLiteral("cbbLoadType")), QString::fromLatin1(c.Mode));
+        auto *key = Find<QComboBox>(*wizard, QStringLiteral("cbbUpdateKey"));
+        EXPECT_EQ(key->currentText(), c.Key);
+        if (c.Key.isEmpty())
+            continue;
+        EXPECT_FALSE(key->isHidden());
+        // The key chosen is the session's: the next page has it.
+        messages.Messages.clear();
+        Click(*wizard, QStringLiteral("btnNext"));
+        EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary")) << messages.Messages.join(QLatin1Char('|')).toStdString();
+    }
+    RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"WZORDERS_PK\""));
+}
+
 TEST_F(TableToTableWizard, PageChecksShowTheirMessageAndFocusTheControl)
 {
     Recreate(QStringLiteral("WZORDERS_KEYED"), OrdersColumns);
@@ -274,7 +311,7 @@ TEST_F(TableToTableWizard, PageChecksShowTheirMessageAndFocusTheControl)
              auto *grid = Find<QTableWidget>(w, QStringLiteral("grdFields"));
              Choose(grid->cellWidget(1, 2), QString());
          },
-         QStringLiteral("please config field #2"), QStringLiteral("grdFields")},
+         QStringLiteral("please config field #2 Customer"), QStringLiteral("grdFields")},
         {"update key not mapped",
          [](TConvertWizard &w) {
              Choose(Find<QComboBox>(w, QStringLiteral("cbbSourceTable")), QStringLiteral("WzOrders"));

@@ -1,13 +1,19 @@
 #include "ui/wizard/WizardDlg.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QToolTip>
+#include <algorithm>
 
 TWizardDlg::TWizardDlg(QWidget *parent) : QDialog(parent)
 {
@@ -89,6 +95,59 @@ void TWizardDlg::HideBack()
     btnBack->hide();
 }
 
+namespace {
+
+//! Shows the whole text of a grid cell whose text does not fit its column (a long table or
+//! column name), whether the cell holds the text or a control that shows it.
+class TCellTextTips : public QObject {
+public:
+    explicit TCellTextTips(QTableWidget *grid) : QObject(grid), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Controls put into cells become children of the viewport: they are watched too.
+        if (watched == grid_->viewport() && event->type() == QEvent::ChildAdded) {
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+            return false;
+        }
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QWidget *widget = qobject_cast<QWidget *>(watched);
+        QPoint at = help->pos();
+        // A control in a cell gets its own tool-tip events; its place in the grid finds the cell.
+        if (widget && widget != grid_->viewport())
+            at = widget->mapTo(grid_->viewport(), at);
+        const QModelIndex index = grid_->indexAt(at);
+        if (!index.isValid())
+            return false;
+        QString text = index.data(Qt::DisplayRole).toString();
+        QString hint;
+        if (QWidget *cell = grid_->cellWidget(index.row(), index.column())) {
+            hint = cell->toolTip();
+            if (auto *button = qobject_cast<QAbstractButton *>(cell))
+                text = button->text();
+            else if (auto *list = qobject_cast<QComboBox *>(cell))
+                text = list->currentText();
+            else if (auto *edit = qobject_cast<QLineEdit *>(cell))
+                text = edit->text();
+        }
+        const int room = grid_->visualRect(index).width() - 12;
+        if (text.isEmpty() || grid_->fontMetrics().horizontalAdvance(text) <= room)
+            return false;
+        // A control's own hint (what a click does) follows the name.
+        QToolTip::showText(help->globalPos(), hint.startsWith(text) ? hint : hint.isEmpty() ? text : text + QLatin1Char('\n') + hint, grid_);
+        return true;
+    }
+
+private:
+    QTableWidget *grid_;
+};
+
+} // namespace
+
 QTableWidget *TWizardDlg::NewGrid(QWidget *parent, const QString &name, const QStringList &headers)
 {
     auto *grid = new QTableWidget(0, int(headers.size()), parent);
@@ -99,6 +158,11 @@ QTableWidget *TWizardDlg::NewGrid(QWidget *parent, const QString &name, const QS
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setHighlightSections(false);
+    // Every column starts as wide as its header and can be made wider by hand; a text that
+    // still does not fit shows whole as a tool tip.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, std::max(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)));
+    grid->viewport()->installEventFilter(new TCellTextTips(grid));
     return grid;
 }
 

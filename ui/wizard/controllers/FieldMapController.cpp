@@ -330,7 +330,8 @@ bool TFieldMapController::CheckPage()
     }
     for (int i : included) {
         if (view->Row(i).Dest.isEmpty()) {
-            TWizardMessages::PageMessage(nullptr, QStringLiteral("please config field #") + QString::number(i + 1));
+            // The row's number and its source column, so that the user finds it in a long grid.
+            TWizardMessages::PageMessage(nullptr, QStringLiteral("please config field #") + QString::number(i + 1) + QLatin1Char(' ') + view->Row(i).Source);
             view->FocusRow(i);
             return false;
         }

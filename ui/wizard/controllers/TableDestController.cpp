@@ -8,6 +8,7 @@
 #include "schema/DestTableCreator.h"
 #include "schema/TableStruct.h"
 #include "db/TableCreator.h"
+#include "db/TableInfo.h"
 #include "session/DestTableOptions.h"
 #include "session/SourceOptions.h"
 #include "session/TableDestOptions.h"
@@ -180,6 +181,7 @@ void TTableDestView::FillUpdateKeys()
     TEventsOff off(this);
     QComboBox *list = package_->cbbUpdateKey;
     list->clear();
+    primaryKey_.clear();
     if (Table().isEmpty())
         return;
     TDBDictionary &dictionary = DestDictionary();
@@ -189,6 +191,20 @@ void TTableDestView::FillUpdateKeys()
             keys << field;
     list->addItems(keys);
     list->setCurrentIndex(-1);
+    TTableInfo info;
+    dictionary.GetConstraints(Schema(), Table(), info);
+    if (info.PrimaryKeys.Count() == 1)
+        primaryKey_ = info.PrimaryKeys.Name(0);
+    ChoosePrimaryKey();
+}
+
+void TTableDestView::ChoosePrimaryKey()
+{
+    const QString mode = LoadType();
+    if ((mode != QLatin1String("Update") && mode != QLatin1String("Upsert")) || primaryKey_.isEmpty() || package_->cbbUpdateKey->currentIndex() >= 0)
+        return;
+    TEventsOff off(this);
+    ChooseExact(package_->cbbUpdateKey, primaryKey_);
 }
 
 QString TTableDestView::LoadType() const
@@ -250,6 +266,7 @@ void TTableDestView::ShowModeControls()
     const bool keyed = mode == QLatin1String("Update") || mode == QLatin1String("Upsert");
     package_->lblUpdateKey->setVisible(keyed);
     package_->cbbUpdateKey->setVisible(keyed);
+    ChoosePrimaryKey();
     const bool toFile = SaveTo() == QLatin1String("SQL File");
     for (QWidget *w : {static_cast<QWidget *>(package_->lblSqlFile), static_cast<QWidget *>(package_->edtSqlFile),
                        static_cast<QWidget *>(package_->lblEncoding), static_cast<QWidget *>(package_->cbbEncoding)})
@@ -327,14 +344,22 @@ void TTableDestController::SourceChanged()
 {
     if (!SourceOptions)
         return;
-    bool chosen = false;
+    bool changed = false;
     {
         TEventsOff off(View.get());
-        chosen = DestView()->ChooseTableLike(SourceOptions->DefaultDestName);
-        if (chosen)
+        const QString before = DestView()->Table();
+        const bool chosen = DestView()->ChooseTableLike(SourceOptions->DefaultDestName);
+        if (chosen) {
             DestView()->FillUpdateKeys();
+        } else if (!before.isEmpty() && before == derivedTable_) {
+            // The table was chosen for the source before; the new source has none of its own,
+            // and rows of one table must not go into the table of another by a leftover choice.
+            DestView()->SetTable(QString());
+        }
+        changed = chosen || DestView()->Table() != before;
+        derivedTable_ = chosen ? DestView()->Table() : QString();
     }
-    if (chosen)
+    if (changed)
         ViewChanged(nullptr);
 }
 

@@ -61,7 +61,8 @@ public:
     void SetTable(const QString &table);
     //! Chooses the table named so without regard to case; false when there is none.
     bool ChooseTableLike(const QString &name);
-    //! The table's key columns first, then its other fields; no choice.
+    //! The table's key columns first, then its other fields; for Update and Upsert the table's
+    //! one-column primary key is chosen, else none.
     void FillUpdateKeys();
     QString LoadType() const;
     void SetLoadType(const QString &type);
@@ -79,8 +80,12 @@ public:
 
 private:
     void ShowModeControls();
+    //! Update and Upsert with no key chosen yet take the primary key.
+    void ChoosePrimaryKey();
 
     TTableDestUIPackage *package_;
+    //! The destination table's primary key when it is one column.
+    QString primaryKey_;
 };
 
 class TTableDestController : public TDataConvertController {
@@ -91,7 +96,8 @@ public:
     bool CheckPage() override;
 
     //! The source page changed: the table named like the source's default destination name
-    //! is chosen when there is one, and the page reports a change.
+    //! is chosen when there is one, and the page reports a change. A table chosen so for the
+    //! previous source is let go when the new source has none.
     void SourceChanged();
     //! "Create New Table": the create-table dialog for the source, then the new table chosen.
     void CreateNewTable();
@@ -102,4 +108,8 @@ public:
     TTableDestView *DestView() const { return static_cast<TTableDestView *>(View.get()); }
     //! The source the destination is made for (borrowed).
     TSourceOptions *SourceOptions = nullptr;
+
+private:
+    //! The table SourceChanged chose for the source, empty when the user's own.
+    QString derivedTable_;
 };

@@ -146,6 +146,15 @@ void TTableSourceView::SetTable(const QString &table)
         TWizardMessages::PageMessage(package_->cbbSourceTable, NotExists(QStringLiteral("Source DB Table: "), table));
 }
 
+bool TTableSourceView::ChooseTableQuietly(const QString &table)
+{
+    QComboBox *list = package_->cbbSourceTable;
+    const int index = list->findText(table, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        list->setCurrentIndex(index);
+    return index >= 0;
+}
+
 bool TTableSourceView::CheckTable()
 {
     if (Table().isEmpty()) {
@@ -165,6 +174,12 @@ std::unique_ptr<TDataConvertView> TTableSourceController::CreateView()
     auto view = std::make_unique<TTableSourceView>(CastPackage<TTableSourceUIPackage>(Package));
     view->FillSchemas();
     view->FillTables();
+    // The table chosen in the main window's tree is where a new session starts; a loaded
+    // session replaces it with its own.
+    if (const QString chosen = SourceDictionary().SelectedTable; view->Table().isEmpty() && !chosen.isEmpty()) {
+        TEventsOff off(view.get());
+        view->ChooseTableQuietly(chosen);
+    }
     return view;
 }
 

@@ -70,6 +70,8 @@ public:
     QString Table() const;
     //! Chooses a table; a table the list lacks gives the message and no choice.
     void SetTable(const QString &table);
+    //! Chooses the table when the list has it; false, and no message, when it does not.
+    bool ChooseTableQuietly(const QString &table);
     bool CheckTable();
 
 private:
