@@ -109,20 +109,8 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
     // be. A cut name carries a mark of the whole one, or two source tables alike in their first
     // bytes would both land in the table made for the first. Every change on the way is named
     // on one line.
-    QString name = container.MakeItemName(destName);
     QStringList why;
-    if (name != destName)
-        why << QStringLiteral("\"/\" and \"\\\" become \"_\"");
-    const std::unique_ptr<TTableCreator> creator = dest ? TDBObjectFactory::CreateTableCreator(dest->GetDBType()) : nullptr;
-    if (creator) {
-        const QString fitted = creator->FitMarkedName(name, creator->GetMaxTableNameLength());
-        if (fitted != name)
-            why << QStringLiteral("longer than %1 bytes").arg(creator->GetMaxTableNameLength());
-        const QString held = creator->HeldName(fitted);
-        if (held != fitted)
-            why << QStringLiteral("a double quote becomes \"_\"");
-        name = held;
-    }
+    QString name = NewTableName(destName, &why);
     auto reportRename = [&](const QString &made) {
         if (made != name)
             why << QStringLiteral("characters the destination does not take in a new table's name are left out or become \"_\"");
@@ -155,6 +143,28 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
         CreateTableCommand.reset();
         throw Error(QStringLiteral("The destination table \"%1\" could not be created: %2").arg(name, ErrorMessage(e).trimmed()));
     }
+}
+
+QString TTableItemMapDestColumnOptions::NewTableName(const QString &destName, QStringList *why) const
+{
+    QStringList changes;
+    auto *destSet = dynamic_cast<TNItemDestSetOptions *>(DestSet);
+    QString name = destSet ? destSet->ContainOptions->MakeItemName(destName) : destName;
+    if (name != destName)
+        changes << QStringLiteral("\"/\" and \"\\\" become \"_\"");
+    TDBObjectFactory *dest = TDBObjectFactory::Dest();
+    if (const std::unique_ptr<TTableCreator> creator = dest ? TDBObjectFactory::CreateTableCreator(dest->GetDBType()) : nullptr) {
+        const QString fitted = creator->FitMarkedName(name, creator->GetMaxTableNameLength());
+        if (fitted != name)
+            changes << QStringLiteral("longer than %1 bytes").arg(creator->GetMaxTableNameLength());
+        const QString held = creator->HeldName(fitted);
+        if (held != fitted)
+            changes << QStringLiteral("a double quote becomes \"_\"");
+        name = held;
+    }
+    if (why)
+        *why << changes;
+    return name;
 }
 
 void TTableItemMapDestColumnOptions::RunTableCommands()

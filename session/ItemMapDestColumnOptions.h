@@ -46,6 +46,10 @@ public:
     void MapItem(const QString &sourceName) override;
     //! Creates the table, without a dialog, when the destination schema does not hold it.
     QString PrepareDestTable(const QString &destName) override;
+    //! The name the destination holds for a table made for destName, as the run makes it: "/"
+    //! and "\" replaced, cut to the destination's limit with a mark of the whole name, a double
+    //! quote replaced. Each change is added to why (when given) in words.
+    QString NewTableName(const QString &destName, QStringList *why = nullptr) const;
     void RunTableCommands() override;
 
     //! "-1;Source;Dest" per entry, joined by "|".

@@ -2,25 +2,32 @@
 
 #include "WizardSupport.h"
 
+#include "db/DBObjectFactory.h"
+#include "db/TableCreator.h"
+#include "session/ConvertSession.h"
 #include "session/ConvertTypeOptions.h"
 #include "ui/wizard/ConvertWizard.h"
 #include "ui/widgets/FileNameEdit.h"
 #include "ui/widgets/RadioGroup.h"
 #include "ui/widgets/SqlEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +262,140 @@ TEST_F(WizardKinds, TheResultTableShowsEachItemAndADoubleClickShowsWhyOneFailed)
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(json[QStringLiteral("destination")].toObject()[QStringLiteral("user")].toString(), QStringLiteral("FERRYTEST"));
     RunSql(QStringLiteral("drop trigger wz_tamper on \"FERRYTEST\".\"WZORDERS\""));
+}
+
+TEST_F(WizardKinds, TablesToTablesShowsAndTakesTheNamesOfTheTablesItCreates)
+{
+    Recreate(QStringLiteral("WZORDERS"), OrdersColumns);
+    const QString typed = QStringLiteral("Notes of the year / kept for the archive of every customer");
+    // The table a failed earlier run may have left, under the name the run gives it.
+    const std::unique_ptr<TTableCreator> creator = TDBObjectFactory::CreateTableCreator(QStringLiteral("Oracle"));
+    const QString expected = creator->HeldName(creator->FitMarkedName(QString(typed).replace(QLatin1Char('/'), QLatin1Char('_')), creator->GetMaxTableNameLength()));
+    for (const QString &table : {QStringLiteral("WZRETURNS"), QStringLiteral("WZNOTES"), QStringLiteral("WzReturns"), QStringLiteral("WzNotes"), expected})
+        RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(table));
+    auto wizard = NewWizard(QStringLiteral("TableSetToTableSet"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    Find<TRadioGroup>(*wizard, QStringLiteral("rgConvertType"))->SetText(QStringLiteral("Append"));
+    Click(*wizard, QStringLiteral("btnNext"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
+    auto *grid = Find<QTableWidget>(*wizard, QStringLiteral("grdTables"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    auto newName = [grid](int row) { return qobject_cast<QLineEdit *>(grid->cellWidget(row, 6)); };
+    int orders = -1, returns = -1, notes = -1;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString source = grid->item(r, 1)->text();
+        (source == QLatin1String("WzOrders") ? orders : source == QLatin1String("WzReturns") ? returns : notes) = r;
+        ASSERT_NE(newName(r), nullptr);
+    }
+    // The existing table takes no name; the tables to be created show the names the run gives them.
+    EXPECT_FALSE(newName(orders)->isEnabled());
+    EXPECT_EQ(newName(orders)->text(), QString());
+    EXPECT_TRUE(newName(returns)->isEnabled());
+    EXPECT_EQ(newName(returns)->text(), QStringLiteral("WzReturns"));
+    EXPECT_EQ(newName(notes)->text(), QStringLiteral("WzNotes"));
+
+    // A typed name is fitted as a generated one would be: "/" replaced, cut to the limit with a
+    // mark of the whole name, and the hint says why.
+    newName(notes)->setFocus();
+    newName(notes)->selectAll();
+    QTest::keyClicks(newName(notes), typed);
+    QTest::keyClick(newName(notes), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map")) << "Enter takes the name; it does not press Next";
+    const QString fitted = newName(notes)->text();
+    EXPECT_EQ(fitted, expected);
+    EXPECT_FALSE(fitted.contains(QLatin1Char('/'))) << fitted.toStdString();
+    EXPECT_LE(fitted.toUtf8().size(), 128) << fitted.toStdString();
+    EXPECT_TRUE(fitted.startsWith(QStringLiteral("Notes of the year _ kept"))) << fitted.toStdString();
+    EXPECT_TRUE(newName(notes)->toolTip().contains(QStringLiteral("\"/\" and \"\\\" become \"_\""))) << newName(notes)->toolTip().toStdString();
+    // Every column is at least as wide as its header; a name that does not fit shows whole when
+    // the mouse rests on it.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << "column " << c;
+    grid->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Interactive);
+    grid->setColumnWidth(6, 60);
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), newName(notes)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(newName(notes), &rest);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(fitted)) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    grid->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
+    {
+        const QString shot = FreshFolder(QStringLiteral("map-new-names-page")) + QStringLiteral("/map.png");
+        Page(*wizard)->show();
+        Settle();
+        ASSERT_TRUE(Page(*wizard)->grab().save(shot)) << shot.toStdString();
+    }
+
+    // A name the destination holds already, or twice the same new name, is refused.
+    struct TCase {
+        const char *Name;
+        QString Typed;
+        QString Message;
+    };
+    const int later = std::max(notes, returns), earlier = std::min(notes, returns);
+    const QString earlierName = newName(earlier)->text();
+    const std::vector<TCase> refused = {
+        {"an existing table", QStringLiteral("WZORDERS"),
+         QStringLiteral("new table #%1 \"WZORDERS\" is a table the destination has: choose it in the list or name another").arg(later + 1)},
+        {"the same name twice", earlierName,
+         QStringLiteral("new table #%1 \"%2\" should not be the same as new table #%3, please change it.").arg(later + 1).arg(earlierName).arg(earlier + 1)},
+    };
+    for (const TCase &c : refused) {
+        SCOPED_TRACE(c.Name);
+        newName(later)->setFocus();
+        newName(later)->selectAll();
+        QTest::keyClicks(newName(later), c.Typed);
+        QTest::keyClick(newName(later), Qt::Key_Return);
+        messages.Messages.clear();
+        Click(*wizard, QStringLiteral("btnNext"));
+        EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
+        EXPECT_EQ(messages.Messages.value(0), c.Message);
+    }
+    // A name wiped out is given the generated one again.
+    newName(later)->setFocus();
+    newName(later)->selectAll();
+    QTest::keyClick(newName(later), Qt::Key_Delete);
+    QTest::keyClick(newName(later), Qt::Key_Return);
+    EXPECT_EQ(newName(later)->text(), later == notes ? QStringLiteral("WzNotes") : QStringLiteral("WzReturns"));
+    newName(notes)->setFocus();
+    newName(notes)->selectAll();
+    QTest::keyClicks(newName(notes), typed);
+    QTest::keyClick(newName(notes), Qt::Key_Return);
+    EXPECT_EQ(newName(notes)->text(), fitted);
+    Click(*wizard, QStringLiteral("btnNext"));
+    ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary")) << messages.Messages.join(QLatin1Char('|')).toStdString();
+
+    // The session keeps the typed name and a reopened session shows it again.
+    const QString file = FreshFolder(QStringLiteral("map-new-names")) + QStringLiteral("/names.ula");
+    wizard->Session->SaveToFile(file);
+    {
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("WzNotes;") + fitted)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("WzReturns;To Be Created"))) << text.toStdString();
+    }
+    auto again = NewWizard(QStringLiteral("TableSetToTableSet"));
+    again->OpenSessionFile(file);
+    Settle();
+    QTableWidget *reopened = nullptr;
+    for (const auto &dialog : again->Dialogs)
+        if (auto *found = dialog->findChild<QTableWidget *>(QStringLiteral("grdTables")))
+            reopened = found;
+    ASSERT_NE(reopened, nullptr);
+    for (int r = 0; r < reopened->rowCount(); ++r)
+        if (reopened->item(r, 1)->text() == QLatin1String("WzNotes"))
+            EXPECT_EQ(qobject_cast<QLineEdit *>(reopened->cellWidget(r, 6))->text(), fitted);
+    again->CloseWizard();
+
+    // The run creates the table under that name.
+    Click(*wizard, QStringLiteral("btnNext"));
+    EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Convert")) << messages.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(CountRows(fitted), 3) << fitted.toStdString();
+    EXPECT_EQ(CountRows(QStringLiteral("WzReturns")), 7);
+    RunSql(QStringLiteral("drop table if exists \"FERRYTEST\".\"%1\"").arg(fitted));
 }
 
 } // namespace

@@ -24,13 +24,37 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
 const QString ToBeCreated = TNToNItemMapOptions::ToBeCreated();
+
+//! Enter in a new table's name takes the name; it does not also press the page's Next.
+class TEnterTakesTheName : public QObject {
+public:
+    TEnterTakesTheName(QObject *parent, std::function<void()> take) : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        take_();
+        return true;
+    }
+
+private:
+    std::function<void()> take_;
+};
 
 } // namespace
 
@@ -88,6 +112,7 @@ void TItemMapView::SetSourceItems(const QStringList &tables)
         // The name is kept in the cell for reading; the button above it shows it.
         auto *name = new QTableWidgetItem(tables.at(r));
         name->setForeground(Qt::transparent);
+        name->setToolTip(tables.at(r));
         grid->setItem(r, TItemMapDlg::colSource, name);
         auto *source = new QPushButton(tables.at(r), grid);
         source->setFlat(true);
@@ -101,8 +126,27 @@ void TItemMapView::SetSourceItems(const QStringList &tables)
         auto *dest = new QComboBox(grid);
         dest->addItems(destChoices_);
         dest->setCurrentIndex(-1);
-        connect(dest, &QComboBox::activated, this, [this, dest] { NotifyChange(dest); });
+        connect(dest, &QComboBox::activated, this, [this, dest] {
+            if (OnDestChosen && !EventsDisabled())
+                OnDestChosen(RowOf(dest, TItemMapDlg::colDest));
+            NotifyChange(dest);
+        });
         grid->setCellWidget(r, TItemMapDlg::colDest, dest);
+        auto *newName = new QLineEdit(grid);
+        newName->setObjectName(QStringLiteral("edtNewName"));
+        newName->setFrame(false);
+        newName->setEnabled(false);
+        auto finish = [this, newName] {
+            if (!newName->isModified())
+                return;
+            newName->setModified(false);
+            if (OnNewNameEdited && !EventsDisabled())
+                OnNewNameEdited(RowOf(newName, TItemMapDlg::colNewName));
+            NotifyChange(newName);
+        };
+        connect(newName, &QLineEdit::editingFinished, this, finish);
+        newName->installEventFilter(new TEnterTakesTheName(newName, finish));
+        grid->setCellWidget(r, TItemMapDlg::colNewName, newName);
         auto *fields = new QToolButton(grid);
         fields->setText(QStringLiteral("..."));
         fields->setToolTip(QStringLiteral("Map Fields"));
@@ -162,6 +206,23 @@ void TItemMapView::SetDest(int row, const QString &dest)
         index = list->count() - 1;
     }
     list->setCurrentIndex(index);
+}
+
+QString TItemMapView::NewName(int row) const
+{
+    const auto *edit = static_cast<QLineEdit *>(Grid()->cellWidget(row, TItemMapDlg::colNewName));
+    return edit->isEnabled() ? edit->text().trimmed() : QString();
+}
+
+void TItemMapView::SetNewName(int row, bool isNew, const QString &name, const QString &hint)
+{
+    TEventsOff off(this);
+    auto *edit = static_cast<QLineEdit *>(Grid()->cellWidget(row, TItemMapDlg::colNewName));
+    edit->setEnabled(isNew);
+    edit->setText(isNew ? name : QString());
+    edit->setCursorPosition(0);
+    edit->setModified(false);
+    edit->setToolTip(isNew ? (hint.isEmpty() ? name : hint) : QString());
 }
 
 bool TItemMapView::Included(int row) const
@@ -226,6 +287,14 @@ std::unique_ptr<TDataConvertView> TNToNItemMapController::CreateView()
         const QString schema = dictionary.SupportsSchemas() && set ? set->Choice->GetSetName() : QString();
         TWorkspaceWindows::ShowQuery(false, dictionary.GetSelectAllSQL(schema, MapView()->Source(row)));
     };
+    view->OnDestChosen = [this](int row) {
+        if (row >= 0)
+            ShowNewName(row);
+    };
+    view->OnNewNameEdited = [this](int row) {
+        if (row >= 0)
+            ShowNewName(row, MapView()->NewName(row));
+    };
     view->OnRowsButton = [this](int row) {
         if (row < 0 || !TWorkspaceWindows::ShowQuery || MapView()->Dest(row) == ToBeCreated || MapView()->Dest(row).isEmpty())
             return;
@@ -247,6 +316,31 @@ QString TNToNItemMapController::MatchDest(const QString &source) const
     return TNToNItemMapOptions::MatchDestTable(source, DestTables(), TDBObjectFactory::Dest()->GetDBType());
 }
 
+QString TNToNItemMapController::GeneratedName(const QString &source) const
+{
+    auto *columns = dynamic_cast<TTableItemMapDestColumnOptions *>(MapOptions()->DestColumnOptions.get());
+    const QString wanted = SourceSet()->GetDefaultDestName(source);
+    return columns ? columns->NewTableName(wanted) : wanted;
+}
+
+void TNToNItemMapController::ShowNewName(int row, const QString &wanted)
+{
+    TItemMapView *view = MapView();
+    if (view->Dest(row) != ToBeCreated) {
+        view->SetNewName(row, false, QString(), QString());
+        return;
+    }
+    auto *columns = dynamic_cast<TTableItemMapDestColumnOptions *>(MapOptions()->DestColumnOptions.get());
+    const QString typed = wanted.trimmed();
+    const QString asked = typed.isEmpty() ? SourceSet()->GetDefaultDestName(view->Source(row)) : typed;
+    QStringList why;
+    const QString name = columns ? columns->NewTableName(asked, &why) : asked;
+    // A name the run will change says how, so that the user sees why it differs from the typed one.
+    const QString hint = why.isEmpty() ? QString()
+                                       : QStringLiteral("%1\nmade from \"%2\": %3").arg(name, asked.left(200), why.join(QStringLiteral("; ")));
+    view->SetNewName(row, true, name, hint);
+}
+
 void TNToNItemMapController::SourceChanged()
 {
     auto *set = dynamic_cast<TNItemSourceSetOptions *>(SourceSet());
@@ -258,8 +352,10 @@ void TNToNItemMapController::DestChanged()
 {
     TItemMapView *view = MapView();
     view->SetDestChoices(DestTables());
-    for (int r = 0; r < view->RowCount(); ++r)
+    for (int r = 0; r < view->RowCount(); ++r) {
         view->SetDest(r, MatchDest(view->Source(r)));
+        ShowNewName(r);
+    }
     SaveToOptions();
     MapRows(false);
 }
@@ -312,18 +408,26 @@ void TNToNItemMapController::SaveToOptions()
     TItemMapView *view = MapView();
     std::vector<TItemMapItem> &items = MapOptions()->Items;
     items.clear();
-    for (int r = 0; r < view->RowCount(); ++r)
-        items.push_back({view->Included(r), view->Source(r), view->Dest(r)});
+    for (int r = 0; r < view->RowCount(); ++r) {
+        QString dest = view->Dest(r);
+        // A typed name is kept; the generated one stays "To Be Created", so that the session
+        // follows the source's name as before.
+        if (dest == ToBeCreated && !view->NewName(r).isEmpty() && view->NewName(r) != GeneratedName(view->Source(r)))
+            dest = view->NewName(r);
+        items.push_back({view->Included(r), view->Source(r), dest});
+    }
     MapOptions()->CreateForeignKeys = view->ForeignKeys();
 }
 
 void TNToNItemMapController::LoadFromOptions()
 {
+    // Filling the grid afresh stores its automatic choices: the loaded map is read before.
+    const std::vector<TItemMapItem> items = MapOptions()->Items;
+    const bool foreignKeys = MapOptions()->CreateForeignKeys;
     SourceChanged();
     TItemMapView *view = MapView();
-    view->SetForeignKeys(MapOptions()->CreateForeignKeys);
+    view->SetForeignKeys(foreignKeys);
     const QStringList tables = DestTables();
-    const std::vector<TItemMapItem> &items = MapOptions()->Items;
     for (int r = 0; r < view->RowCount(); ++r) {
         const QString source = view->Source(r);
         auto it = std::find_if(items.begin(), items.end(), [&source](const TItemMapItem &item) { return item.Source.compare(source, Qt::CaseInsensitive) == 0; });
@@ -333,11 +437,16 @@ void TNToNItemMapController::LoadFromOptions()
         }
         view->SetIncluded(r, it->Selected);
         QString dest = it->Dest;
-        if (dest == ToBeCreated)
+        QString wanted;
+        if (dest == ToBeCreated) {
             dest = MatchDest(source);
-        else if (!tables.contains(dest, Qt::CaseInsensitive))
+        } else if (!tables.contains(dest, Qt::CaseInsensitive)) {
+            // A table the schema does not hold is one the run creates under that name.
+            wanted = dest;
             dest = ToBeCreated;
+        }
         view->SetDest(r, dest);
+        ShowNewName(r, wanted);
     }
     SaveToOptions();
     MapRows(true);
@@ -364,8 +473,31 @@ bool TNToNItemMapController::CheckPage()
             view->FocusRow(r);
             return false;
         }
-        if (dest == ToBeCreated)
+        if (dest == ToBeCreated) {
+            const QString name = view->NewName(r);
+            if (name.isEmpty()) {
+                TWizardMessages::PageMessage(nullptr, QStringLiteral("please config dest table #") + number);
+                view->FocusRow(r);
+                return false;
+            }
+            const QStringList tables = DestTables();
+            if (tables.contains(name, Qt::CaseInsensitive)) {
+                TWizardMessages::PageMessage(nullptr, QStringLiteral("new table #%1 \"%2\" is a table the destination has: choose it in the list or "
+                                                                     "name another")
+                                                          .arg(number, name));
+                view->FocusRow(r);
+                return false;
+            }
+            for (int before = 0; before < r; ++before)
+                if (view->Included(before) && view->Dest(before) == ToBeCreated && view->NewName(before).compare(name, Qt::CaseInsensitive) == 0) {
+                    TWizardMessages::PageMessage(nullptr, QStringLiteral("new table #%1 \"%2\" should not be the same as new table #%3, please change it.")
+                                                              .arg(number, name)
+                                                              .arg(before + 1));
+                    view->FocusRow(r);
+                    return false;
+                }
             continue;
+        }
         const QString source = view->Source(r);
         const QString map = maps.Value(source);
         if (map.isEmpty()) {
@@ -393,7 +525,9 @@ void TNToNItemMapController::ResultsChanged()
         if (!view->Included(r) || view->Dest(r) != ToBeCreated)
             continue;
         const QString made = MapOptions()->DestColumnOptions->GetDestItemName(r);
-        if (!made.isEmpty() && made != ToBeCreated)
+        if (!made.isEmpty() && made != ToBeCreated) {
             view->SetDest(r, made);
+            ShowNewName(r);
+        }
     }
 }

@@ -41,6 +41,11 @@ public:
     QString Source(int row) const;
     QString Dest(int row) const;
     void SetDest(int row, const QString &dest);
+    //! The name typed or shown for the table the run creates (empty for an existing table).
+    QString NewName(int row) const;
+    //! Shows the name of the table the run creates, editable, with a hint (empty: the name
+    //! itself); a row with an existing destination shows none and takes none.
+    void SetNewName(int row, bool isNew, const QString &name, const QString &hint);
     bool Included(int row) const;
     void SetIncluded(int row, bool included);
     void FocusRow(int row);
@@ -50,6 +55,10 @@ public:
     std::function<void(int row)> OnSourceButton;
     std::function<void(int row)> OnFieldsButton;
     std::function<void(int row)> OnRowsButton;
+    //! The destination list of a row was changed by the user (before the change is reported).
+    std::function<void(int row)> OnDestChosen;
+    //! The user finished typing a new table's name (before the change is reported).
+    std::function<void(int row)> OnNewNameEdited;
 
 private:
     int RowOf(QWidget *cellWidget, int column) const;
@@ -86,5 +95,10 @@ public:
 private:
     //! The destination table the row's source table is matched with automatically.
     QString MatchDest(const QString &source) const;
+    //! The name the run gives the table it creates for a source table when none is typed.
+    QString GeneratedName(const QString &source) const;
+    //! Shows the row's new table name: the wanted one (the generated one when empty) as the run
+    //! fits it, with what fitting changed as its hint; nothing when the row has a destination.
+    void ShowNewName(int row, const QString &wanted = QString());
     QStringList DestTables() const;
 };

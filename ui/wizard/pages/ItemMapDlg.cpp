@@ -16,10 +16,12 @@ TItemMapDlg::TItemMapDlg(QWidget *parent) : TWizardDlg(parent)
     QGridLayout *page = PageLayout();
     grdTables = NewGrid(this, QStringLiteral("grdTables"),
                         {QStringLiteral("Include"), QStringLiteral("Source Item"), QStringLiteral("Destination Item"), QStringLiteral("Fields"),
-                         QStringLiteral("Result"), QStringLiteral("Rows")});
+                         QStringLiteral("Result"), QStringLiteral("Rows"), QStringLiteral("New Table Name")});
     QHeaderView *header = grdTables->horizontalHeader();
     header->setSectionResizeMode(colSource, QHeaderView::Stretch);
     header->setSectionResizeMode(colDest, QHeaderView::Stretch);
+    header->setSectionResizeMode(colNewName, QHeaderView::Stretch);
+    header->moveSection(header->visualIndex(colNewName), header->visualIndex(colDest) + 1);
     header->setSectionResizeMode(colFields, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(colResult, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(colRows, QHeaderView::ResizeToContents);

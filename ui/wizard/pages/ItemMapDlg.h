@@ -12,8 +12,9 @@ class TItemMapDlg : public TWizardDlg {
 public:
     explicit TItemMapDlg(QWidget *parent = nullptr);
 
-    //! Columns of grdTables.
-    enum Column { colInclude, colSource, colDest, colFields, colResult, colRows };
+    //! Columns of grdTables. The name of a table the run creates comes last in the model (the
+    //! output page keeps its column numbers) and is shown beside the destination.
+    enum Column { colInclude, colSource, colDest, colFields, colResult, colRows, colNewName };
 
     QTableWidget *grdTables;
     QPushButton *btnSelectAll;
