@@ -233,7 +233,7 @@ void TConvertSessionExecutor::Convert()
             failed.append(name);
             FailedItemLines.append(name + QStringLiteral(": ") + message.trimmed());
             ++FailedItems;
-            AddResult(QStringLiteral("Failed"), ErrorMessage(e).trimmed(), startTick);
+            AddResult(QStringLiteral("Failed"), message.trimmed(), startTick);
             continue;
         }
 
