@@ -57,6 +57,15 @@ void TDBDictionary::GetFields(const QString &schema, const QString &table, TTabl
         info.FieldTypes.SetValue(name, TypeText(*columns, true));
         info.NotNulls.SetBool(name, Text(*columns, "NULLABLE") == QLatin1String("0"));
         info.DefaultValues.SetValue(name, Text(*columns, "DEFAULT_VALUE"));
+        // Design properties only some kinds describe.
+        if (const TField *zeroLength = columns->FindField(QStringLiteral("ALLOW_ZERO_LENGTH")); zeroLength && !zeroLength->IsNull())
+            info.AllowEmptyTexts.SetBool(name, zeroLength->AsInteger() != 0);
+        if (columns->FindField(QStringLiteral("REMARKS")))
+            info.Comments.SetValue(name, Text(*columns, "REMARKS"));
+        if (columns->FindField(QStringLiteral("VALIDATION_RULE"))) {
+            info.CheckRules.SetValue(name, Text(*columns, "VALIDATION_RULE"));
+            info.CheckTexts.SetValue(name, Text(*columns, "VALIDATION_TEXT"));
+        }
     }
 }
 

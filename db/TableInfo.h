@@ -27,8 +27,24 @@ struct TTableInfo {
     TNameValueList AutoIncrements;
     //! Column = default value text.
     TNameValueList DefaultValues;
+    //! Column = "-1" when its default value is already an expression of the destination's SQL
+    //! (translated from the source's), to be written as it is.
+    TNameValueList DefaultExpressions;
     //! Index name with its columns in catalogue order.
     TIndexList Indexes;
     //! Index name = "UNIQUE" or "NON_UNIQUE".
     TNameValueList IndexTypes;
+    //! The table's description, and column = description.
+    QString Comment;
+    TNameValueList Comments;
+    //! Text column = "-1" when the source keeps empty text apart from NULL in it (Access's
+    //! "Allow Zero Length"), "0" when it refuses empty text.
+    TNameValueList AllowEmptyTexts;
+    //! Column = validation rule in the source's expression language, and the text the source
+    //! shows when a value breaks it.
+    TNameValueList CheckRules;
+    TNameValueList CheckTexts;
+    //! The rule over the table's row (several columns) and its text.
+    QString TableCheckRule;
+    QString TableCheckText;
 };

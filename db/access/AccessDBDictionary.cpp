@@ -27,6 +27,17 @@ void TAccessDBDictionary::GetConstraints(const QString &schema, const QString &t
     }
 }
 
+void TAccessDBDictionary::GetFields(const QString &schema, const QString &table, TTableInfo &info)
+{
+    TUniDBDictionary::GetFields(schema, table, info);
+    std::unique_ptr<TMetaData> properties = OpenMetaData(QStringLiteral("TableProperties"), schema, table);
+    if (properties->Eof())
+        return;
+    info.Comment = properties->FieldByName(QStringLiteral("DESCRIPTION")).AsString();
+    info.TableCheckRule = properties->FieldByName(QStringLiteral("VALIDATION_RULE")).AsString();
+    info.TableCheckText = properties->FieldByName(QStringLiteral("VALIDATION_TEXT")).AsString();
+}
+
 std::vector<TRelationship> TAccessDBDictionary::GetRelationships(const QString &schema)
 {
     std::vector<TRelationship> relationships;

@@ -7,6 +7,8 @@
 class TAccessDBDictionary : public TUniDBDictionary {
 public:
     void GetConstraints(const QString &schema, const QString &table, TTableInfo &info) override;
+    //! The columns, and the table's own description and validation rule.
+    void GetFields(const QString &schema, const QString &table, TTableInfo &info) override;
     //! The file's relationships (MSysRelationships), each with its column pairs in key order.
     std::vector<TRelationship> GetRelationships(const QString &schema) override;
     QStringList GetSchemas() override { return {}; }

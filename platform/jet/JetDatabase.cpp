@@ -1,6 +1,7 @@
 #include "platform/jet/JetDatabase.h"
 
 #include "platform/AccessDate.h"
+#include "platform/BoolText.h"
 #include "platform/Error.h"
 #include "platform/jet/JetDataPageWriter.h"
 #include "platform/jet/JetEncryption.h"
@@ -426,12 +427,22 @@ void TJetDatabase::WriteCatalog()
     for (const auto &table : tables_) {
         // Design properties that readers show: which columns are required and which accept "".
         TJetProperties properties;
-        for (const TJetColumn &c : table->Definition().Columns) {
-            properties.AddBoolean(c.Name, QStringLiteral("Required"), c.NotNull);
-            if (c.Type == TJetColumnType::Text || c.Type == TJetColumnType::Memo)
-                properties.AddBoolean(c.Name, QStringLiteral("AllowZeroLength"), true);
+        const TJetTableDef &definition = table->Definition();
+        for (const TJetDesignProperty &p : definition.Properties) {
+            if (p.Name.compare(QLatin1String("AllowZeroLength"), Qt::CaseInsensitive) == 0) {
+                const std::optional<bool> allow = ReadBoolText(p.Value, TBoolWords::TrueFalseYesNo);
+                if (!allow)
+                    throw Error(QStringLiteral("AllowZeroLength of %1 must be yes or no, not \"%2\".").arg(p.Column, p.Value));
+                properties.AddDesignBoolean(p.Column, QStringLiteral("AllowZeroLength"), *allow);
+            } else
+                properties.AddDesignText(p.Column, p.Name, p.Value);
+        }
+        for (const TJetColumn &c : definition.Columns) {
+            properties.AddDesignBoolean(c.Name, QStringLiteral("Required"), c.NotNull);
+            if ((c.Type == TJetColumnType::Text || c.Type == TJetColumnType::Memo) && !properties.Has(c.Name, QStringLiteral("AllowZeroLength")))
+                properties.AddDesignBoolean(c.Name, QStringLiteral("AllowZeroLength"), true);
             if (c.Type == TJetColumnType::Text)
-                properties.AddBoolean(c.Name, QStringLiteral("UnicodeCompression"), c.UnicodeCompression);
+                properties.AddDesignBoolean(c.Name, QStringLiteral("UnicodeCompression"), c.UnicodeCompression);
             if (!c.Expression.isEmpty()) {
                 properties.AddText(c.Name, QStringLiteral("Expression"), c.Expression);
                 properties.AddByte(c.Name, QStringLiteral("ResultType"), uint8_t(c.Type));

@@ -41,6 +41,26 @@ void TJetProperties::AddByte(const QString &object, const QString &name, uint8_t
     values_.push_back({object, NameIndex(name), TJetColumnType::Byte, {value}});
 }
 
+void TJetProperties::AddDesignText(const QString &object, const QString &name, const QString &value)
+{
+    std::vector<uint8_t> data;
+    EncodeText(value, false, data);
+    values_.push_back({object, NameIndex(name), TJetColumnType::Memo, std::move(data), true});
+}
+
+void TJetProperties::AddDesignBoolean(const QString &object, const QString &name, bool value)
+{
+    values_.push_back({object, NameIndex(name), TJetColumnType::Boolean, {uint8_t(value ? 1 : 0)}, true});
+}
+
+bool TJetProperties::Has(const QString &object, const QString &name) const
+{
+    for (const TValue &v : values_)
+        if (v.Object == object && names_[size_t(v.NameIndex)] == name)
+            return true;
+    return false;
+}
+
 std::vector<uint8_t> TJetProperties::Build() const
 {
     std::vector<uint8_t> out = {'M', 'R', '2', 0};
@@ -68,7 +88,9 @@ std::vector<uint8_t> TJetProperties::Build() const
                 continue;
             any = true;
             Append16(chunk, uint32_t(8 + v.Data.size()));
-            chunk.push_back(0x00); // not a data definition property
+            // Access marks what the table's design says (a default, a rule, a description) as
+            // a data definition property; a real Jet 4 file keeps "DefaultValue" as a Memo so.
+            chunk.push_back(v.Definition ? 0x01 : 0x00);
             chunk.push_back(uint8_t(v.Type));
             Append16(chunk, uint32_t(v.NameIndex));
             Append16(chunk, uint32_t(v.Data.size()));

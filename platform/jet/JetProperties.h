@@ -16,6 +16,13 @@ public:
     void AddText(const QString &object, const QString &name, const QString &value);
     //! A byte property (such as a calculated column's "ResultType").
     void AddByte(const QString &object, const QString &name, uint8_t value);
+    //! A design text that may be long (a default value, a validation rule or text, a
+    //! description): a Memo marked as a data definition property, as Access stores them.
+    void AddDesignText(const QString &object, const QString &name, const QString &value);
+    //! A yes/no design property ("AllowZeroLength"), marked as a data definition property.
+    void AddDesignBoolean(const QString &object, const QString &name, bool value);
+    //! True when the object already has the property.
+    bool Has(const QString &object, const QString &name) const;
     //! True when nothing was added.
     bool Empty() const { return values_.empty(); }
     //! The block as stored in the LvProp column.
@@ -27,6 +34,7 @@ private:
         int NameIndex;
         TJetColumnType Type;
         std::vector<uint8_t> Data;
+        bool Definition = false;
     };
 
     int NameIndex(const QString &name);

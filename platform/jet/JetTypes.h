@@ -109,11 +109,23 @@ struct TJetIndex {
     bool Unique = false;
 };
 
-//! A table to create: its columns and indexes.
+//! A design property of a table or of one of its columns that the catalog keeps beside the
+//! definition (a default value, a validation rule, a description).
+struct TJetDesignProperty {
+    //! The column's name; empty for the table itself.
+    QString Column;
+    //! "DefaultValue", "ValidationRule", "ValidationText", "Description" (text) or
+    //! "AllowZeroLength" (yes/no: "yes", "no").
+    QString Name;
+    QString Value;
+};
+
+//! A table to create: its columns, indexes and design properties.
 struct TJetTableDef {
     QString Name;
     std::vector<TJetColumn> Columns;
     std::vector<TJetIndex> Indexes;
+    std::vector<TJetDesignProperty> Properties = {};
 };
 
 //! A Currency value: the amount times 10,000.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -49,6 +50,14 @@ const char *const Usage =
     "                          a complex column's entries separated by \";\" (values, file names,\n"
     "                          or texts from the oldest to the newest)\n"
     "  --delimiter C           field delimiter of --data (default \",\"; \"tab\" for a tab)\n"
+    "  --table-property NAME=VALUE\n"
+    "                          a design property of the described table: Description,\n"
+    "                          ValidationRule, ValidationText; may be given again\n"
+    "  --column-property COLUMN:NAME=VALUE\n"
+    "                          a design property of a column of the described table:\n"
+    "                          DefaultValue, ValidationRule, ValidationText, Description (texts\n"
+    "                          as Access keeps them, e.g. DefaultValue=Now() or =\"abc\"), or\n"
+    "                          AllowZeroLength=yes|no; may be given again\n"
     "  --link NAME             add a table linked from another file; the options after it:\n"
     "  --link-file PATH        the file, as Access stores it (absolute, or relative to FILE)\n"
     "  --link-table NAME       the table's name in that file (default: the link's name)\n"
@@ -67,6 +76,7 @@ struct TTableOptions {
     QString DataFile;
     QChar Delimiter = QLatin1Char(',');
     int64_t Rows = 100;
+    std::vector<TJetDesignProperty> Properties;
 };
 
 struct TOptions {
@@ -114,6 +124,15 @@ TOptions ParseArguments(const QStringList &args)
                 table().Delimiter = d.at(0);
             else
                 throw Error(QStringLiteral("The delimiter must be one character or \"tab\"."));
+        } else if (a == QLatin1String("--table-property") || a == QLatin1String("--column-property")) {
+            const bool column = a == QLatin1String("--column-property");
+            const QString text = value();
+            const qsizetype colon = column ? text.indexOf(QLatin1Char(':')) : -1;
+            const qsizetype eq = text.indexOf(QLatin1Char('='), colon + 1);
+            if (eq < 0 || (column && colon <= 0) || eq == colon + 1)
+                throw Error(column ? QStringLiteral("--column-property needs COLUMN:NAME=VALUE, not \"%1\".").arg(text)
+                                   : QStringLiteral("--table-property needs NAME=VALUE, not \"%1\".").arg(text));
+            table().Properties.push_back({column ? text.left(colon) : QString(), text.mid(colon + 1, eq - colon - 1), text.mid(eq + 1)});
         } else if (a == QLatin1String("--rows")) {
             bool ok = false;
             const int64_t rows = value().toLongLong(&ok);
@@ -163,7 +182,12 @@ TOptions ParseArguments(const QStringList &args)
 
 void WriteDescribedTable(TJetDatabase &db, const TTableOptions &o)
 {
-    const TJetTableDef definition = jet::description::ParseTableDescription(o.Table, o.Columns);
+    TJetTableDef definition = jet::description::ParseTableDescription(o.Table, o.Columns);
+    for (const TJetDesignProperty &p : o.Properties) {
+        if (!p.Column.isEmpty() && std::none_of(definition.Columns.begin(), definition.Columns.end(), [&](const TJetColumn &c) { return c.Name == p.Column; }))
+            throw Error(QStringLiteral("Table %1 has no column %2 for the property %3.").arg(o.Table, p.Column, p.Name));
+        definition.Properties.push_back(p);
+    }
     TJetTableWriter &table = db.CreateTable(definition);
     std::vector<TJetValue> row(definition.Columns.size());
     if (o.DataFile.isEmpty()) {

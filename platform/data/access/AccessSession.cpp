@@ -171,8 +171,18 @@ void AddQueryColumns(TMemoryCursor &cursor, const TMdbFile &file, const QMap<QSt
             cursor.AddNull();
         }
         cursor.Add(qint64(1));
-        cursor.AddNull();
+        for (int k = 0; k < 5; ++k)
+            cursor.AddNull();
     }
+}
+
+//! A design property's text, or NULL when the object has none.
+void AddProperty(TMemoryCursor &cursor, const char *value)
+{
+    if (value)
+        cursor.Add(QString::fromUtf8(value));
+    else
+        cursor.AddNull();
 }
 
 std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QString, QString> &r, bool useUnicode)
@@ -183,7 +193,9 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
         {QStringLiteral("POSITION"), ftNumber}, {QStringLiteral("DATA_TYPE"), ftText},
         {QStringLiteral("DATA_LENGTH"), ftNumber}, {QStringLiteral("DATA_PRECISION"), ftNumber},
         {QStringLiteral("DATA_SCALE"), ftNumber}, {QStringLiteral("NULLABLE"), ftNumber},
-        {QStringLiteral("DEFAULT_VALUE"), ftText}});
+        {QStringLiteral("DEFAULT_VALUE"), ftText}, {QStringLiteral("ALLOW_ZERO_LENGTH"), ftNumber},
+        {QStringLiteral("REMARKS"), ftText}, {QStringLiteral("VALIDATION_RULE"), ftText},
+        {QStringLiteral("VALIDATION_TEXT"), ftText}});
     for (const TListedTable &listed : TablesOf(file, r)) {
         const TMdbTable table(listed.Entry(), false);
         for (unsigned i = 0; i < table.ColumnCount(); ++i) {
@@ -212,13 +224,37 @@ std::unique_ptr<TProviderCursor> Columns(const TMdbFile &file, const QMap<QStrin
                 cursor->AddNull();
             const bool notNull = (required && qstrcmp(required, "yes") == 0) || column.col_type == MDB_BOOL || column.is_long_auto;
             cursor->Add(qint64(notNull ? 0 : 1));
-            if (defaultValue)
-                cursor->Add(QString::fromUtf8(defaultValue));
+            AddProperty(*cursor, defaultValue);
+            // A text column without the property takes no empty text: the engine's default.
+            const char *zeroLength = mdb_col_get_prop(&column, "AllowZeroLength");
+            if (column.col_type == MDB_TEXT || column.col_type == MDB_MEMO)
+                cursor->Add(qint64(zeroLength && qstrcmp(zeroLength, "yes") == 0 ? 1 : 0));
             else
                 cursor->AddNull();
+            AddProperty(*cursor, mdb_col_get_prop(&column, "Description"));
+            AddProperty(*cursor, mdb_col_get_prop(&column, "ValidationRule"));
+            AddProperty(*cursor, mdb_col_get_prop(&column, "ValidationText"));
         }
     }
     AddQueryColumns(*cursor, file, r, useUnicode);
+    return cursor;
+}
+
+//! The design properties of tables that the destination can carry: DESCRIPTION, and the
+//! table's VALIDATION_RULE with its VALIDATION_TEXT (a rule over several columns).
+std::unique_ptr<TProviderCursor> TableProperties(const TMdbFile &file, const QMap<QString, QString> &r)
+{
+    auto cursor = std::make_unique<TMemoryCursor>(std::vector<Column>{
+        {QStringLiteral("TABLE_NAME"), ftText}, {QStringLiteral("DESCRIPTION"), ftText},
+        {QStringLiteral("VALIDATION_RULE"), ftText}, {QStringLiteral("VALIDATION_TEXT"), ftText}});
+    for (const TListedTable &listed : TablesOf(file, r)) {
+        const TMdbTable table(listed.Entry(), false);
+        cursor->AppendRow();
+        cursor->Add(listed.Name);
+        AddProperty(*cursor, mdb_table_get_prop(table.Def(), "Description"));
+        AddProperty(*cursor, mdb_table_get_prop(table.Def(), "ValidationRule"));
+        AddProperty(*cursor, mdb_table_get_prop(table.Def(), "ValidationText"));
+    }
     return cursor;
 }
 
@@ -446,5 +482,7 @@ std::unique_ptr<TProviderCursor> TAccessSession::OpenMetaData(const QString &kin
         return SpecialColumns(*file_, restrictions);
     if (kind.compare(QLatin1String("ForeignKeys"), Qt::CaseInsensitive) == 0)
         return Relationships(*file_, restrictions, useUnicode_);
+    if (kind.compare(QLatin1String("TableProperties"), Qt::CaseInsensitive) == 0)
+        return TableProperties(*file_, restrictions);
     throw Error(QStringLiteral("Unknown metadata kind: %1").arg(kind));
 }

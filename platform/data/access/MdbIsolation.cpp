@@ -66,9 +66,11 @@ rlim_t CurrentAddressSpace()
             mdb_read_indices(table);
             for (unsigned c = 0; c < table->num_cols; ++c) {
                 auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
-                mdb_col_get_prop(column, "Required");
-                mdb_col_get_prop(column, "DefaultValue");
+                for (const char *name : {"Required", "DefaultValue", "AllowZeroLength", "Description", "ValidationRule", "ValidationText"})
+                    mdb_col_get_prop(column, name);
             }
+            for (const char *name : {"Description", "ValidationRule", "ValidationText"})
+                mdb_table_get_prop(table, name);
         }
         mdb_free_tabledef(table);
     }
