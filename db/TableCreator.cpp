@@ -60,10 +60,56 @@ void TTableCreator::BuildSQL()
     if (!TableInfo)
         throw Error(QStringLiteral("TTableCreator.BuildSQL: no table is set"));
     Renames.clear();
+    DesignNotes.clear();
     BuildNotNulls();
     BuildFieldNames();
     BuildCreateSQL();
     BuildIndexSQL();
+    BuildCommentSQL();
+}
+
+void TTableCreator::BuildCommentSQL()
+{
+    CommentSQL.clear();
+    const TTableInfo &info = *TableInfo;
+    if (!Rules.Comments || !SupportsComments())
+        return;
+    const int max = GetMaxCommentLength();
+    auto literal = [&](const QString &what, const QString &text) {
+        QString kept = text;
+        if (max > 0 && NameSize(kept) > max) {
+            kept = FitName(kept, max);
+            DesignNotes << QStringLiteral("Table %1: the description of %2 is longer than the %3 bytes a comment holds; the comment keeps "
+                                          "its first %4 characters.")
+                               .arg(info.TableName, what)
+                               .arg(max)
+                               .arg(kept.size());
+        }
+        return QLatin1Char('\'') + Helper->EscapeText(kept) + QLatin1Char('\'');
+    };
+    if (!info.Comment.trimmed().isEmpty())
+        CommentSQL << QStringLiteral("comment on table ") + GetQualifiedTableName() + QStringLiteral(" is ")
+                + literal(QStringLiteral("the table"), info.Comment);
+    for (int i = 0; i < info.FieldNames.size() && i < FieldNames.size(); ++i) {
+        const QString comment = info.Comments.Value(info.FieldNames[i]);
+        if (comment.trimmed().isEmpty())
+            continue;
+        CommentSQL << QStringLiteral("comment on column ") + GetQualifiedTableName() + QLatin1Char('.') + Helper->QuoteName(FieldNames[i])
+                + QStringLiteral(" is ") + literal(QStringLiteral("column %1").arg(info.FieldNames[i]), comment);
+    }
+}
+
+void TTableCreator::CreateComments()
+{
+    // A comment the database refuses costs the table nothing but the comment: it is named, and
+    // the table and its rows go on.
+    for (const QString &sql : CommentSQL) {
+        try {
+            Executor->Execute(sql);
+        } catch (const std::exception &e) {
+            TLog::GetLogger().Log(TLogLevel::Warn, QStringLiteral("The comment could not be made (%1): %2").arg(sql, ErrorMessage(e).trimmed()));
+        }
+    }
 }
 
 void TTableCreator::BuildNotNulls()
@@ -88,6 +134,23 @@ void TTableCreator::BuildNotNulls()
     for (const QString &field : info.FieldNames)
         if (info.PrimaryKeys.BoolValue(field))
             info.NotNulls.SetBool(field, true);
+    if (Rules.NotNulls) {
+        // A required column keeps its rule, unless the source also takes empty text there: the
+        // destination keeps empty text as NULL, so NOT NULL would refuse every such row that
+        // the source holds. That column stays nullable, and the log says so.
+        for (const QString &field : info.FieldNames) {
+            if (!sourceNotNull.contains(field.toLower()) || info.NotNulls.BoolValue(field))
+                continue;
+            if (info.AllowEmptyTexts.BoolValue(field)) {
+                DesignNotes << QStringLiteral("Table %1: column %2 is required but may hold empty text in the source; the destination "
+                                              "keeps empty text as NULL, so the column is not made NOT NULL there (it would refuse "
+                                              "those rows).")
+                                   .arg(info.TableName, field);
+                continue;
+            }
+            info.NotNulls.SetBool(field, true);
+        }
+    }
     for (int i = 0; i < info.Indexes.Count(); ++i) {
         const QStringList &columns = info.Indexes.Columns(i);
         if (info.IndexTypes.Value(info.Indexes.Name(i)) == QLatin1String("UNIQUE") && columns.size() == 1 &&
@@ -140,6 +203,7 @@ void TTableCreator::BuildCreateSQL()
         field.PrimaryKey = info.PrimaryKeys.BoolValue(source);
         field.AutoIncrement = info.AutoIncrements.BoolValue(source);
         field.DefaultValue = info.DefaultValues.Value(source).trimmed();
+        field.DefaultIsExpression = info.DefaultExpressions.BoolValue(source);
         if (field.DataType.isEmpty())
             field.DataType = DefaultType;
         sql += Helper->QuoteName(field.FieldName) + QLatin1Char(' ') + GetFieldTypeText(field.DataType);
@@ -321,6 +385,13 @@ QString TTableCreator::ForeignKeySQL(const QString &schema, const QString &table
         + QLatin1Char(')') + (cascadeDelete ? QStringLiteral(" on delete cascade") : QString());
 }
 
+QString TTableCreator::CheckSQL(const QString &schema, const QString &table, const QString &what, const QString &condition) const
+{
+    return QStringLiteral("alter table ") + Helper->GetQualifiedName(schema, table) + QStringLiteral(" add constraint ")
+        + SchemaUniqueName(QStringLiteral("ck_") + table + (what.isEmpty() ? QString() : QLatin1Char('_') + what), schema, table)
+        + QStringLiteral(" check (") + condition + QLatin1Char(')');
+}
+
 QString TTableCreator::UniqueKeySQL(const QString &schema, const QString &table, const QStringList &columns) const
 {
     QStringList quoted;
@@ -369,6 +440,8 @@ void TTableCreator::LogRenames() const
     TLogger &log = TLog::GetLogger();
     for (const QString &line : Renames)
         log.Log(TLogLevel::Warn, line);
+    for (const QString &line : DesignNotes)
+        log.Log(TLogLevel::Warn, line);
 }
 
 bool TTableCreator::CreateTable()
@@ -377,6 +450,8 @@ bool TTableCreator::CreateTable()
     LogRenames();
     BeforeExecute();
     const bool done = Executor->Execute(CreateSQL);
+    if (done)
+        CreateComments();
     AfterExecute();
     return done;
 }
@@ -404,8 +479,10 @@ bool TTableCreator::CreateTableAndIndexes()
     LogRenames();
     BeforeExecute();
     const bool done = Executor->Execute(CreateSQL);
-    if (done)
+    if (done) {
+        CreateComments();
         CreateIndexes();
+    }
     AfterExecute();
     return done;
 }
@@ -422,6 +499,8 @@ QString TTableCreator::GetSQLText() const
 {
     // Each statement ends with ";" so that the text runs as a script when a user executes it.
     QString text = CreateSQL + QStringLiteral(";\r\n");
+    for (const QString &sql : CommentSQL)
+        text += sql + QStringLiteral(";\r\n");
     for (const QString &sql : IndexSQL)
         text += sql + QStringLiteral(";\r\n");
     return text;

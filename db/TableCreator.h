@@ -25,6 +25,20 @@ struct TFieldInfo {
     bool AutoIncrement = false;
     //! Trimmed default value text; empty means none.
     QString DefaultValue;
+    //! DefaultValue is an expression in the destination's SQL, written as it is.
+    bool DefaultIsExpression = false;
+};
+
+//! What of the source's design a created table carries besides its columns, key and indexes.
+struct TDesignRules {
+    //! Columns the source requires (not null) are made NOT NULL.
+    bool NotNulls = false;
+    //! Table and column descriptions become comments.
+    bool Comments = false;
+    //! Columns keep their default values (translated from the source's expressions).
+    bool Defaults = true;
+    //! Validation rules become check constraints once the rows are in.
+    bool Checks = false;
 };
 
 //! Writes the CREATE TABLE and CREATE INDEX text of one database kind from a table description
@@ -59,6 +73,10 @@ public:
     virtual bool SupportsDefaultValue() const { return true; }
     virtual bool SupportsNotNull() const { return true; }
     virtual bool SupportsIndexes() const { return true; }
+    //! The kind keeps comments on tables and columns.
+    virtual bool SupportsComments() const { return false; }
+    //! The longest comment the kind keeps, in bytes as NameSize counts them.
+    virtual int GetMaxCommentLength() const { return 0; }
 
     //! The description to create (not owned).
     void SetTableInfo(TTableInfo *info) { TableInfo = info; }
@@ -72,7 +90,8 @@ public:
     bool CreateTableAndIndexes();
     //! Runs SQL the user edited.
     bool ExecuteSQL(const QString &sql);
-    //! CreateSQL and the index statements, each ended by ";" and a line break: a script.
+    //! CreateSQL, the comment and the index statements, each ended by ";" and a line break: a
+    //! script.
     QString GetSQLText() const;
     QString CleanTableName(const QString &name) const;
     QString CleanFieldName(const QString &name) const;
@@ -92,6 +111,13 @@ public:
     QString CreateSQL;
     //! The CREATE INDEX statements built last.
     QStringList IndexSQL;
+    //! What of the source's design the table carries (session options; none by default).
+    TDesignRules Rules;
+    //! The COMMENT statements built last, run right after the CREATE TABLE.
+    QStringList CommentSQL;
+    //! What of the source's design the last build changes or leaves out, one line each; logged
+    //! as warnings when the table is created.
+    QStringList DesignNotes;
     //! Why indexes of the description get no statement (on the column list of the key or of an
     //! earlier index): CreateIndexes logs them as warnings.
     QStringList LeftOutIndexes;
@@ -135,6 +161,9 @@ public:
     //! ALTER TABLE text giving schema.table a unique key over columns (a foreign key may refer to
     //! a primary or unique key only, not to a unique index).
     QString UniqueKeySQL(const QString &schema, const QString &table, const QStringList &columns) const;
+    //! ALTER TABLE text giving schema.table a check constraint on condition (in the kind's SQL),
+    //! named "ck_" + table + "_" + what, made unique in the schema.
+    QString CheckSQL(const QString &schema, const QString &table, const QString &what, const QString &condition) const;
     //! The name cut to at most max like FitName; a name that must be cut ends in "_" and a mark
     //! of its whole text, so names that differ only beyond the limit stay apart, in this run and
     //! in every later one.
@@ -153,6 +182,9 @@ private:
     void BuildFieldNames();
     void BuildCreateSQL();
     void BuildIndexSQL();
+    void BuildCommentSQL();
+    //! Runs CommentSQL; a refused comment is a warning.
+    void CreateComments();
     //! An identifier written without quotes: only letters, digits and "_" are kept.
     static QString PlainIdentifier(const QString &name);
     //! An index or constraint name within the kind's rules and limit.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TDBDictionary;
 class TDBObjectFactory;
@@ -28,13 +30,26 @@ public:
     //! A table of the given columns ("name=type" lines or bare names, typed by the creator's
     //! default type), created with its indexes. Returns the created table's name.
     QString CreateFromFields(const QString &schema, const QString &tableName, const QStringList &fields);
-    //! The index statements kept from the last CreateFromSourceTable.
+    //! The index statements kept from the last CreateFromSourceTable, then its check
+    //! constraints; each refusal is named with the database's message, and the whole fails once
+    //! all were tried.
     void CreateIndexes();
     TTableCreator &Creator() const { return *creator_; }
 
 private:
     TDBDictionary &source_;
     std::unique_ptr<TTableCreator> creator_;
+    //! The source's validation rules as check constraints of the table made last; they wait
+    //! for its rows, as its indexes do.
+    void BuildChecks(const QString &sourceTable);
     //! The description the creator was given last (the creator does not own it).
     std::unique_ptr<TTableInfo> info_;
+    //! A check constraint's ALTER TABLE, what it carries for the log, and whether the log must
+    //! warn (the source's message for the rule is not carried).
+    struct TCheck {
+        QString Sql;
+        QString Note;
+        bool Warn = false;
+    };
+    std::vector<TCheck> checks_;
 };

@@ -1,6 +1,7 @@
 #include "schema/TableInfoMapper.h"
 
 #include "db/DBDictionary.h"
+#include "schema/AccessExpressionTranslator.h"
 #include "schema/DBFieldTypeMap.h"
 #include "platform/Log.h"
 
@@ -60,6 +61,11 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, con
     info->TableName = destTable;
 
     const bool fromAccess = KindTableName(sourceKind) == QLatin1String("access");
+    const bool toOracle = KindTableName(destKind) == QLatin1String("oracle");
+    // Access defaults into Oracle are translated whole once the destination types are known.
+    const TNameValueList accessDefaults = fromAccess && toOracle ? info->DefaultValues : TNameValueList();
+    if (fromAccess && toOracle)
+        info->DefaultValues.Clear();
     for (int i = info->DefaultValues.Count() - 1; i >= 0; --i) {
         const QString name = info->DefaultValues.Name(i);
         const QString old = info->DefaultValues.ValueAt(i);
@@ -83,6 +89,23 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString &sourceKind, con
     map.SetSourceDBType(sourceKind);
     map.SetDestDBType(destKind);
     info->FieldTypes = map.ConvertTypes(info->FieldTypes);
+
+    for (int i = 0; i < accessDefaults.Count(); ++i) {
+        const QString name = accessDefaults.Name(i);
+        const QString old = accessDefaults.ValueAt(i).trimmed();
+        if (old.isEmpty())
+            continue;
+        const std::optional<QString> expression = TAccessExpressionTranslator::Default(old, info->FieldTypes.Value(name));
+        if (!expression) {
+            log.Log(TLogLevel::Warn, QStringLiteral("Table %1: the default value %2 of column %3 has no counterpart in %4; the column is "
+                                                    "created without a default.")
+                                         .arg(sourceTable, old, name, destKind));
+            continue;
+        }
+        log.Debug(QStringLiteral("TTableInfoMapper.ConvertDefaultValuesBySourceDBType: ") + old + QStringLiteral(" => ") + *expression);
+        info->DefaultValues.SetValue(name, *expression);
+        info->DefaultExpressions.SetBool(name, true);
+    }
 
     const bool kindsDiffer = sourceKind != destKind;
     if (kindsDiffer) {

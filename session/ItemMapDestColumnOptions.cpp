@@ -125,6 +125,7 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString &destName
     if (!source || !dest)
         throw Error(QStringLiteral("There is no database to create \"%1\" in: log on to both databases first.").arg(name));
     CreateTableCommand = std::make_unique<TCreateDestTableCommand>(*source, *dest);
+    CreateTableCommand->Creator().Rules = Rules;
     auto *schema = dynamic_cast<TSchemaContainOptions *>(&container);
     const QString destSchema = schema ? schema->SchemaOptions->Schema : QString();
     auto *sourceOptions = SourceSet->SourceOptions.get();

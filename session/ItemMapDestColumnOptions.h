@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/NameValueList.h"
+#include "db/TableCreator.h"
 #include "session/DataConvertModel.h"
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
     //! The destination of entry index: its Dest, or the source name when it names none.
     virtual QString GetDestItemName(int index) const;
 
+    //! What of the source's design a table made during the run carries (set by the map).
+    TDesignRules Rules;
     //! The map's entries (shared with the map, not owned).
     std::vector<TItemMapItem> *Items = nullptr;
     TSourceSetOptions *SourceSet = nullptr;

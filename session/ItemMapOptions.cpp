@@ -61,20 +61,31 @@ void TNToNItemMapOptions::SaveToFile(const QString &fileName, const QString &sec
 {
     SourceColumnOptions->SaveToFile(fileName, section);
     DestColumnOptions->SaveToFile(fileName, section);
-    TIniFile(fileName).WriteBool(section, QStringLiteral("CreateForeignKeys"), CreateForeignKeys);
+    TIniFile ini(fileName);
+    ini.WriteBool(section, QStringLiteral("CreateForeignKeys"), CreateForeignKeys);
+    ini.WriteBool(section, QStringLiteral("CreateNotNulls"), CreateNotNulls);
+    ini.WriteBool(section, QStringLiteral("CreateDefaults"), CreateDefaults);
+    ini.WriteBool(section, QStringLiteral("CreateComments"), CreateComments);
+    ini.WriteBool(section, QStringLiteral("CreateChecks"), CreateChecks);
 }
 
 void TNToNItemMapOptions::LoadFromFile(const QString &fileName, const QString &section)
 {
     SourceColumnOptions->LoadFromFile(fileName, section);
     DestColumnOptions->LoadFromFile(fileName, section);
-    CreateForeignKeys = TIniFile(fileName).ReadBool(section, QStringLiteral("CreateForeignKeys"), true);
+    TIniFile ini(fileName);
+    CreateForeignKeys = ini.ReadBool(section, QStringLiteral("CreateForeignKeys"), true);
+    CreateNotNulls = ini.ReadBool(section, QStringLiteral("CreateNotNulls"), true);
+    CreateDefaults = ini.ReadBool(section, QStringLiteral("CreateDefaults"), true);
+    CreateComments = ini.ReadBool(section, QStringLiteral("CreateComments"), true);
+    CreateChecks = ini.ReadBool(section, QStringLiteral("CreateChecks"), true);
 }
 
 bool TNToNItemMapOptions::IsEqual(const TDataConvertModel &other) const
 {
     const auto &o = dynamic_cast<const TNToNItemMapOptions &>(other);
-    return Items == o.Items && CreateForeignKeys == o.CreateForeignKeys && DestColumnOptions->IsEqual(*o.DestColumnOptions);
+    return Items == o.Items && CreateForeignKeys == o.CreateForeignKeys && CreateNotNulls == o.CreateNotNulls
+        && CreateDefaults == o.CreateDefaults && CreateComments == o.CreateComments && CreateChecks == o.CreateChecks && DestColumnOptions->IsEqual(*o.DestColumnOptions);
 }
 
 void TNToNItemMapOptions::GetDescription(QString &text) const
@@ -151,6 +162,10 @@ void TNToNItemMapOptions::ConfigOne(int index)
         dest = SourceSet->GetDefaultDestName(source);
     // A table that cannot be made fails its item with the database's reason; the item's writer
     // would otherwise only find the table missing.
+    DestColumnOptions->Rules.NotNulls = CreateNotNulls;
+    DestColumnOptions->Rules.Defaults = CreateDefaults;
+    DestColumnOptions->Rules.Comments = CreateComments;
+    DestColumnOptions->Rules.Checks = CreateChecks;
     dest = DestColumnOptions->PrepareDestTable(dest);
     DestSet->ApplyItem(dest);
     DestSet->DestOptions->InBatchItem = true;

@@ -108,6 +108,14 @@ public:
     //! Relationships between tables of the run become foreign keys after the last item (session
     //! key "CreateForeignKeys", on unless the file says otherwise).
     bool CreateForeignKeys = true;
+    //! A table the run makes carries the source's design: required columns as NOT NULL
+    //! ("CreateNotNulls"), default values ("CreateDefaults"), descriptions as comments
+    //! ("CreateComments"); each on unless the file says otherwise.
+    bool CreateNotNulls = true;
+    bool CreateDefaults = true;
+    bool CreateComments = true;
+    //! Validation rules become check constraints after the table's rows ("CreateChecks").
+    bool CreateChecks = true;
     std::unique_ptr<TItemMapSourceColumnOptions> SourceColumnOptions;
     std::unique_ptr<TItemMapDestColumnOptions> DestColumnOptions;
 

@@ -60,6 +60,8 @@ QString TOracleTableCreator::GetDefaultClause() const
 {
     const QString &type = FieldInfo->DataType;
     const QString &value = FieldInfo->DefaultValue;
+    if (FieldInfo->DefaultIsExpression)
+        return QStringLiteral(" DEFAULT ") + value + QLatin1Char(' ');
     if (type == QLatin1String("date"))
         return QStringLiteral(" DEFAULT sysdate ");
     if (type.contains(QLatin1String("timestamp")))

@@ -11,6 +11,9 @@ public:
     QString GetDefaultClause() const override;
     QString GetAutoIncrementClause() const override { return {}; }
     bool KeepIndexNames() const override { return false; }
+    bool SupportsComments() const override { return true; }
+    //! Oracle keeps at most 4,000 bytes of a comment.
+    int GetMaxCommentLength() const override { return 4000; }
     //! [DBImport] MaxNameLength of config.ini, 30 bytes by default.
     int GetMaxTableNameLength() const override;
     int GetMaxFieldNameLength() const override;

@@ -1,4 +1,4 @@
--- schema-version 4
+-- schema-version 11
 -- The catalogue views that an Oracle client reads, over pg_catalog. Names keep their case:
 -- a table created as "ORDERS" is listed as ORDERS, one created unquoted as orders as orders.
 set search_path = compat, oracle, pg_catalog;
@@ -249,6 +249,28 @@ create view all_objects as
      and has_table_privilege(c.oid, 'select');
 create view user_objects as
   select object_name, object_type, status from all_objects where owner = current_user;
+
+-- Comments of tables and columns (COMMENT ON TABLE / COMMENT ON COLUMN), as Oracle lists them.
+create view all_tab_comments as
+  select n.nspname::varchar as owner, c.relname::varchar as table_name,
+         case c.relkind when 'v' then 'VIEW' else 'TABLE' end::varchar as table_type,
+         obj_description(c.oid, 'pg_class')::varchar as comments
+    from pg_class c join pg_namespace n on n.oid = c.relnamespace
+   where c.relkind in ('r', 'p', 'v') and not is_system_schema(n.nspname)
+     and has_table_privilege(c.oid, 'select');
+create view user_tab_comments as
+  select table_name, table_type, comments from all_tab_comments where owner = current_user;
+create view all_col_comments as
+  select n.nspname::varchar as owner, c.relname::varchar as table_name,
+         a.attname::varchar as column_name,
+         col_description(c.oid, a.attnum)::varchar as comments
+    from pg_class c
+    join pg_namespace n on n.oid = c.relnamespace
+    join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+   where c.relkind in ('r', 'p', 'v') and not is_system_schema(n.nspname)
+     and has_table_privilege(c.oid, 'select');
+create view user_col_comments as
+  select table_name, column_name, comments from all_col_comments where owner = current_user;
 
 -- Every login of the server is a user, as every Oracle user owns a schema.
 create schema sys;

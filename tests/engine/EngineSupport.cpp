@@ -360,7 +360,7 @@ QStringList OracleLimitFaults(const QStringList &statements)
             if (precision < 1 || precision > 38)
                 faults << QStringLiteral("NUMBER precision %1").arg(precision);
         }
-        static const QRegularExpression defaults(QStringLiteral("\\bDEFAULT\\s+('(?:[^']|'')*'|-?[\\d.]+|sysdate|CURRENT_TIMESTAMP|sys_guid\\(\\))?"),
+        static const QRegularExpression defaults(QStringLiteral("\\bDEFAULT\\s+('(?:[^']|'')*'|-?[\\d.]+|sysdate|CURRENT_TIMESTAMP|sys_guid\\(\\)|NULL|TRUNC\\(SYSDATE\\)|\\(?TO_DATE\\('[^']*','[^']*'\\))?"),
                                                  QRegularExpression::CaseInsensitiveOption);
         for (auto it = defaults.globalMatch(sql); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();

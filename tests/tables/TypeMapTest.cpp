@@ -155,8 +155,10 @@ TEST(TableInfoMapper, MapsNamesTypesDefaultsAndDropsIndexesOnLongColumns)
     EXPECT_EQ(info->TableName, QStringLiteral("NOTES"));
     EXPECT_EQ(info->FieldTypes.Lines(), QStringList({QStringLiteral("ID=number"), QStringLiteral("Body=nclob"),
                                                      QStringLiteral("Title=nvarchar2(80)"), QStringLiteral("Seen=number(1)")}));
-    // "null" is no default for a column that is not an integer type.
-    EXPECT_EQ(info->DefaultValues.Lines(), QStringList({QStringLiteral("Title=untitled"), QStringLiteral("Seen=0")}));
+    // "null" is no default for a column that is not an integer type. Access defaults arrive as
+    // Oracle expressions: the text as a literal, the parentheses around the whole gone.
+    EXPECT_EQ(info->DefaultValues.Lines(), QStringList({QStringLiteral("Title='untitled'"), QStringLiteral("Seen=0")}));
+    EXPECT_TRUE(info->DefaultExpressions.BoolValue(QStringLiteral("Title")));
     EXPECT_EQ(info->Indexes.Names(), QStringList{QStringLiteral("TitleIdx")});
     EXPECT_EQ(info->IndexTypes.Names(), QStringList{QStringLiteral("TitleIdx")});
     EXPECT_FALSE(info->PrimaryKeys.BoolValue(QStringLiteral("Body")));
@@ -177,12 +179,13 @@ TEST(TableInfoMapper, AccessDefaultExpressionsAreMappedOrLeftOut)
     auto info = TTableInfoMapper(dictionary).Map(QStringLiteral("Access"), QString(), QStringLiteral("Stamps"), QStringLiteral("Oracle"),
                                                  QStringLiteral("FERRYTEST"), QStringLiteral("STAMPS"));
     // Now() on a text column and any other expression have no counterpart: no default at all.
-    EXPECT_EQ(info->DefaultValues.Lines(), QStringList({QStringLiteral("Made=sysdate"), QStringLiteral("Day=sysdate"),
-                                                        QStringLiteral("Key=sys_guid()"), QStringLiteral("Count=0")}));
+    // Date() has no time of day, so it is the day's start.
+    EXPECT_EQ(info->DefaultValues.Lines(), QStringList({QStringLiteral("Made=SYSDATE"), QStringLiteral("Day=TRUNC(SYSDATE)"),
+                                                        QStringLiteral("Key=SYS_GUID()"), QStringLiteral("Count=0")}));
 
     TOracleTableCreator creator;
     creator.SetTableInfo(info.get());
     creator.BuildSQL();
-    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("\"Key\" varchar2(255) DEFAULT sys_guid() ,"))) << creator.CreateSQL.toStdString();
+    EXPECT_TRUE(creator.CreateSQL.contains(QStringLiteral("\"Key\" varchar2(255) DEFAULT SYS_GUID() ,"))) << creator.CreateSQL.toStdString();
     EXPECT_FALSE(creator.CreateSQL.contains(QStringLiteral("')'")));
 }

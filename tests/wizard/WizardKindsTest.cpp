@@ -152,18 +152,30 @@ TEST_F(WizardKinds, TablesToTablesOffersForeignKeysOnTheMapPage)
     auto *keys = Find<QCheckBox>(*wizard, QStringLiteral("chkForeignKeys"));
     ASSERT_NE(keys, nullptr);
     EXPECT_TRUE(keys->isChecked()) << "on unless the user turns it off";
+    // What else a table made by the run keeps of its design: each on, each the session's.
+    for (const char *name : {"chkNotNulls", "chkDefaults", "chkComments", "chkChecks"}) {
+        auto *box = Find<QCheckBox>(*wizard, QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_TRUE(box->isChecked()) << name;
+    }
+    auto *defaults = Find<QCheckBox>(*wizard, QStringLiteral("chkDefaults"));
     const QString shot = FreshFolder(QStringLiteral("map-page")) + QStringLiteral("/map.png");
     Page(*wizard)->show();
     Settle();
     ASSERT_TRUE(Page(*wizard)->grab().save(shot)) << shot.toStdString();
     QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(8, keys->height() / 2));
     EXPECT_FALSE(keys->isChecked());
+    QTest::mouseClick(defaults, Qt::LeftButton, {}, QPoint(8, defaults->height() / 2));
+    EXPECT_FALSE(defaults->isChecked());
     // The choice is the session's: it comes back with the page.
     Click(*wizard, QStringLiteral("btnNext"));
     EXPECT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Summary"));
     Click(*wizard, QStringLiteral("btnBack"));
     ASSERT_EQ(Page(*wizard)->windowTitle(), QStringLiteral("Map"));
     EXPECT_FALSE(Find<QCheckBox>(*wizard, QStringLiteral("chkForeignKeys"))->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(*wizard, QStringLiteral("chkDefaults"))->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(*wizard, QStringLiteral("chkNotNulls"))->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(*wizard, QStringLiteral("chkComments"))->isChecked());
 }
 
 // The output page's result table after a Tables To Tables run in which a trigger changes one

@@ -669,6 +669,30 @@ TEST_F(WorkspaceTest, CreateTableDialogRules)
     EXPECT_TRUE(sql.trimmed().endsWith(QLatin1Char(';')));
 }
 
+TEST_F(WorkspaceTest, CreateTableDialogKeepsTranslatedDefaultsAsExpressions)
+{
+    // A table made from an Access table: its defaults arrive translated into Oracle's SQL and
+    // go into the statement as they are, unless the user types another value.
+    auto creator = TDBObjectFactory::CreateTableCreator(QStringLiteral("Oracle"));
+    TCreateTableDlg dialog;
+    dialog.SetCreator(creator.get());
+    TTableInfo info;
+    info.TableName = QStringLiteral("WS_DEFAULTS");
+    info.FieldNames = {QStringLiteral("NOTE"), QStringLiteral("QTY"), QStringLiteral("CODE")};
+    info.FieldTypes.SetLines({QStringLiteral("NOTE=nvarchar2(20)"), QStringLiteral("QTY=number(10)"), QStringLiteral("CODE=nvarchar2(20)")});
+    info.DefaultValues.SetLines({QStringLiteral("NOTE='n/a' || '!'"), QStringLiteral("QTY=2 * 3"), QStringLiteral("CODE='A'")});
+    for (const QString &name : info.FieldNames)
+        info.DefaultExpressions.SetBool(name, true);
+    dialog.FillFromTableInfo(info);
+    auto *grid = dialog.findChild<QTableWidget *>(QStringLiteral("grdColumns"));
+    ASSERT_EQ(grid->rowCount(), 3);
+    grid->item(2, TCreateTableDlg::colDefault)->setText(QStringLiteral("B"));
+    const QString sql = dialog.BuildSQLText();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"NOTE\" nvarchar2(20) DEFAULT 'n/a' || '!' ,"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"QTY\" number(10) DEFAULT 2 * 3 ,"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"CODE\" nvarchar2(20) DEFAULT 'B'"))) << sql.toStdString();
+}
+
 TEST(SqlWindowMacros, FoundOnlyWhereAValueGoes)
 {
     TNameValueList values;

@@ -17,6 +17,10 @@ void TItemMapUIPackage::Bind(QWidget *form)
     btnSelectAll = Find<QPushButton>(form, QStringLiteral("btnSelectAll"));
     btnSelectNone = Find<QPushButton>(form, QStringLiteral("btnSelectNone"));
     chkForeignKeys = Find<QCheckBox>(form, QStringLiteral("chkForeignKeys"));
+    chkNotNulls = Find<QCheckBox>(form, QStringLiteral("chkNotNulls"));
+    chkDefaults = Find<QCheckBox>(form, QStringLiteral("chkDefaults"));
+    chkComments = Find<QCheckBox>(form, QStringLiteral("chkComments"));
+    chkChecks = Find<QCheckBox>(form, QStringLiteral("chkChecks"));
 }
 
 TConvertUIPackage::TConvertUIPackage() = default;

@@ -21,6 +21,10 @@ public:
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;
     QCheckBox *chkForeignKeys = nullptr;
+    QCheckBox *chkNotNulls = nullptr;
+    QCheckBox *chkDefaults = nullptr;
+    QCheckBox *chkComments = nullptr;
+    QCheckBox *chkChecks = nullptr;
 };
 
 //! No item map page.

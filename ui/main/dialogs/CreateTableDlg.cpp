@@ -389,12 +389,15 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo &info)
     grdColumns_->setRowCount(0);
     grdIndexes_->setRowCount(0);
     detectedTypes_.Clear();
+    expressionDefaults_.Clear();
     for (int i = 0; i < info.FieldNames.size(); ++i) {
         const QString &source = info.FieldNames[i];
         const QString name = UniqueName(creator_->CleanFieldName(source), i);
         const QString given = info.FieldTypes.Value(source);
         const QString type = given.isEmpty() ? creator_->DefaultType : given;
         detectedTypes_.SetValue(name, type);
+        if (info.DefaultExpressions.BoolValue(source))
+            expressionDefaults_.SetValue(name, info.DefaultValues.Value(source).trimmed());
         AddColumnRow(i, name, type, info.DefaultValues.Value(source), info.NotNulls.BoolValue(source), info.PrimaryKeys.BoolValue(source),
                      info.AutoIncrements.BoolValue(source));
     }
@@ -536,7 +539,10 @@ std::unique_ptr<TTableInfo> TCreateTableDlg::BuildTableInfo() const
         const QString name = CellText(r, colName).trimmed();
         info->FieldNames << name;
         info->FieldTypes.SetValue(name, TypeText(r).trimmed());
-        info->DefaultValues.SetValue(name, CellText(r, colDefault).trimmed());
+        const QString defaultValue = CellText(r, colDefault).trimmed();
+        info->DefaultValues.SetValue(name, defaultValue);
+        if (!defaultValue.isEmpty() && expressionDefaults_.Value(name) == defaultValue)
+            info->DefaultExpressions.SetBool(name, true);
         info->NotNulls.SetValue(name, flag(Checked(r, colNotNull)));
         info->PrimaryKeys.SetValue(name, flag(Checked(r, colPrimaryKey)));
         info->AutoIncrements.SetValue(name, flag(Checked(r, colAutoIncrement)));

@@ -78,6 +78,9 @@ private:
     TDBDictionary *dictionary_ = nullptr;
     const TNameValueList *sourceFields_ = nullptr;
     TNameValueList detectedTypes_;
+    //! Column = the default it was given as an expression of the destination's SQL (translated
+    //! from the source's); written as it is while the user leaves it unchanged.
+    TNameValueList expressionDefaults_;
     TTableCreateExecuteForm *executeForm_;
     bool viewOnly_ = false;
     bool created_ = false;

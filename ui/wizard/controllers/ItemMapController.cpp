@@ -70,18 +70,19 @@ TItemMapView::TItemMapView(TItemMapUIPackage *package) : package_(package)
             SetIncluded(r, false);
         NotifyChange(package_->btnSelectNone);
     });
-    RegisterEvent(package->chkForeignKeys, &QCheckBox::toggled, QStringLiteral("OnClick"));
+    for (QCheckBox *check : {package->chkForeignKeys, package->chkNotNulls, package->chkDefaults, package->chkComments, package->chkChecks})
+        RegisterEvent(check, &QCheckBox::toggled, QStringLiteral("OnClick"));
 }
 
-bool TItemMapView::ForeignKeys() const
+bool TItemMapView::Checked(QCheckBox *TItemMapUIPackage::*box) const
 {
-    return package_->chkForeignKeys && package_->chkForeignKeys->isChecked();
+    return package_->*box && (package_->*box)->isChecked();
 }
 
-void TItemMapView::SetForeignKeys(bool on)
+void TItemMapView::SetChecked(QCheckBox *TItemMapUIPackage::*box, bool on)
 {
-    if (package_->chkForeignKeys)
-        package_->chkForeignKeys->setChecked(on);
+    if (package_->*box)
+        (package_->*box)->setChecked(on);
 }
 
 QTableWidget *TItemMapView::Grid() const
@@ -416,17 +417,29 @@ void TNToNItemMapController::SaveToOptions()
             dest = view->NewName(r);
         items.push_back({view->Included(r), view->Source(r), dest});
     }
-    MapOptions()->CreateForeignKeys = view->ForeignKeys();
+    TNToNItemMapOptions &map = *MapOptions();
+    map.CreateForeignKeys = view->Checked(&TItemMapUIPackage::chkForeignKeys);
+    map.CreateNotNulls = view->Checked(&TItemMapUIPackage::chkNotNulls);
+    map.CreateDefaults = view->Checked(&TItemMapUIPackage::chkDefaults);
+    map.CreateComments = view->Checked(&TItemMapUIPackage::chkComments);
+    map.CreateChecks = view->Checked(&TItemMapUIPackage::chkChecks);
 }
 
 void TNToNItemMapController::LoadFromOptions()
 {
     // Filling the grid afresh stores its automatic choices: the loaded map is read before.
     const std::vector<TItemMapItem> items = MapOptions()->Items;
-    const bool foreignKeys = MapOptions()->CreateForeignKeys;
+    struct {
+        bool CreateForeignKeys, CreateNotNulls, CreateDefaults, CreateComments, CreateChecks;
+    } const loaded{MapOptions()->CreateForeignKeys, MapOptions()->CreateNotNulls, MapOptions()->CreateDefaults, MapOptions()->CreateComments,
+                   MapOptions()->CreateChecks};
     SourceChanged();
     TItemMapView *view = MapView();
-    view->SetForeignKeys(foreignKeys);
+    view->SetChecked(&TItemMapUIPackage::chkForeignKeys, loaded.CreateForeignKeys);
+    view->SetChecked(&TItemMapUIPackage::chkNotNulls, loaded.CreateNotNulls);
+    view->SetChecked(&TItemMapUIPackage::chkDefaults, loaded.CreateDefaults);
+    view->SetChecked(&TItemMapUIPackage::chkComments, loaded.CreateComments);
+    view->SetChecked(&TItemMapUIPackage::chkChecks, loaded.CreateChecks);
     const QStringList tables = DestTables();
     for (int r = 0; r < view->RowCount(); ++r) {
         const QString source = view->Source(r);

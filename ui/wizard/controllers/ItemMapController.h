@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QTableWidget;
 class TDestSetOptions;
 class TFieldsMapper;
@@ -49,8 +50,9 @@ public:
     bool Included(int row) const;
     void SetIncluded(int row, bool included);
     void FocusRow(int row);
-    bool ForeignKeys() const;
-    void SetForeignKeys(bool on);
+    //! A box of the page (chkForeignKeys, chkNotNulls, chkDefaults, chkComments).
+    bool Checked(QCheckBox *TItemMapUIPackage::*box) const;
+    void SetChecked(QCheckBox *TItemMapUIPackage::*box, bool on);
 
     std::function<void(int row)> OnSourceButton;
     std::function<void(int row)> OnFieldsButton;

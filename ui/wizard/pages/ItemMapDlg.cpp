@@ -42,6 +42,17 @@ TItemMapDlg::TItemMapDlg(QWidget *parent) : TWizardDlg(parent)
     chkForeignKeys->setObjectName(QStringLiteral("chkForeignKeys"));
     chkForeignKeys->setChecked(true);
     page->addWidget(chkForeignKeys, 2, 0, 1, 3);
+    // What a table made during the run carries of its source's design.
+    auto box = [&](QCheckBox *&check, const char *name, const QString &caption, int row) {
+        check = new QCheckBox(caption, this);
+        check->setObjectName(QLatin1String(name));
+        check->setChecked(true);
+        page->addWidget(check, row, 0, 1, 3);
+    };
+    box(chkNotNulls, "chkNotNulls", QStringLiteral("Make &required columns NOT NULL in tables made by the run"), 3);
+    box(chkDefaults, "chkDefaults", QStringLiteral("Give columns of tables made by the run their &default values"), 4);
+    box(chkComments, "chkComments", QStringLiteral("Carry table and column descriptions as &comments"), 5);
+    box(chkChecks, "chkChecks", QStringLiteral("Make &validation rules check constraints once the rows are in"), 6);
     page->setColumnStretch(2, 1);
     page->setRowStretch(0, 1);
     resize(700, 480);

@@ -21,6 +21,10 @@ public:
     QPushButton *btnSelectNone;
     //! The relationships between the mapped tables become foreign keys after the last table.
     QCheckBox *chkForeignKeys;
+    QCheckBox *chkNotNulls;
+    QCheckBox *chkDefaults;
+    QCheckBox *chkComments;
+    QCheckBox *chkChecks;
 };
 
 //! "Map Fields": the field map of one table of a Tables To Tables session.
