@@ -157,16 +157,6 @@ QStringList Checks(TConnection &oracle, const QString &table)
     return names;
 }
 
-QString RefusalOf(TConnection &oracle, const QString &sql)
-{
-    try {
-        RunSql(oracle, sql);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST(SessionRun, TablesMadeByTheRunCarryRequiredColumnsDefaultsAndDescriptions)

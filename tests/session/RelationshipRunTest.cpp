@@ -66,16 +66,6 @@ QStringList ForeignKeys(TConnection &oracle)
     return keys;
 }
 
-QString RefusalOf(TConnection &oracle, const QString &sql)
-{
-    try {
-        RunSql(oracle, sql);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST(SessionRun, RelationshipsBetweenTheTablesOfARunBecomeForeignKeys)

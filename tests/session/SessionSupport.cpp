@@ -154,3 +154,13 @@ QByteArray FileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QString RefusalOf(TConnection &oracle, const QString &sql)
+{
+    try {
+        RunSql(oracle, sql);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}

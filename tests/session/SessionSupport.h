@@ -82,5 +82,7 @@ QList<QStringList> DestRows(TConnection &oracle, const QString &table, const QSt
 QList<QStringList> SourceRows(TConnection &access, const QString &table);
 //! The destination DDL of the test table's columns.
 QString DestColumns(bool keyed = false);
+//! The database's message when it refuses the statement; empty when it runs.
+QString RefusalOf(TConnection &oracle, const QString &sql);
 //! The bytes of a file.
 QByteArray FileBytes(const QString &path);
